@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One application the focus guard keeps out of the way. On Linux the identifier is the desktop-file id and
+// the path is the desktop entry's file.
+struct BlockedApp {
+    QString id;
+    QString name;
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> path;
+
+    QJsonObject toJson() const;
+    static std::optional<BlockedApp> fromJson(const QJsonValue &value);
+
+    friend bool operator==(const BlockedApp &, const BlockedApp &) = default;
+};
+
+using BlockedAppList = QList<BlockedApp>;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TaskQuadrant.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One task of the flat task list. A subtask names its top-level parent by `parentID`; a family shares
+// `isDeferred` and `quadrant`. The title is implicitly shared, so whole-list snapshots cost one pointer per
+// title rather than a copy of the text.
+struct TaskItem {
+    QUuid id;
+    QString title;
+    bool isDone = false;
+    QDateTime createdAt;
+    std::optional<QDateTime> completedAt;
+    std::optional<QUuid> parentID;
+    bool isExpanded = false;
+    bool isDeferred = false;
+    TaskQuadrant quadrant = TaskQuadrant::notUrgentNotImportant;
+
+    // A new top-level task: a fresh random id, not done, created at `now`.
+    static TaskItem make(const QString &title, const QDateTime &now);
+    // A new subtask of `parent`, sharing its deferral and quadrant.
+    static TaskItem makeSubtask(const TaskItem &parent, const QString &title, const QDateTime &now);
+
+    bool isOpen() const { return !isDone && !isDeferred; }
+    bool isTopLevel() const { return !parentID.has_value(); }
+
+    QJsonObject toJson() const;
+    // Strict: a missing required member, a member of the wrong JSON type or an unknown quadrant fails.
+    static std::optional<TaskItem> fromJson(const QJsonValue &value);
+
+    friend bool operator==(const TaskItem &, const TaskItem &) = default;
+};
+
+using TaskList = QList<TaskItem>;
+
+Q_DECLARE_METATYPE(TaskItem)
