@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Logger.h"
+
+class LogSink;
+
+// The application's loggers, one per category, and the verbose switch.
+namespace DebugLog {
+
+const Logger &app();
+const Logger &timer();
+const Logger &guard_();
+const Logger &store();
+const Logger &ui();
+const Logger &login();
+
+// Tested afresh on every read: "--verbose" among the arguments, else KESTRANE_DEBUG exactly "1", else the
+// settings Boolean "Kestrane.DebugVerbose".
+bool isVerbose();
+
+// The sink every logger writes to; the system journal, or stderr where there is none.
+LogSink &sink();
+// Replaces the sink (tests capture lines with it); nullptr restores the default. Not owned.
+void setSink(LogSink *sink);
+
+} // namespace DebugLog

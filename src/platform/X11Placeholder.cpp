@@ -1,0 +1,1 @@
+// Replaced by the X11 backends.
