@@ -5,7 +5,8 @@
 
 // Points every XDG directory and HOME of the test process at a fresh temporary directory, so a test never
 // reads or writes the user's own files. Create one before anything touches QStandardPaths.
-class TestEnvironment {
+class TestEnvironment
+{
 public:
     TestEnvironment();
 
