@@ -9,41 +9,48 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList rawArguments(int argc, char **argv) {
+QStringList rawArguments(int argc, char **argv)
+{
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
 }
 
-void writeError(const QString &line) {
+void writeError(const QString &line)
+{
     const QByteArray bytes = line.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
-void writeOutput(const QByteArray &bytes) {
+void writeOutput(const QByteArray &bytes)
+{
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
-int runDebugSplit(const QString &, const QString &) {
+int runDebugSplit(const QString &, const QString &)
+{
     writeError(u"debug split failed: missingAPIKey"_s);
     return 1;
 }
 
-int runDebugSort(const QStringList &, const QString &) {
+int runDebugSort(const QStringList &, const QString &)
+{
     writeError(u"debug sort failed: missingAPIKey"_s);
     return 1;
 }
 
-int runApplication(int argc, char **argv) {
+int runApplication(int argc, char **argv)
+{
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     QWidget window;
@@ -56,7 +63,8 @@ int runApplication(int argc, char **argv) {
 
 namespace KestraneMain {
 
-SelfCheckResult runDebugPreserveCompleted() {
+SelfCheckResult runDebugPreserveCompleted()
+{
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     auto makeTask = [&](const char *title, qint64 createdSeconds) {
         TaskItem task = TaskItem::make(QString::fromUtf8(title), epoch.addSecs(createdSeconds));
@@ -71,8 +79,8 @@ SelfCheckResult runDebugPreserveCompleted() {
     completed.isDone = true;
     completed.completedAt = QDateTime::currentDateTimeUtc();
 
-    const TaskList ordered = TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen},
-                                                              {secondOpen.id, firstOpen.id});
+    const TaskList ordered =
+        TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen}, {secondOpen.id, firstOpen.id});
 
     QJsonArray titles;
     bool containsCompleted = false;
@@ -96,7 +104,8 @@ SelfCheckResult runDebugPreserveCompleted() {
     return result;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const QStringList arguments = rawArguments(argc, argv);
     DebugLog::setRawArguments(arguments);
     const DebugCommand command = DebugCommand::parse(arguments);

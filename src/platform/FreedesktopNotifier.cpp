@@ -19,7 +19,8 @@ const QString interface = u"org.freedesktop.Notifications"_s;
 
 FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection &connection, QObject *parent)
     : QObject(parent)
-    , m_connection(connection) {
+    , m_connection(connection)
+{
     // Ids and capabilities belong to one running service: a restarted or replaced one hands out its own ids,
     // and an old id could then replace another application's notification.
     auto *watcher =
@@ -27,20 +28,23 @@ FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection &connection, QObj
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &FreedesktopNotifier::forgetServer);
 }
 
-void FreedesktopNotifier::requestPermissionIfNeeded() {
+void FreedesktopNotifier::requestPermissionIfNeeded()
+{
     if (m_didRequest)
         return;
     m_didRequest = true;
     queryCapabilities(true);
 }
 
-void FreedesktopNotifier::notify(const QString &title, const QString &body, const QString &identifier) {
+void FreedesktopNotifier::notify(const QString &title, const QString &body, const QString &identifier)
+{
     requestPermissionIfNeeded();
     m_outbox.append({title, body, identifier});
     sendNext();
 }
 
-void FreedesktopNotifier::queryCapabilities(bool isPermissionRequest) {
+void FreedesktopNotifier::queryCapabilities(bool isPermissionRequest)
+{
     m_queryPending = true;
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
@@ -63,7 +67,8 @@ void FreedesktopNotifier::queryCapabilities(bool isPermissionRequest) {
             });
 }
 
-void FreedesktopNotifier::sendNext() {
+void FreedesktopNotifier::sendNext()
+{
     if (m_sending || m_queryPending || m_outbox.isEmpty())
         return;
     if (!m_capabilities && !m_lastQueryFailed) {
@@ -102,7 +107,8 @@ void FreedesktopNotifier::sendNext() {
             });
 }
 
-void FreedesktopNotifier::forgetServer() {
+void FreedesktopNotifier::forgetServer()
+{
     m_capabilities.reset();
     m_replaceIds.clear();
 }

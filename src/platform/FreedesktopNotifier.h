@@ -17,7 +17,8 @@ class QDBusPendingCallWatcher;
 // The service gives no permission to ask for: the permission request asks for its capabilities instead,
 // which also tells whether bodies are parsed as markup. Notifications go out one at a time, so that a
 // second notification of a kind always carries the id the service gave the first and replaces it.
-class FreedesktopNotifier final : public QObject, public Notifier {
+class FreedesktopNotifier final : public QObject, public Notifier
+{
     Q_OBJECT
 
 public:
@@ -35,7 +36,8 @@ Q_SIGNALS:
     void postFailed(const QString &description);
 
 private:
-    struct Outgoing {
+    struct Outgoing
+    {
         QString title;
         QString body;
         QString identifier;

@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 // The process's notifier on the (private) session bus, as the application uses it, and its log lines.
-class TestAppNotifier : public QObject {
+class TestAppNotifier : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,14 +24,16 @@ private:
     std::unique_ptr<PrivateSessionBus> m_bus;
 };
 
-void TestAppNotifier::initTestCase() {
+void TestAppNotifier::initTestCase()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(m_bus->isRunning(), "dbus-daemon did not start");
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
 }
 
-void TestAppNotifier::logsPermissionPostsAndFailures() {
+void TestAppNotifier::logsPermissionPostsAndFailures()
+{
     FakeNotificationServer server(m_bus->address());
     QVERIFY(server.registerService());
     CaptureLogSink capture;

@@ -4,19 +4,23 @@
 
 using namespace Qt::StringLiterals;
 
-CaptureLogSink::CaptureLogSink() {
+CaptureLogSink::CaptureLogSink()
+{
     DebugLog::setSink(this);
 }
 
-CaptureLogSink::~CaptureLogSink() {
+CaptureLogSink::~CaptureLogSink()
+{
     DebugLog::setSink(nullptr);
 }
 
-void CaptureLogSink::write(Level level, const QString &category, const QString &message) {
+void CaptureLogSink::write(Level level, const QString &category, const QString &message)
+{
     lines.append({level, category, message});
 }
 
-QStringList CaptureLogSink::texts() const {
+QStringList CaptureLogSink::texts() const
+{
     QStringList result;
     for (const Line &line : lines) {
         const QString level = line.level == Level::error   ? u"error"_s

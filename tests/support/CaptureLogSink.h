@@ -6,9 +6,11 @@
 #include <QStringList>
 
 // Keeps every line written to it; installs itself as the process's log sink while it lives.
-class CaptureLogSink final : public LogSink {
+class CaptureLogSink final : public LogSink
+{
 public:
-    struct Line {
+    struct Line
+    {
         Level level;
         QString category;
         QString message;
