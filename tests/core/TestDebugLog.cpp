@@ -1,5 +1,5 @@
-#include "CaptureLogSink.h"
 #include "DebugLog.h"
+#include "LogTexts.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -143,24 +143,24 @@ void TestDebugLog::flagChangedWhileRunning()
 
 void TestDebugLog::linesCarryCategoryAndLevel()
 {
-    CaptureLogSink capture;
+    CapturingLogSink capture;
     DebugLog::app().info(u"a"_s);
     DebugLog::timer().error(u"b"_s);
     DebugLog::guard_().info(u"c"_s);
     DebugLog::store().info(u"d"_s);
     DebugLog::ui().error(u"e"_s);
     DebugLog::login().info(u"f"_s);
-    QCOMPARE(capture.texts(), QStringList({u"app info: a"_s, u"timer error: b"_s, u"guard info: c"_s,
-                                           u"store info: d"_s, u"ui error: e"_s, u"login info: f"_s}));
+    QCOMPARE(logTexts(capture), QStringList({u"app info: a"_s, u"timer error: b"_s, u"guard info: c"_s,
+                                             u"store info: d"_s, u"ui error: e"_s, u"login info: f"_s}));
 }
 
 void TestDebugLog::debugLinesOnlyWhileVerbose()
 {
-    CaptureLogSink capture;
+    CapturingLogSink capture;
     DebugLog::store().debug(u"hidden"_s);
     qputenv("KESTRANE_DEBUG", "1");
     DebugLog::store().debug(u"shown"_s);
-    QCOMPARE(capture.texts(), QStringList{u"store debug: shown"_s});
+    QCOMPARE(logTexts(capture), QStringList{u"store debug: shown"_s});
 }
 
 QTEST_APPLESS_MAIN(TestDebugLog)

@@ -1,5 +1,5 @@
-#include "CaptureLogSink.h"
 #include "FakeLoginItems.h"
+#include "LogTexts.h"
 #include "LoginItemService.h"
 
 #include <QTest>
@@ -53,7 +53,7 @@ void TestLoginItemService::setEnabled()
     QFETCH(int, unregisterCalls);
     QFETCH(QStringList, log);
 
-    CaptureLogSink capture;
+    CapturingLogSink capture;
     FakeLoginItems items;
     items.currentStatus = static_cast<LoginItemStatus>(status);
     if (!failure.isEmpty())
@@ -62,7 +62,7 @@ void TestLoginItemService::setEnabled()
     QCOMPARE(result.value_or(QString()), failure);
     QCOMPARE(items.registerCalls, registerCalls);
     QCOMPARE(items.unregisterCalls, unregisterCalls);
-    QCOMPARE(capture.texts(), log);
+    QCOMPARE(logTexts(capture), log);
 }
 
 void TestLoginItemService::statusWords()
