@@ -1,6 +1,7 @@
 #include "FakeNotificationServer.h"
 #include "FreedesktopNotifier.h"
 #include "PrivateSessionBus.h"
+#include "TestEnvironment.h"
 
 #include <QDBusServiceWatcher>
 #include <QSignalSpy>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void restartedServiceStartsAfresh();
 
 private:
+    TestEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
     QString m_connectionName;
     std::unique_ptr<FakeNotificationServer> m_server;
