@@ -5,15 +5,16 @@
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
+
 #include <optional>
 
-// One TODO candidate read from a file of the inbox folder. Never saved: the folder itself is the store, and
-// the item's id is the file's name, unique within the folder.
+// One TODO candidate read from a file of the inbox folder. Never saved: the folder is its store.
 struct InboxItem {
+    // The file's name with its extension, unique within the folder.
     QString id;
     QUrl fileURL;
     QString text;
-    // Lower-case tag of the tool that dropped the file; empty when it named none.
+    // Lower case; empty when the file names no source.
     QString source;
     // Outside input: only ever opened when its scheme is http, https or mailto.
     std::optional<QUrl> url;
