@@ -5,7 +5,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 // One TODO candidate read from a file of the inbox folder. Never saved: the folder is its store.

@@ -1,11 +1,13 @@
-#include "DebugLog.h"
+#include "CapturingLogSink.h"
+#include "FakeNotifier.h"
+#include "FocusStore.h"
 #include "InboxFile.h"
 #include "InboxWatcher.h"
-#include "LogSink.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -24,19 +26,17 @@ private Q_SLOTS:
     void watcherReportsEachKindOfChange();
     void watcherFoldsABurstIntoOneChange();
     void watcherWithAFileInPlaceOfTheFolder();
+
+    void storeReadsWaitingFilesWithoutNotifying();
+    void storeAnnouncesABurstOnce();
+    void storeFollowsRewritesAndRemovals();
+    void approveAllAddsNewestOnTop();
+    void approveOneWhileComposingASubtask();
+    void dismissAll();
+    void storeWithoutInbox();
 };
 
 namespace {
-
-class CapturingSink final : public LogSink {
-public:
-    CapturingSink() { DebugLog::setSink(this); }
-    ~CapturingSink() override { DebugLog::setSink(nullptr); }
-    void write(Level level, const QString &category, const QString &message) override {
-        lines.append((level == Level::error ? u"error "_s : u"info "_s) + category + u": "_s + message);
-    }
-    QStringList lines;
-};
 
 const QDateTime kModified(QDate(2023, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
@@ -254,7 +254,7 @@ void TestInbox::watcherFoldsABurstIntoOneChange() {
 
 void TestInbox::watcherWithAFileInPlaceOfTheFolder() {
     const TestEnvironment environment;
-    const CapturingSink sink;
+    const CapturingLogSink sink;
     const QString folder = InboxWatcher::inboxDirectory();
     QDir().mkpath(environment.dataHome() + u"/Kestrane"_s);
     writeFile(environment.dataHome() + u"/Kestrane"_s, u"inbox"_s, "not a folder");
@@ -264,6 +264,179 @@ void TestInbox::watcherWithAFileInPlaceOfTheFolder() {
     QVERIFY(!watcher.isWatching());
     QCOMPARE(sink.lines, QStringList{u"error store: inbox watcher: cannot open "_s + folder});
     QVERIFY(QFileInfo(folder).isFile());
+}
+
+namespace {
+
+QByteArray candidate(const char *text, const char *receivedAt) {
+    return "{\"text\":\"" + QByteArray(text) + "\",\"receivedAt\":\"" + QByteArray(receivedAt) + "\"}";
+}
+
+struct InboxStoreFixture {
+    InboxStoreFixture() {
+        FocusStoreServices services;
+        services.notifier = &notifier;
+        store = std::make_unique<FocusStore>(false, true, services);
+    }
+    QString folder() const { return InboxWatcher::inboxDirectory(); }
+    QStringList titles() const {
+        QStringList list;
+        for (const TaskItem &task : store->tasks())
+            list.append(task.title);
+        return list;
+    }
+
+    TestEnvironment environment;
+    CapturingLogSink log;
+    FakeNotifier notifier;
+    std::unique_ptr<FocusStore> store;
+};
+
+} // namespace
+
+void TestInbox::storeReadsWaitingFilesWithoutNotifying() {
+    const TestEnvironment environment;
+    const QString folder = InboxWatcher::inboxDirectory();
+    writeFile(folder, u"b.json"_s, candidate("newer", "2024-05-01T11:00:00Z"));
+    writeFile(folder, u"a.json"_s, candidate("older", "2024-05-01T10:00:00Z"));
+    writeFile(folder, u"c.json"_s, R"({"text":"   "})");
+    FakeNotifier notifier;
+    const CapturingLogSink log;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    const FocusStore store(false, true, services);
+
+    QCOMPARE(store.inboxItems().size(), 2);
+    QCOMPARE(store.inboxItems().at(0).text, u"older"_s);
+    QVERIFY(notifier.posts.isEmpty());
+    QVERIFY(log.lines.contains(u"info store: inbox reloaded items=2 new=2"_s));
+    // Nothing more is announced for them once the watcher settles.
+    QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
+    QVERIFY(notifier.posts.isEmpty());
+}
+
+void TestInbox::storeAnnouncesABurstOnce() {
+    InboxStoreFixture fixture;
+    QSignalSpy published(fixture.store.get(), &FocusStore::inboxItemsChanged);
+    writeFile(fixture.folder(), u"first.json"_s, candidate("newer", "2024-05-01T11:00:00+09:00"));
+    writeFile(fixture.folder(), u"second.json"_s, candidate("older", "2024-05-01T01:00:00Z"));
+
+    QTRY_COMPARE(fixture.notifier.posts.size(), 1);
+    QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
+    QCOMPARE(fixture.notifier.posts, (QList<FakeNotifier::Post>{{u"📥 TODO候補が2件届きました"_s, u"older"_s,
+                                                                 u"kestrane.inbox.arrival"_s}}));
+    QCOMPARE(published.size(), 1);
+    QCOMPARE(fixture.log.lines.filter(u"inbox reloaded"_s),
+             QStringList{u"info store: inbox reloaded items=2 new=2"_s});
+}
+
+void TestInbox::storeFollowsRewritesAndRemovals() {
+    InboxStoreFixture fixture;
+    writeFile(fixture.folder(), u"note.json"_s, candidate("draft", "2024-05-01T10:00:00Z"));
+    QTRY_COMPARE(fixture.store->inboxItems().size(), 1);
+    QCOMPARE(fixture.notifier.posts.size(), 1);
+
+    writeFile(fixture.folder(), u"note.json"_s, candidate("final", "2024-05-01T10:00:00Z"));
+    QTRY_COMPARE(fixture.store->inboxItems().at(0).text, u"final"_s);
+    QCOMPARE(fixture.notifier.posts.size(), 1);
+
+    QVERIFY(QFile::remove(fixture.folder() + u"/note.json"_s));
+    QTRY_VERIFY(fixture.store->inboxItems().isEmpty());
+    QCOMPARE(fixture.notifier.posts.size(), 1);
+
+    // A file that comes back counts as new again.
+    writeFile(fixture.folder(), u"note.json"_s, candidate("final", "2024-05-01T10:00:00Z"));
+    QTRY_COMPARE(fixture.notifier.posts.size(), 2);
+    QCOMPARE(fixture.notifier.posts.last().title, u"📥 TODO候補が1件届きました"_s);
+}
+
+void TestInbox::approveAllAddsNewestOnTop() {
+    InboxStoreFixture fixture;
+    fixture.store->approveAllInboxItems();
+    QCOMPARE(fixture.store->sortStatus(), QString());
+
+    writeFile(fixture.folder(), u"x.json"_s, candidate("二番目", "2024-05-01T10:00:00Z"));
+    writeFile(fixture.folder(), u"y.json"_s, candidate("一番古い", "2024-05-01T09:00:00Z"));
+    writeFile(fixture.folder(), u"z.json"_s, candidate("一番新しい", "2024-05-01T11:00:00Z"));
+    fixture.store->reloadInbox(false);
+    QCOMPARE(fixture.store->inboxItems().size(), 3);
+
+    fixture.store->approveAllInboxItems();
+    QCOMPARE(fixture.titles(), (QStringList{u"一番新しい"_s, u"二番目"_s, u"一番古い"_s}));
+    QCOMPARE(fixture.store->sortStatus(), u"Inboxの3件をTODOに追加しました"_s);
+    QVERIFY(fixture.store->inboxItems().isEmpty());
+    QVERIFY(QDir(fixture.folder()).isEmpty());
+    // The store's own deletions are found by the watcher and announce nothing.
+    QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
+    QVERIFY(fixture.notifier.posts.isEmpty());
+
+    // Each item is an undo step of its own; undoing does not bring a file back.
+    fixture.store->undo();
+    QCOMPARE(fixture.titles(), (QStringList{u"二番目"_s, u"一番古い"_s}));
+    QVERIFY(QDir(fixture.folder()).isEmpty());
+}
+
+void TestInbox::approveOneWhileComposingASubtask() {
+    InboxStoreFixture fixture;
+    fixture.store->addTask(u"親"_s);
+    fixture.store->beginAddSubtask(fixture.store->tasks().first());
+    writeFile(fixture.folder(), u"a.json"_s, candidate("候補", "2024-05-01T10:00:00Z"));
+    writeFile(fixture.folder(), u"b.json"_s, candidate("残る", "2024-05-01T11:00:00Z"));
+    fixture.store->reloadInbox(false);
+
+    fixture.store->approveInboxItem(fixture.store->inboxItems().first(), true);
+    QCOMPARE(fixture.titles(), (QStringList{u"候補"_s, u"親"_s}));
+    QVERIFY(fixture.store->tasks().first().isTopLevel());
+    QCOMPARE(fixture.store->activeTask()->title, u"候補"_s);
+    QCOMPARE(fixture.store->subtaskComposerParentID(), std::nullopt);
+    QCOMPARE(fixture.store->sortStatus(), u"InboxからTODOに追加しました"_s);
+    QCOMPARE(fixture.store->inboxItems().size(), 1);
+    QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"b.json"_s});
+}
+
+void TestInbox::dismissAll() {
+    InboxStoreFixture fixture;
+    fixture.store->dismissAllInboxItems();
+    QCOMPARE(fixture.store->sortStatus(), QString());
+    writeFile(fixture.folder(), u"a.json"_s, candidate("一", "2024-05-01T10:00:00Z"));
+    writeFile(fixture.folder(), u"b.json"_s, candidate("二", "2024-05-01T11:00:00Z"));
+    writeFile(fixture.folder(), u"bad.json"_s, "[]");
+    fixture.store->reloadInbox(false);
+
+    fixture.store->dismissInboxItem(fixture.store->inboxItems().first());
+    QCOMPARE(fixture.store->inboxItems().size(), 1);
+    QCOMPARE(fixture.store->sortStatus(), QString());
+    fixture.store->dismissAllInboxItems();
+    QCOMPARE(fixture.store->sortStatus(), u"Inboxの1件を削除しました"_s);
+    QVERIFY(fixture.store->tasks().isEmpty());
+    QVERIFY(!fixture.store->canUndo());
+    // Only the unreadable file is left behind.
+    QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"bad.json"_s});
+}
+
+void TestInbox::storeWithoutInbox() {
+    const TestEnvironment environment;
+    FakeNotifier notifier;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    {
+        // The demonstration mode neither creates, watches nor reads the folder.
+        const FocusStore store(false, false, services);
+        QVERIFY(!QFileInfo::exists(InboxWatcher::inboxDirectory()));
+    }
+    writeFile(InboxWatcher::inboxDirectory(), u"a.json"_s, candidate("一", "2024-05-01T10:00:00Z"));
+    const FocusStore store(false, false, services);
+    QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
+    QVERIFY(store.inboxItems().isEmpty());
+
+    // A regular file in the folder's place: the store runs on without an inbox.
+    QVERIFY(QDir(InboxWatcher::inboxDirectory()).removeRecursively());
+    writeFile(environment.dataHome() + u"/Kestrane"_s, u"inbox"_s, "x");
+    const CapturingLogSink log;
+    const FocusStore blocked(false, true, services);
+    QVERIFY(blocked.inboxItems().isEmpty());
+    QVERIFY(
+        log.lines.contains(u"error store: inbox watcher: cannot open "_s + InboxWatcher::inboxDirectory()));
 }
 
 QTEST_GUILESS_MAIN(TestInbox)

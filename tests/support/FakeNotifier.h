@@ -6,8 +6,7 @@
 #include <QString>
 
 // Records every notification instead of posting it.
-class FakeNotifier final : public Notifier
-{
+class FakeNotifier final : public Notifier {
 public:
     struct Post {
         QString title;
@@ -17,8 +16,7 @@ public:
     };
 
     void requestPermissionIfNeeded() override { ++permissionRequests; }
-    void notify(const QString &title, const QString &body, const QString &identifier) override
-    {
+    void notify(const QString &title, const QString &body, const QString &identifier) override {
         posts.append({title, body, identifier});
     }
 
