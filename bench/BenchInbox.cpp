@@ -1,8 +1,11 @@
+#include "FocusStore.h"
 #include "InboxFile.h"
+#include "Notifier.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -27,6 +30,34 @@ void readFolder(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(readFolder)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+class SilentNotifier final : public Notifier {
+public:
+    void requestPermissionIfNeeded() override {}
+    void notify(const QString &, const QString &, const QString &) override {}
+};
+
+// The rescan that follows a burst: every file is new, is published and is announced.
+void rescanAfterBurst(benchmark::State &state) {
+    QTemporaryDir folder;
+    fillFolder(folder.path(), static_cast<int>(state.range(0)));
+    SilentNotifier notifier;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.inboxDirectory = folder.path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<FocusStore>(false, false, services);
+        state.ResumeTiming();
+        store->reloadInbox(true);
+        benchmark::DoNotOptimize(store->inboxItems().size());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(rescanAfterBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
