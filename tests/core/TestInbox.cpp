@@ -262,7 +262,9 @@ void TestInbox::watcherWithAFileInPlaceOfTheFolder() {
     InboxWatcher watcher;
     QVERIFY(!watcher.start());
     QVERIFY(!watcher.isWatching());
-    QCOMPARE(sink.lines, QStringList{u"error store: inbox watcher: cannot open "_s + folder});
+    QCOMPARE(sink.lines.size(), 1);
+    QCOMPARE(sink.lines.first().level, LogSink::Level::error);
+    QCOMPARE(sink.messages(u"store"_s), QStringList{u"inbox watcher: cannot open "_s + folder});
     QVERIFY(QFileInfo(folder).isFile());
 }
 
@@ -309,7 +311,7 @@ void TestInbox::storeReadsWaitingFilesWithoutNotifying() {
     QCOMPARE(store.inboxItems().size(), 2);
     QCOMPARE(store.inboxItems().at(0).text, u"older"_s);
     QVERIFY(notifier.posts.isEmpty());
-    QVERIFY(log.lines.contains(u"info store: inbox reloaded items=2 new=2"_s));
+    QVERIFY(log.messages(u"store"_s).contains(u"inbox reloaded items=2 new=2"_s));
     // Nothing more is announced for them once the watcher settles.
     QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
     QVERIFY(notifier.posts.isEmpty());
@@ -326,8 +328,8 @@ void TestInbox::storeAnnouncesABurstOnce() {
     QCOMPARE(fixture.notifier.posts, (QList<FakeNotifier::Post>{{u"📥 TODO候補が2件届きました"_s, u"older"_s,
                                                                  u"kestrane.inbox.arrival"_s}}));
     QCOMPARE(published.size(), 1);
-    QCOMPARE(fixture.log.lines.filter(u"inbox reloaded"_s),
-             QStringList{u"info store: inbox reloaded items=2 new=2"_s});
+    QCOMPARE(QStringList(fixture.log.messages(u"store"_s)).filter(u"inbox reloaded"_s),
+             QStringList{u"inbox reloaded items=2 new=2"_s});
 }
 
 void TestInbox::storeFollowsRewritesAndRemovals() {
@@ -436,7 +438,7 @@ void TestInbox::storeWithoutInbox() {
     const FocusStore blocked(false, true, services);
     QVERIFY(blocked.inboxItems().isEmpty());
     QVERIFY(
-        log.lines.contains(u"error store: inbox watcher: cannot open "_s + InboxWatcher::inboxDirectory()));
+        log.messages(u"store"_s).contains(u"inbox watcher: cannot open "_s + InboxWatcher::inboxDirectory()));
 }
 
 QTEST_GUILESS_MAIN(TestInbox)

@@ -1,22 +1,26 @@
 #pragma once
 
-#include "DebugLog.h"
 #include "LogSink.h"
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 
-// Takes the place of the log while it exists and keeps every line as "<level> <category>: <message>".
-class CapturingLogSink final : public LogSink {
+// Collects every log line while it exists; installed as the log's sink on construction and removed again on
+// destruction.
+class CapturingLogSink : public LogSink {
 public:
-    CapturingLogSink() { DebugLog::setSink(this); }
-    ~CapturingLogSink() override { DebugLog::setSink(nullptr); }
-    CapturingLogSink(const CapturingLogSink &) = delete;
-    CapturingLogSink &operator=(const CapturingLogSink &) = delete;
+    struct Line {
+        Level level;
+        QString category;
+        QString message;
+    };
 
-    void write(Level level, const QString &category, const QString &message) override {
-        const char *name = level == Level::error ? "error " : level == Level::debug ? "debug " : "info ";
-        lines.append(QString::fromLatin1(name) + category + QStringLiteral(": ") + message);
-    }
+    CapturingLogSink();
+    ~CapturingLogSink() override;
 
-    QStringList lines;
+    void write(Level level, const QString &category, const QString &message) override;
+
+    QList<Line> lines;
+    // The messages of one category, in order.
+    QList<QString> messages(const QString &category) const;
 };
