@@ -460,7 +460,7 @@ private:
     bool m_autoSortAfterAdding = false;
     QList<InboxItem> m_inboxItems;
     QSet<QString> m_knownInboxIDs;
-    // The one-second countdown timer; present while the countdown runs.
+    // The one-second countdown timer, made at the first start; active exactly while the countdown runs.
     QTimer *m_timer = nullptr;
     // The pending clearing of the status line.
     QTimer *m_statusClearTimer = nullptr;

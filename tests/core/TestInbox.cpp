@@ -1,4 +1,5 @@
 #include "CapturingLogSink.h"
+#include "DataRows.h"
 #include "FakeNotifier.h"
 #include "FocusStore.h"
 #include "InboxFile.h"
@@ -68,43 +69,38 @@ void TestInbox::decode_data() {
     // ISO form in UTC, or empty for the file's modification time.
     QTest::addColumn<QString>("receivedAt");
 
-    QTest::newRow("only text") << payload("") << true << u"Reply to Sato"_s << QString() << QString()
-                               << QString();
-    QTest::newRow("every member")
-        << payload(
-               R"(,"source":" Slack ","url":"https://example.com/m?id=1","receivedAt":"2024-05-01T10:20:30.125+09:00")")
-        << true << u"Reply to Sato"_s << u"slack"_s << u"https://example.com/m?id=1"_s
-        << u"2024-05-01T01:20:30.125Z"_s;
-    QTest::newRow("text trimmed, ideographic space too")
-        << QByteArray("{\"text\":\" \\n\\t\xe3\x80\x80"
-                      "請求書を送る\\n\"}")
-        << true << u"請求書を送る"_s << QString() << QString() << QString();
-    QTest::newRow("nulls are absent") << payload(R"(,"source":null,"url":null,"receivedAt":null)") << true
-                                      << u"Reply to Sato"_s << QString() << QString() << QString();
-    QTest::newRow("unknown members ignored") << payload(R"(,"priority":3,"tags":["a"])") << true
-                                             << u"Reply to Sato"_s << QString() << QString() << QString();
-    QTest::newRow("no fraction, Z") << payload(R"(,"receivedAt":"2024-05-01T10:20:30Z")") << true
-                                    << u"Reply to Sato"_s << QString() << QString()
-                                    << u"2024-05-01T10:20:30.000Z"_s;
-    QTest::newRow("negative offset") << payload(R"(,"receivedAt":"2024-05-01T10:20:30-05:30")") << true
-                                     << u"Reply to Sato"_s << QString() << QString()
-                                     << u"2024-05-01T15:50:30.000Z"_s;
-    QTest::newRow("long fraction cut to ms")
-        << payload(R"(,"receivedAt":"2024-05-01T10:20:30.123987Z")") << true << u"Reply to Sato"_s
-        << QString() << QString() << u"2024-05-01T10:20:30.123Z"_s;
+    const auto decoded = [](const char *name, const QByteArray &contents, const QString &receivedAt = {},
+                            const QString &source = {}, const QString &url = {},
+                            const QString &text = u"Reply to Sato"_s) {
+        addDataRow(name, contents, true, text, source, url, receivedAt);
+    };
+    const auto at = [](const char *stamp) {
+        return payload(R"(,"receivedAt":")" + QByteArray(stamp) + "\"");
+    };
+
+    decoded("only text", payload(""));
+    decoded(
+        "every member",
+        payload(
+            R"(,"source":" Slack ","url":"https://x.test/m?id=1","receivedAt":"2024-05-01T10:20:30.125+09:00")"),
+        u"2024-05-01T01:20:30.125Z"_s, u"slack"_s, u"https://x.test/m?id=1"_s);
+    decoded("text trimmed, ideographic space too", "{\"text\":\" \\n\\t\u3000請求書を送る\\n\"}", {}, {}, {},
+            u"請求書を送る"_s);
+    decoded("nulls are absent", payload(R"(,"source":null,"url":null,"receivedAt":null)"));
+    decoded("unknown members ignored", payload(R"(,"priority":3,"tags":["a"])"));
+    decoded("no fraction, Z", at("2024-05-01T10:20:30Z"), u"2024-05-01T10:20:30.000Z"_s);
+    decoded("negative offset", at("2024-05-01T10:20:30-05:30"), u"2024-05-01T15:50:30.000Z"_s);
+    decoded("long fraction cut to ms", at("2024-05-01T10:20:30.123987Z"), u"2024-05-01T10:20:30.123Z"_s);
     // Each of these parses with Qt's ISO reader, but is not the internet form: the modification time wins.
     for (const char *loose : {"2024-05-01", "2024-05-01T10:20:30", "2024-05-01T10:20", "2024-05-01 10:20:30Z",
                               "2024-05-01T10:20:30+0900", "20240501T102030Z", "2024-02-30T10:20:30Z",
                               "2024-05-01T24:00:00Z", "yesterday"})
-        QTest::newRow(loose) << payload(R"(,"receivedAt":")" + QByteArray(loose) + "\"") << true
-                             << u"Reply to Sato"_s << QString() << QString() << QString();
-    QTest::newRow("url that does not parse") << payload(R"(,"url":"http://exa mple.com/")") << true
-                                             << u"Reply to Sato"_s << QString() << QString() << QString();
-    QTest::newRow("empty url") << payload(R"(,"url":"")") << true << u"Reply to Sato"_s << QString()
-                               << QString() << QString();
+        decoded(loose, at(loose));
+    decoded("url that does not parse", payload(R"(,"url":"http://exa mple.com/")"));
+    decoded("empty url", payload(R"(,"url":"")"));
 
     const auto skipped = [](const char *name, const QByteArray &contents) {
-        QTest::newRow(name) << contents << false << QString() << QString() << QString() << QString();
+        addDataRow(name, contents, false, QString(), QString(), QString(), QString());
     };
     skipped("blank text", R"({"text":"  \n\t "})");
     skipped("text a number", R"({"text":42})");
@@ -201,7 +197,7 @@ void TestInbox::folderOrderIsOldestFirstAndStable() {
 void TestInbox::watcherReportsEachKindOfChange_data() {
     QTest::addColumn<QString>("change");
     for (const char *change : {"add", "remove", "rename", "rewrite", "move folder away", "remove folder"})
-        QTest::newRow(change) << QString::fromLatin1(change);
+        addDataRow(change, QString::fromLatin1(change));
 }
 
 void TestInbox::watcherReportsEachKindOfChange() {

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "FakeNotifier.h"
 #include "FakeSoundPlayer.h"
 #include "FocusStore.h"
@@ -118,12 +119,12 @@ void TestPomodoro::phaseEndTexts_data() {
     QTest::addColumn<QString>("workBody");
     QTest::addColumn<QString>("breakBody");
 
-    QTest::newRow("open NOW task") << u"請求書"_s << false << u"「請求書」— 2分休憩に入ります"_s
-                                   << u"次の一手: 請求書"_s;
-    QTest::newRow("no tasks") << QString() << false << u"「フォーカス」— 2分休憩に入ります"_s
-                              << u"次のフォーカスを始めましょう"_s;
-    QTest::newRow("only a done task")
-        << u"請求書"_s << true << u"「フォーカス」— 2分休憩に入ります"_s << u"次のフォーカスを始めましょう"_s;
+    addDataRow("open NOW task", u"請求書"_s, false, u"「請求書」— 2分休憩に入ります"_s,
+               u"次の一手: 請求書"_s);
+    addDataRow("no tasks", QString(), false, u"「フォーカス」— 2分休憩に入ります"_s,
+               u"次のフォーカスを始めましょう"_s);
+    addDataRow("only a done task", u"請求書"_s, true, u"「フォーカス」— 2分休憩に入ります"_s,
+               u"次のフォーカスを始めましょう"_s);
 }
 
 void TestPomodoro::phaseEndTexts() {
@@ -159,18 +160,16 @@ void TestPomodoro::sprintNudges_data() {
     const QString fiveStatus = u"あと5分 — 「請求書」— 仕上げるなら今。"_s;
     const QString oneStatus = u"あと1分 — クローズできるところまで。できなくてもOK、区切ろう。"_s;
 
-    QTest::newRow("25 minutes") << 25 << true << u"請求書"_s << QStringList{five, one}
-                                << QStringList{fiveStatus, oneStatus};
-    QTest::newRow("25 minutes, no NOW task")
-        << 25 << true << QString() << QStringList{fiveWithoutTask, one}
-        << QStringList{u"あと5分 — 残り5分。NOW だけ見よう。"_s, oneStatus};
-    QTest::newRow("6 minutes") << 6 << true << u"請求書"_s << QStringList{five, one}
-                               << QStringList{fiveStatus, oneStatus};
-    QTest::newRow("5 minutes: 300 is not below 300")
-        << 5 << true << u"請求書"_s << QStringList{one} << QStringList{oneStatus};
-    QTest::newRow("2 minutes") << 2 << true << u"請求書"_s << QStringList{one} << QStringList{oneStatus};
-    QTest::newRow("1 minute: none") << 1 << true << u"請求書"_s << QStringList() << QStringList();
-    QTest::newRow("switched off") << 25 << false << u"請求書"_s << QStringList() << QStringList();
+    addDataRow("25 minutes", 25, true, u"請求書"_s, QStringList{five, one},
+               QStringList{fiveStatus, oneStatus});
+    addDataRow("25 minutes, no NOW task", 25, true, QString(), QStringList{fiveWithoutTask, one},
+               QStringList{u"あと5分 — 残り5分。NOW だけ見よう。"_s, oneStatus});
+    addDataRow("6 minutes", 6, true, u"請求書"_s, QStringList{five, one}, QStringList{fiveStatus, oneStatus});
+    addDataRow("5 minutes: 300 is not below 300", 5, true, u"請求書"_s, QStringList{one},
+               QStringList{oneStatus});
+    addDataRow("2 minutes", 2, true, u"請求書"_s, QStringList{one}, QStringList{oneStatus});
+    addDataRow("1 minute: none", 1, true, u"請求書"_s, QStringList(), QStringList());
+    addDataRow("switched off", 25, false, u"請求書"_s, QStringList(), QStringList());
 }
 
 void TestPomodoro::sprintNudges() {
@@ -283,19 +282,19 @@ void TestPomodoro::lengthSetters_data() {
 
     const auto work = PomodoroPhase::work;
     const auto rest = PomodoroPhase::shortBreak;
-    QTest::newRow("shorter, stopped full") << false << work << false << 1500 << 20 << 20 << 1200;
-    QTest::newRow("longer, stopped full") << false << work << false << 1500 << 30 << 30 << 1500;
-    QTest::newRow("shorter, running") << false << work << true << 1500 << 20 << 20 << 1500;
-    QTest::newRow("shorter, paused with more left") << false << work << false << 1300 << 20 << 20 << 1200;
-    QTest::newRow("shorter, paused with less left") << false << work << false << 1000 << 20 << 20 << 1000;
-    QTest::newRow("0 becomes 1") << false << work << false << 1500 << 0 << 1 << 60;
-    QTest::newRow("-5 becomes 1") << false << work << false << 1500 << -5 << 1 << 60;
-    QTest::newRow("120 becomes 90") << false << work << false << 1500 << 120 << 90 << 1500;
-    QTest::newRow("work length in a break") << false << rest << false << 300 << 1 << 1 << 300;
-    QTest::newRow("break shorter, stopped full") << true << rest << false << 300 << 3 << 3 << 180;
-    QTest::newRow("break length in work") << true << work << false << 1500 << 1 << 1 << 1500;
-    QTest::newRow("break 45 becomes 30") << true << rest << false << 300 << 45 << 30 << 300;
-    QTest::newRow("break 0 becomes 1") << true << rest << false << 300 << 0 << 1 << 60;
+    addDataRow("shorter, stopped full", false, work, false, 1500, 20, 20, 1200);
+    addDataRow("longer, stopped full", false, work, false, 1500, 30, 30, 1500);
+    addDataRow("shorter, running", false, work, true, 1500, 20, 20, 1500);
+    addDataRow("shorter, paused with more left", false, work, false, 1300, 20, 20, 1200);
+    addDataRow("shorter, paused with less left", false, work, false, 1000, 20, 20, 1000);
+    addDataRow("0 becomes 1", false, work, false, 1500, 0, 1, 60);
+    addDataRow("-5 becomes 1", false, work, false, 1500, -5, 1, 60);
+    addDataRow("120 becomes 90", false, work, false, 1500, 120, 90, 1500);
+    addDataRow("work length in a break", false, rest, false, 300, 1, 1, 300);
+    addDataRow("break shorter, stopped full", true, rest, false, 300, 3, 3, 180);
+    addDataRow("break length in work", true, work, false, 1500, 1, 1, 1500);
+    addDataRow("break 45 becomes 30", true, rest, false, 300, 45, 30, 300);
+    addDataRow("break 0 becomes 1", true, rest, false, 300, 0, 1, 60);
 }
 
 void TestPomodoro::lengthSetters() {
@@ -332,25 +331,19 @@ void TestPomodoro::urgencyAndMenubarTimer_data() {
 
     const auto work = PomodoroPhase::work;
     const auto rest = PomodoroPhase::shortBreak;
-    QTest::newRow("fresh work phase")
-        << work << 25 << false << 1500 << TimerUrgency::normal << false << false;
-    QTest::newRow("fresh 5-minute phase")
-        << work << 5 << false << 300 << TimerUrgency::normal << false << false;
-    QTest::newRow("fresh 1-minute phase")
-        << work << 1 << false << 60 << TimerUrgency::normal << false << false;
-    QTest::newRow("running at full") << work << 25 << true << 1500 << TimerUrgency::normal << true << true;
-    QTest::newRow("running at 301") << work << 25 << true << 301 << TimerUrgency::normal << true << true;
-    QTest::newRow("running at 300") << work << 25 << true << 300 << TimerUrgency::lastFiveMinutes << true
-                                    << true;
-    QTest::newRow("running at 61") << work << 25 << true << 61 << TimerUrgency::lastFiveMinutes << true
-                                   << true;
-    QTest::newRow("running at 60") << work << 25 << true << 60 << TimerUrgency::lastMinute << true << true;
-    QTest::newRow("running at 0") << work << 25 << true << 0 << TimerUrgency::lastMinute << true << true;
-    QTest::newRow("paused at 200") << work << 25 << false << 200 << TimerUrgency::lastFiveMinutes << true
-                                   << false;
-    QTest::newRow("paused at 1000") << work << 25 << false << 1000 << TimerUrgency::normal << true << false;
-    QTest::newRow("fresh break") << rest << 5 << false << 300 << TimerUrgency::normal << true << false;
-    QTest::newRow("break at 30") << rest << 5 << true << 30 << TimerUrgency::normal << true << true;
+    addDataRow("fresh work phase", work, 25, false, 1500, TimerUrgency::normal, false, false);
+    addDataRow("fresh 5-minute phase", work, 5, false, 300, TimerUrgency::normal, false, false);
+    addDataRow("fresh 1-minute phase", work, 1, false, 60, TimerUrgency::normal, false, false);
+    addDataRow("running at full", work, 25, true, 1500, TimerUrgency::normal, true, true);
+    addDataRow("running at 301", work, 25, true, 301, TimerUrgency::normal, true, true);
+    addDataRow("running at 300", work, 25, true, 300, TimerUrgency::lastFiveMinutes, true, true);
+    addDataRow("running at 61", work, 25, true, 61, TimerUrgency::lastFiveMinutes, true, true);
+    addDataRow("running at 60", work, 25, true, 60, TimerUrgency::lastMinute, true, true);
+    addDataRow("running at 0", work, 25, true, 0, TimerUrgency::lastMinute, true, true);
+    addDataRow("paused at 200", work, 25, false, 200, TimerUrgency::lastFiveMinutes, true, false);
+    addDataRow("paused at 1000", work, 25, false, 1000, TimerUrgency::normal, true, false);
+    addDataRow("fresh break", rest, 5, false, 300, TimerUrgency::normal, true, false);
+    addDataRow("break at 30", rest, 5, true, 30, TimerUrgency::normal, true, true);
 }
 
 void TestPomodoro::urgencyAndMenubarTimer() {
@@ -380,12 +373,12 @@ void TestPomodoro::urgencyAndMenubarTimer() {
 void TestPomodoro::remainingText_data() {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1500") << 1500 << u"25:00"_s;
-    QTest::newRow("5400") << 5400 << u"90:00"_s;
-    QTest::newRow("61") << 61 << u"01:01"_s;
-    QTest::newRow("60") << 60 << u"01:00"_s;
-    QTest::newRow("59") << 59 << u"00:59"_s;
-    QTest::newRow("0") << 0 << u"00:00"_s;
+    addDataRow("1500", 1500, u"25:00"_s);
+    addDataRow("5400", 5400, u"90:00"_s);
+    addDataRow("61", 61, u"01:01"_s);
+    addDataRow("60", 60, u"01:00"_s);
+    addDataRow("59", 59, u"00:59"_s);
+    addDataRow("0", 0, u"00:00"_s);
 }
 
 void TestPomodoro::remainingText() {
@@ -404,16 +397,16 @@ void TestPomodoro::statusBarNowTitle_data() {
     const auto kana = [](int count) {
         return QString(count, u'あ');
     };
-    QTest::newRow("no NOW task") << QString() << QString();
-    QTest::newRow("17 characters") << QString(17, u'a') << QString(17, u'a');
-    QTest::newRow("18 graphemes with an emoji sequence") << family + kana(17) << family + kana(17);
-    QTest::newRow("19 graphemes with an emoji sequence") << family + kana(18) << family + kana(15) + u"…"_s;
-    QTest::newRow("emoji sequence cut after it") << kana(15) + family + kana(3) << kana(15) + family + u"…"_s;
+    addDataRow("no NOW task", QString(), QString());
+    addDataRow("17 characters", QString(17, u'a'), QString(17, u'a'));
+    addDataRow("18 graphemes with an emoji sequence", family + kana(17), family + kana(17));
+    addDataRow("19 graphemes with an emoji sequence", family + kana(18), family + kana(15) + u"…"_s);
+    addDataRow("emoji sequence cut after it", kana(15) + family + kana(3), kana(15) + family + u"…"_s);
     // A flag right behind an emoji is where Qt's own finder splits the flag in two.
-    QTest::newRow("18 graphemes with a flag") << u"🍅"_s + flag + kana(16) << u"🍅"_s + flag + kana(16);
-    QTest::newRow("19 graphemes, cut between flags")
-        << kana(14) + u"🍅"_s + flag + flag + kana(2) << kana(14) + u"🍅"_s + flag + u"…"_s;
-    QTest::newRow("combining marks") << QString(18, u'e') + u"\u0301"_s << QString(18, u'e') + u"\u0301"_s;
+    addDataRow("18 graphemes with a flag", u"🍅"_s + flag + kana(16), u"🍅"_s + flag + kana(16));
+    addDataRow("19 graphemes, cut between flags", kana(14) + u"🍅"_s + flag + flag + kana(2),
+               kana(14) + u"🍅"_s + flag + u"…"_s);
+    addDataRow("combining marks", QString(18, u'e') + u"\u0301"_s, QString(18, u'e') + u"\u0301"_s);
 }
 
 void TestPomodoro::statusBarNowTitle() {
