@@ -1007,7 +1007,8 @@ constexpr int kTickIntervalMs = 1000;
 constexpr int kStatusTitleCutAt = 19;
 constexpr int kStatusTitleKept = 16;
 
-bool isRegionalIndicatorAt(const QString &text, qsizetype index) {
+bool isRegionalIndicatorAt(const QString &text, qsizetype index)
+{
     if (index + 1 >= text.size() || !text.at(index).isHighSurrogate() || !text.at(index + 1).isLowSurrogate())
         return false;
     const char32_t code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
@@ -1017,7 +1018,8 @@ bool isRegionalIndicatorAt(const QString &text, qsizetype index) {
 // The user-perceived characters of `text`. Qt's finder pairs the regional indicators of a flag wrongly
 // when the flag follows an emoji, so within every run of them the boundaries are set here: one after each
 // pair, none inside a pair.
-QList<QStringView> graphemeClusters(const QString &text) {
+QList<QStringView> graphemeClusters(const QString &text)
+{
     QList<bool> boundary(text.size() + 1, false);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
@@ -1045,29 +1047,34 @@ QList<QStringView> graphemeClusters(const QString &text) {
     return clusters;
 }
 
-QString seconds(int value) {
+QString seconds(int value)
+{
     return QString::number(value) + u"s"_s;
 }
 
 } // namespace
 
-void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services) {
+void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services)
+{
     m_sound = services.sound;
     m_notifier = services.notifier ? services.notifier : &AppNotifier::shared();
     m_inboxWatcher = new InboxWatcher(
         services.inboxDirectory.isEmpty() ? InboxWatcher::inboxDirectory() : services.inboxDirectory, this);
 }
 
-int FocusStore::phaseDurationSeconds() const {
+int FocusStore::phaseDurationSeconds() const
+{
     return (m_timerPhase == PomodoroPhase::shortBreak ? m_breakDurationMinutes : m_workDurationMinutes) * 60;
 }
 
-QString FocusStore::remainingText() const {
+QString FocusStore::remainingText() const
+{
     return u"%1:%2"_s.arg(m_remainingSeconds / 60, 2, 10, QChar(u'0'))
         .arg(m_remainingSeconds % 60, 2, 10, QChar(u'0'));
 }
 
-TimerUrgency FocusStore::timerUrgency() const {
+TimerUrgency FocusStore::timerUrgency() const
+{
     if (m_timerPhase == PomodoroPhase::shortBreak)
         return TimerUrgency::normal;
     if (!m_isTimerRunning && m_remainingSeconds >= phaseDurationSeconds())
@@ -1079,7 +1086,8 @@ TimerUrgency FocusStore::timerUrgency() const {
     return TimerUrgency::normal;
 }
 
-QString FocusStore::statusBarNowTitle() const {
+QString FocusStore::statusBarNowTitle() const
+{
     const std::optional<TaskItem> task = activeTask();
     if (!task)
         return QString();
@@ -1090,14 +1098,16 @@ QString FocusStore::statusBarNowTitle() const {
     return QStringView(task->title).first(last.data() - task->title.constData() + last.size()) + u"…"_s;
 }
 
-bool FocusStore::shouldShowMenubarTimer() const {
+bool FocusStore::shouldShowMenubarTimer() const
+{
     if (!m_alwaysShowMenubarTimer)
         return m_isTimerRunning;
     return m_isTimerRunning || m_remainingSeconds < phaseDurationSeconds() ||
            m_timerPhase == PomodoroPhase::shortBreak;
 }
 
-void FocusStore::startPomodoro() {
+void FocusStore::startPomodoro()
+{
     if (m_remainingSeconds <= 0) {
         setRemainingSeconds(phaseDurationSeconds());
         m_firedSprintMilestones.clear();
@@ -1111,7 +1121,8 @@ void FocusStore::startPomodoro() {
                            seconds(m_remainingSeconds));
 }
 
-void FocusStore::installTimer() {
+void FocusStore::installTimer()
+{
     // One timer for the life of the store: it runs exactly while the countdown runs, and every start
     // restarts its one-second rhythm.
     if (!m_timer) {
@@ -1124,7 +1135,8 @@ void FocusStore::installTimer() {
     m_timer->start();
 }
 
-void FocusStore::pauseTimer() {
+void FocusStore::pauseTimer()
+{
     setIsTimerRunning(false);
     if (m_timer)
         m_timer->stop();
@@ -1132,7 +1144,8 @@ void FocusStore::pauseTimer() {
         DebugLog::timer().debug(u"paused remaining="_s + seconds(m_remainingSeconds));
 }
 
-void FocusStore::tick() {
+void FocusStore::tick()
+{
     if (!m_isTimerRunning)
         return;
     if (m_remainingSeconds >= 1) {
@@ -1146,7 +1159,8 @@ void FocusStore::tick() {
     handlePhaseComplete();
 }
 
-void FocusStore::maybeFireSprintNudge() {
+void FocusStore::maybeFireSprintNudge()
+{
     if (!m_sprintNudgesEnabled || m_timerPhase != PomodoroPhase::work)
         return;
     for (const int milestone : {300, 60}) {
@@ -1172,7 +1186,8 @@ void FocusStore::maybeFireSprintNudge() {
     }
 }
 
-void FocusStore::handlePhaseComplete() {
+void FocusStore::handlePhaseComplete()
+{
     const PomodoroPhase ended = m_timerPhase;
     pauseTimer();
     playSound(u"Glass"_s);
@@ -1202,31 +1217,36 @@ void FocusStore::handlePhaseComplete() {
     DebugLog::timer().info(u"break complete → ready for work"_s);
 }
 
-void FocusStore::setUpFullPhase(PomodoroPhase phase) {
+void FocusStore::setUpFullPhase(PomodoroPhase phase)
+{
     pauseTimer();
     setTimerPhase(phase);
     setRemainingSeconds(phaseDurationSeconds());
     m_firedSprintMilestones.clear();
 }
 
-void FocusStore::resetPomodoro() {
+void FocusStore::resetPomodoro()
+{
     setUpFullPhase(PomodoroPhase::work);
     DebugLog::timer().info(u"reset to work "_s + seconds(phaseDurationSeconds()));
 }
 
-void FocusStore::skipBreakToWork() {
+void FocusStore::skipBreakToWork()
+{
     setUpFullPhase(PomodoroPhase::work);
     flashStatus(u"作業セッションに戻しました"_s);
     DebugLog::timer().info(u"skipped break → work"_s);
 }
 
-void FocusStore::startBreakSession() {
+void FocusStore::startBreakSession()
+{
     setUpFullPhase(PomodoroPhase::shortBreak);
     flashStatus(u"休憩タイマーをセットしました"_s);
     DebugLog::timer().info(u"manual break "_s + seconds(phaseDurationSeconds()));
 }
 
-void FocusStore::playSound(const QString &name) {
+void FocusStore::playSound(const QString &name)
+{
     if (m_sound)
         m_sound->play(name);
 }
@@ -1235,7 +1255,8 @@ void FocusStore::playSound(const QString &name) {
 // Inbox: rescan, approve and dismiss
 // =====================================================================================================
 
-void FocusStore::startInboxWatcher() {
+void FocusStore::startInboxWatcher()
+{
     // The watcher is the store's child, so the handler can never outlive the store.
     m_inboxWatcher->setOnChange([this] { reloadInbox(true); });
     m_inboxWatcher->start();
@@ -1243,7 +1264,8 @@ void FocusStore::startInboxWatcher() {
     reloadInbox(false);
 }
 
-void FocusStore::reloadInbox(bool notifyNewItems) {
+void FocusStore::reloadInbox(bool notifyNewItems)
+{
     const InboxItemList items = InboxFile::readFolder(m_inboxWatcher->directory());
     InboxItemList newItems;
     QSet<QString> ids;
@@ -1265,7 +1287,8 @@ void FocusStore::reloadInbox(bool notifyNewItems) {
                            newItems.first().text, u"kestrane.inbox.arrival"_s);
 }
 
-void FocusStore::removeInboxFile(const InboxItem &item) {
+void FocusStore::removeInboxFile(const InboxItem &item)
+{
     // A file that cannot be deleted comes back as a new item at the next rescan.
     QFile::remove(item.fileURL.toLocalFile());
     m_knownInboxIDs.remove(item.id);
@@ -1275,14 +1298,16 @@ void FocusStore::removeInboxFile(const InboxItem &item) {
         setInboxItems(remaining);
 }
 
-void FocusStore::approveInboxItem(const InboxItem &item, bool makeActive) {
+void FocusStore::approveInboxItem(const InboxItem &item, bool makeActive)
+{
     setSubtaskComposerParentID(std::nullopt);
     addTask(item.text, makeActive);
     removeInboxFile(item);
     flashStatus(u"InboxからTODOに追加しました"_s);
 }
 
-void FocusStore::approveAllInboxItems() {
+void FocusStore::approveAllInboxItems()
+{
     const InboxItemList items = m_inboxItems;
     if (items.isEmpty())
         return;
@@ -1294,11 +1319,13 @@ void FocusStore::approveAllInboxItems() {
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
 }
 
-void FocusStore::dismissInboxItem(const InboxItem &item) {
+void FocusStore::dismissInboxItem(const InboxItem &item)
+{
     removeInboxFile(item);
 }
 
-void FocusStore::dismissAllInboxItems() {
+void FocusStore::dismissAllInboxItems()
+{
     const InboxItemList items = m_inboxItems;
     if (items.isEmpty())
         return;
