@@ -26,6 +26,8 @@ InboxWatcher::InboxWatcher(QString directory, QObject *parent)
 
 InboxWatcher::~InboxWatcher()
 {
+    // The notifier goes before the descriptor it listens on.
+    delete m_notifier;
     if (m_inotifyFd >= 0)
         ::close(m_inotifyFd);
 }
