@@ -398,7 +398,8 @@ void TestInbox::approveOneWhileComposingASubtask()
 {
     InboxStoreFixture fixture;
     fixture.store->addTask(u"親"_s);
-    fixture.store->beginAddSubtask(fixture.store->tasks().first());
+    const TaskItem parent = fixture.store->tasks().first();
+    fixture.store->beginAddSubtask(parent);
     writeFile(fixture.folder(), u"a.json"_s, candidate("候補", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"b.json"_s, candidate("残る", "2024-05-01T11:00:00Z"));
     fixture.store->reloadInbox(false);
