@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QUrl>
+#include <functional>
 
 class QTcpSocket;
 
 // A stand-in for the chat-completions service on 127.0.0.1: it records every request it receives and
 // answers each one with the configured response.
-class FakeOpenRouterServer : public QObject {
+class FakeOpenRouterServer : public QObject
+{
     Q_OBJECT
 
 public:
@@ -43,7 +45,17 @@ public:
 
     // http://127.0.0.1:<port>
     QUrl origin() const;
-    void setResponse(const Response &response) { m_response = response; }
+    void setResponse(const Response &response)
+    {
+        m_responder = [response](const Request &) {
+            return response;
+        };
+    }
+    // For answers that depend on what was asked, such as the ids of the tasks sent.
+    void setResponder(std::function<Response(const Request &)> responder)
+    {
+        m_responder = std::move(responder);
+    }
     const QList<Request> &requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
     // Spins the event loop until `count` requests have been answered (or a generous limit passes).
@@ -54,7 +66,7 @@ private:
     void respond(QTcpSocket *socket);
 
     QTcpServer m_server;
-    Response m_response;
+    std::function<Response(const Request &)> m_responder;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_connections = 0;
