@@ -9,8 +9,7 @@
 // Records every request and holds it until the test answers it, so a test decides exactly when an answer
 // arrives (and can check what happens in between). Answers go to the oldest open request of their kind and
 // are dropped when its context is gone, as with the real client.
-class FakeAITaskClient : public QObject, public AITaskClient
-{
+class FakeAITaskClient : public QObject, public AITaskClient {
     Q_OBJECT
 
 public:

@@ -8,8 +8,7 @@
 // A scripted `op` put first on PATH for the lifetime of the object. Each run appends its arguments (joined by
 // spaces) to a log; the answer for "read REF", "item list" and "item get ID" is whatever was set for it, and
 // a run with nothing set exits with status 1.
-class FakeOnePassword
-{
+class FakeOnePassword {
 public:
     FakeOnePassword();
     ~FakeOnePassword();

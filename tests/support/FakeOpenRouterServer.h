@@ -13,8 +13,7 @@ class QTcpSocket;
 
 // A stand-in for the chat-completions service on 127.0.0.1: it records every request it receives and
 // answers each one with the configured response.
-class FakeOpenRouterServer : public QObject
-{
+class FakeOpenRouterServer : public QObject {
     Q_OBJECT
 
 public:
@@ -45,15 +44,13 @@ public:
 
     // http://127.0.0.1:<port>
     QUrl origin() const;
-    void setResponse(const Response &response)
-    {
+    void setResponse(const Response &response) {
         m_responder = [response](const Request &) {
             return response;
         };
     }
     // For answers that depend on what was asked, such as the ids of the tasks sent.
-    void setResponder(std::function<Response(const Request &)> responder)
-    {
+    void setResponder(std::function<Response(const Request &)> responder) {
         m_responder = std::move(responder);
     }
     const QList<Request> &requests() const { return m_requests; }
