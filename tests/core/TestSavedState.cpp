@@ -1,4 +1,5 @@
 #include "CapturingLogSink.h"
+#include "DataRows.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
 #include "TaskFixture.h"
@@ -120,19 +121,19 @@ void TestSavedState::minimalDocumentLoadsDefaults() {
 void TestSavedState::undecodableDocumentIsSetAside_data() {
     QTest::addColumn<QByteArray>("document");
 
-    QTest::newRow("isHardPinned missing") << QByteArray(R"({"tasks":[]})");
-    QTest::newRow("tasks missing") << QByteArray(R"({"isHardPinned":true})");
-    QTest::newRow("tasks null") << QByteArray(R"({"tasks":null,"isHardPinned":true})");
-    QTest::newRow("provider in the wrong case") << minimalDocument(R"(,"selectedAIProvider":"openRouter")");
-    QTest::newRow("not JSON") << QByteArray("{\"tasks\":[");
-    QTest::newRow("not an object") << QByteArray("[]");
-    QTest::newRow("Boolean as number") << QByteArray(R"({"tasks":[],"isHardPinned":1})");
-    QTest::newRow("fractional minutes") << minimalDocument(R"(,"workDurationMinutes":2.5)");
-    QTest::newRow("unknown quadrant")
-        << "{\"tasks\":[" + taskJson(kA, false, R"(,"quadrant":"soon")") + "],\"isHardPinned\":true}";
-    QTest::newRow("blocked app without name") << minimalDocument(R"(,"blockedApps":[{"id":"x"}])");
-    QTest::newRow("legacy names not strings") << minimalDocument(R"(,"blockedAppNames":[1])");
-    QTest::newRow("goal as number") << minimalDocument(R"(,"mediumGoal":7)");
+    addDataRow("isHardPinned missing", QByteArray(R"({"tasks":[]})"));
+    addDataRow("tasks missing", QByteArray(R"({"isHardPinned":true})"));
+    addDataRow("tasks null", QByteArray(R"({"tasks":null,"isHardPinned":true})"));
+    addDataRow("provider in the wrong case", minimalDocument(R"(,"selectedAIProvider":"openRouter")"));
+    addDataRow("not JSON", QByteArray("{\"tasks\":["));
+    addDataRow("not an object", QByteArray("[]"));
+    addDataRow("Boolean as number", QByteArray(R"({"tasks":[],"isHardPinned":1})"));
+    addDataRow("fractional minutes", minimalDocument(R"(,"workDurationMinutes":2.5)"));
+    addDataRow("unknown quadrant",
+               "{\"tasks\":[" + taskJson(kA, false, R"(,"quadrant":"soon")") + "],\"isHardPinned\":true}");
+    addDataRow("blocked app without name", minimalDocument(R"(,"blockedApps":[{"id":"x"}])"));
+    addDataRow("legacy names not strings", minimalDocument(R"(,"blockedAppNames":[1])"));
+    addDataRow("goal as number", minimalDocument(R"(,"mediumGoal":7)"));
 }
 
 void TestSavedState::undecodableDocumentIsSetAside() {
@@ -181,19 +182,19 @@ void TestSavedState::loadCorrectsValues_data() {
     QTest::addColumn<QString>("model");
 
     const QString defaultModel = u"~anthropic/claude-sonnet-latest"_s;
-    QTest::newRow("work 0") << QByteArray(R"(,"workDurationMinutes":0)") << 1 << 5 << defaultModel;
-    QTest::newRow("work 500") << QByteArray(R"(,"workDurationMinutes":500)") << 90 << 5 << defaultModel;
-    QTest::newRow("break -3") << QByteArray(R"(,"breakDurationMinutes":-3)") << 25 << 1 << defaultModel;
-    QTest::newRow("break 45") << QByteArray(R"(,"breakDurationMinutes":45,"workDurationMinutes":40)") << 40
-                              << 30 << defaultModel;
-    QTest::newRow("retired auto model")
-        << QByteArray(R"(,"openRouterModel":"openrouter/auto")") << 25 << 5 << defaultModel;
-    QTest::newRow("retired free model")
-        << QByteArray(R"(,"openRouterModel":"deepseek/deepseek-chat-v3.1:free")") << 25 << 5 << defaultModel;
-    QTest::newRow("retired id in other case stays")
-        << QByteArray(R"(,"openRouterModel":"OpenRouter/Auto")") << 25 << 5 << u"OpenRouter/Auto"_s;
-    QTest::newRow("empty model stays") << QByteArray(R"(,"openRouterModel":"")") << 25 << 5 << QString();
-    QTest::newRow("current model stays") << QByteArray(R"(,"openRouterModel":"x/y")") << 25 << 5 << u"x/y"_s;
+    addDataRow("work 0", QByteArray(R"(,"workDurationMinutes":0)"), 1, 5, defaultModel);
+    addDataRow("work 500", QByteArray(R"(,"workDurationMinutes":500)"), 90, 5, defaultModel);
+    addDataRow("break -3", QByteArray(R"(,"breakDurationMinutes":-3)"), 25, 1, defaultModel);
+    addDataRow("break 45", QByteArray(R"(,"breakDurationMinutes":45,"workDurationMinutes":40)"), 40, 30,
+               defaultModel);
+    addDataRow("retired auto model", QByteArray(R"(,"openRouterModel":"openrouter/auto")"), 25, 5,
+               defaultModel);
+    addDataRow("retired free model", QByteArray(R"(,"openRouterModel":"deepseek/deepseek-chat-v3.1:free")"),
+               25, 5, defaultModel);
+    addDataRow("retired id in other case stays", QByteArray(R"(,"openRouterModel":"OpenRouter/Auto")"), 25, 5,
+               u"OpenRouter/Auto"_s);
+    addDataRow("empty model stays", QByteArray(R"(,"openRouterModel":"")"), 25, 5, QString());
+    addDataRow("current model stays", QByteArray(R"(,"openRouterModel":"x/y")"), 25, 5, u"x/y"_s);
 }
 
 void TestSavedState::loadCorrectsValues() {
@@ -212,12 +213,12 @@ void TestSavedState::blockedAppsMigration_data() {
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<QStringList>("ids");
 
-    QTest::newRow("neither key: the default") << QByteArray() << QStringList{u"jp.naver.line.mac"_s};
-    QTest::newRow("names, one twice")
-        << QByteArray(R"(,"blockedAppNames":["Slack","Slack"])") << QStringList{u"Slack"_s, u"Slack"_s};
-    QTest::newRow("empty names") << QByteArray(R"(,"blockedAppNames":[])") << QStringList();
-    QTest::newRow("empty list wins over names")
-        << QByteArray(R"(,"blockedApps":[],"blockedAppNames":["Slack"])") << QStringList();
+    addDataRow("neither key: the default", QByteArray(), QStringList{u"jp.naver.line.mac"_s});
+    addDataRow("names, one twice", QByteArray(R"(,"blockedAppNames":["Slack","Slack"])"),
+               QStringList{u"Slack"_s, u"Slack"_s});
+    addDataRow("empty names", QByteArray(R"(,"blockedAppNames":[])"), QStringList());
+    addDataRow("empty list wins over names", QByteArray(R"(,"blockedApps":[],"blockedAppNames":["Slack"])"),
+               QStringList());
 }
 
 void TestSavedState::blockedAppsMigration() {
@@ -242,14 +243,14 @@ void TestSavedState::nowIdRepair_data() {
     QTest::addColumn<QString>("expected");
 
     const QByteArray deferredA = taskJson(kA, false, R"(,"isDeferred":true)");
-    QTest::newRow("deferred: the first open task, a subtask")
-        << deferredA + "," + taskJson(kB, true) + "," +
-               taskJson(kC, false, R"(,"parentID":")" + QByteArray(kB) + "\"")
-        << QByteArray(kA) << QString::fromLatin1(kC);
-    QTest::newRow("deferred, nothing open: none") << deferredA << QByteArray(kA) << QString();
-    QTest::newRow("done task: kept") << taskJson(kA, true) + "," + taskJson(kB) << QByteArray(kA)
-                                     << QString::fromLatin1(kA);
-    QTest::newRow("missing task: kept") << taskJson(kB) << QByteArray(kA) << QString::fromLatin1(kA);
+    addDataRow("deferred: the first open task, a subtask",
+               deferredA + "," + taskJson(kB, true) + "," +
+                   taskJson(kC, false, R"(,"parentID":")" + QByteArray(kB) + "\""),
+               QByteArray(kA), QString::fromLatin1(kC));
+    addDataRow("deferred, nothing open: none", deferredA, QByteArray(kA), QString());
+    addDataRow("done task: kept", taskJson(kA, true) + "," + taskJson(kB), QByteArray(kA),
+               QString::fromLatin1(kA));
+    addDataRow("missing task: kept", taskJson(kB), QByteArray(kA), QString::fromLatin1(kA));
 }
 
 void TestSavedState::nowIdRepair() {
@@ -343,28 +344,16 @@ void TestSavedState::documentForm() {
              harness->tasks().at(0).id.toString(QUuid::WithoutBraces).toUpper());
 
     // Keys in the order of the record, not sorted.
-    const QList<QByteArray> keys{"tasks",
-                                 "activeTaskID",
-                                 "mediumGoal",
-                                 "isTodoListHidden",
-                                 "isFocusGuardEnabled",
-                                 "blockedApps",
-                                 "selectedAIProvider",
-                                 "openRouterModel",
-                                 "codexIntegrationEnabled",
-                                 "chatGPTIntegrationEnabled",
-                                 "ollamaIntegrationEnabled",
-                                 "ollamaBaseURL",
-                                 "autoSortAfterAdding",
-                                 "isCompletedSectionExpanded",
-                                 "isDeferredSectionExpanded",
-                                 "isQuadrantBoardVisible",
-                                 "isHardPinned",
-                                 "workDurationMinutes",
-                                 "breakDurationMinutes",
-                                 "launchAtLogin",
-                                 "sprintNudgesEnabled",
-                                 "alwaysShowMenubarTimer"};
+    const QList<QByteArray> keys =
+        QByteArray(
+            "tasks activeTaskID mediumGoal isTodoListHidden isFocusGuardEnabled blockedApps "
+            "selectedAIProvider "
+            "openRouterModel codexIntegrationEnabled chatGPTIntegrationEnabled ollamaIntegrationEnabled "
+            "ollamaBaseURL "
+            "autoSortAfterAdding isCompletedSectionExpanded isDeferredSectionExpanded isQuadrantBoardVisible "
+            "isHardPinned workDurationMinutes breakDurationMinutes launchAtLogin sprintNudgesEnabled "
+            "alwaysShowMenubarTimer")
+            .split(' ');
     qsizetype position = document.indexOf("]");
     for (const QByteArray &key : keys.mid(1)) {
         const qsizetype next = document.indexOf(QByteArray("\"" + key + "\":"), position);
@@ -403,12 +392,12 @@ void TestSavedState::settersSaveAndPublish_data() {
                              "sprintNudgesEnabled",
                              "alwaysShowMenubarTimer",
                              "apiKeyOverride"})
-        QTest::newRow(name) << QByteArray(name) << true;
+        addDataRow(name, QByteArray(name), true);
     for (const char *name :
          {"remainingSeconds", "isTimerRunning", "isGhostMode", "loginItemStatus", "subtaskComposerParentID",
           "isSortingTasks", "sortStatus", "apiImportStatus", "composerFocusToken", "isReorderKeyPressed",
           "isQuadrantDropActive", "pendingUndo", "inboxItems", "launchAtLogin"})
-        QTest::newRow(name) << QByteArray(name) << false;
+        addDataRow(name, QByteArray(name), false);
 }
 
 void TestSavedState::settersSaveAndPublish() {
@@ -474,9 +463,9 @@ void TestSavedState::legacyKeyStaysWhenKeychainFails() {
 void TestSavedState::keychainIsReadOnEveryPath_data() {
     QTest::addColumn<std::optional<QByteArray>>("document");
 
-    QTest::newRow("first launch") << std::optional<QByteArray>();
-    QTest::newRow("undecodable document") << std::optional<QByteArray>("{");
-    QTest::newRow("document") << std::optional<QByteArray>(minimalDocument());
+    addDataRow("first launch", std::optional<QByteArray>());
+    addDataRow("undecodable document", std::optional<QByteArray>("{"));
+    addDataRow("document", std::optional<QByteArray>(minimalDocument()));
 }
 
 void TestSavedState::keychainIsReadOnEveryPath() {

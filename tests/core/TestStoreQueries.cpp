@@ -1,4 +1,5 @@
 #include "CapturingLogSink.h"
+#include "DataRows.h"
 #include "StoreHarness.h"
 #include "TaskFixture.h"
 #include "TestEnvironment.h"
@@ -41,30 +42,14 @@ void TestStoreQueries::nowRule_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("now");
 
-    QTest::newRow("stored open task wins over earlier ones") << "A B C"
-                                                             << "B"
-                                                             << "B";
-    QTest::newRow("stored subtask") << "A B b1>B"
-                                    << "b1"
-                                    << "b1";
-    QTest::newRow("stored done task") << "A B! C"
-                                      << "B"
-                                      << "A";
-    QTest::newRow("stored deferred task") << "A~ B~ C"
-                                          << "B"
-                                          << "C";
-    QTest::newRow("stored id not in the list") << "A B"
-                                               << "X"
-                                               << "A";
-    QTest::newRow("no stored id, open subtask of a done parent") << "P! p1>P Q"
-                                                                 << ""
-                                                                 << "p1";
-    QTest::newRow("everything done or deferred") << "A! B~"
-                                                 << "A"
-                                                 << "";
-    QTest::newRow("empty list") << ""
-                                << ""
-                                << "";
+    addDataRow("stored open task wins over earlier ones", "A B C", "B", "B");
+    addDataRow("stored subtask", "A B b1>B", "b1", "b1");
+    addDataRow("stored done task", "A B! C", "B", "A");
+    addDataRow("stored deferred task", "A~ B~ C", "B", "C");
+    addDataRow("stored id not in the list", "A B", "X", "A");
+    addDataRow("no stored id, open subtask of a done parent", "P! p1>P Q", "", "p1");
+    addDataRow("everything done or deferred", "A! B~", "A", "");
+    addDataRow("empty list", "", "", "");
 }
 
 void TestStoreQueries::nowRule() {
@@ -91,22 +76,12 @@ void TestStoreQueries::listQueries_data() {
     QTest::addColumn<QString>("topLevel");
     QTest::addColumn<QString>("childrenOfA");
 
-    QTest::newRow("families in every state")
-        << "A+ a1>A a2>A! a3>A~ B b1>B C! c1>C D~ d1>D~ E!~" << 2 << "A+ a1>A a2>A! B"
-        << "D~"
-        << "C! E!~"
-        << "A+ B C! D~ E!~"
-        << "a1>A a2>A! a3>A~";
-    QTest::newRow("collapsed parent hides its subtasks") << "A a1>A B+ b1>B" << 2 << "A B+ b1>B"
-                                                         << ""
-                                                         << ""
-                                                         << "A B+"
-                                                         << "a1>A";
-    QTest::newRow("subtasks of a done or deferred parent never show") << "A!+ a1>A B~+ b1>B~" << 0 << ""
-                                                                      << "B~+"
-                                                                      << "A!+"
-                                                                      << "A!+ B~+"
-                                                                      << "a1>A";
+    addDataRow("families in every state", "A+ a1>A a2>A! a3>A~ B b1>B C! c1>C D~ d1>D~ E!~", 2,
+               "A+ a1>A a2>A! B", "D~", "C! E!~", "A+ B C! D~ E!~", "a1>A a2>A! a3>A~");
+    addDataRow("collapsed parent hides its subtasks", "A a1>A B+ b1>B", 2, "A B+ b1>B", "", "", "A B+",
+               "a1>A");
+    addDataRow("subtasks of a done or deferred parent never show", "A!+ a1>A B~+ b1>B~", 0, "", "B~+", "A!+",
+               "A!+ B~+", "a1>A");
 }
 
 void TestStoreQueries::listQueries() {
@@ -142,16 +117,11 @@ void TestStoreQueries::beginAddSubtask_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("collapsed top-level task") << "A a1>A B"
-                                              << "A" << true << "A+ a1>A B";
-    QTest::newRow("already expanded") << "A+ a1>A"
-                                      << "A" << true << "A+ a1>A";
-    QTest::newRow("done top-level task") << "A!"
-                                         << "A" << true << "A!+";
-    QTest::newRow("subtask") << "A a1>A"
-                             << "a1" << false << "A a1>A";
-    QTest::newRow("deferred task") << "A~"
-                                   << "A" << false << "A~";
+    addDataRow("collapsed top-level task", "A a1>A B", "A", true, "A+ a1>A B");
+    addDataRow("already expanded", "A+ a1>A", "A", true, "A+ a1>A");
+    addDataRow("done top-level task", "A!", "A", true, "A!+");
+    addDataRow("subtask", "A a1>A", "a1", false, "A a1>A");
+    addDataRow("deferred task", "A~", "A", false, "A~");
 }
 
 void TestStoreQueries::beginAddSubtask() {

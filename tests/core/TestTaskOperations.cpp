@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "StoreHarness.h"
 #include "TaskFixture.h"
 #include "TestEnvironment.h"
@@ -82,240 +83,49 @@ void TestTaskOperations::operations_data() {
     QTest::addColumn<QString>("status");
 
     // Changes: the list afterwards, the undo step and the status text.
-    QTest::newRow("subtask goes behind the existing ones and expands the parent") << "P a>P b>P C"
-                                                                                  << "addSubtask"
-                                                                                  << "P"
-                                                                                  << "c"
-                                                                                  << "P+ a>P b>P c>P C"
-                                                                                  << "サブタスクを追加"
-                                                                                  << "";
-    QTest::newRow("subtask of a deferred parent shares its deferral and quadrant") << "P~@2 a>P~@2"
-                                                                                   << "addSubtask"
-                                                                                   << "P"
-                                                                                   << "b"
-                                                                                   << "P~+@2 a>P~@2 b>P~@2"
-                                                                                   << "サブタスクを追加"
-                                                                                   << "";
-    QTest::newRow("defer moves the family, done subtask included") << "A a1>A! B"
-                                                                   << "defer"
-                                                                   << "A"
-                                                                   << "1"
-                                                                   << "A~@1 a1>A!~@1 B"
-                                                                   << "あとでやるに移動"
-                                                                   << "あとでやるへ移動しました";
-    QTest::newRow("restore brings the family back in its quadrant") << "A~@1 a1>A!~@1 B"
-                                                                    << "restore"
-                                                                    << "A"
-                                                                    << ""
-                                                                    << "A@1 a1>A!@1 B"
-                                                                    << "TODOに戻す"
-                                                                    << "TODOに戻しました";
-    QTest::newRow("quadrant of a deferred family") << "A~ a1>A~"
-                                                   << "quadrant"
-                                                   << "A"
-                                                   << "1"
-                                                   << "A~@1 a1>A~@1"
-                                                   << "4象限を変更"
-                                                   << "緊急 × 重要へ移動しました";
-    QTest::newRow("quadrant 3 title") << "A~"
-                                      << "quadrant"
-                                      << "A"
-                                      << "3"
-                                      << "A~@3"
-                                      << "4象限を変更"
-                                      << "緊急 × 重要ではないへ移動しました";
-    QTest::newRow("complete leaves the subtasks open") << "A a1>A"
-                                                       << "done"
-                                                       << "A"
-                                                       << ""
-                                                       << "A! a1>A"
-                                                       << "完了"
-                                                       << "";
-    QTest::newRow("reopen") << "A!"
-                            << "done"
-                            << "A"
-                            << ""
-                            << "A"
-                            << "未完了に戻す"
-                            << "";
-    QTest::newRow("complete a deferred task") << "A~"
-                                              << "done"
-                                              << "A"
-                                              << ""
-                                              << "A!~"
-                                              << "完了"
-                                              << "";
-    QTest::newRow("expand without an undo step") << "A a1>A"
-                                                 << "expand"
-                                                 << "A"
-                                                 << ""
-                                                 << "A+ a1>A"
-                                                 << ""
-                                                 << "";
-    QTest::newRow("rename trims") << "A"
-                                  << "rename"
-                                  << "A"
-                                  << " Z \n"
-                                  << "Z"
-                                  << "名前を変更"
-                                  << "";
-    QTest::newRow("delete a parent with its subtasks") << "A a1>A a2>A B"
-                                                       << "delete"
-                                                       << "A"
-                                                       << ""
-                                                       << "B"
-                                                       << "削除"
-                                                       << "削除しました";
-    QTest::newRow("delete a subtask alone") << "A a1>A a2>A"
-                                            << "delete"
-                                            << "a1"
-                                            << ""
-                                            << "A a2>A"
-                                            << "削除"
-                                            << "削除しました";
-    QTest::newRow("clear: an open child of a done parent stays in place as top-level")
-        << "P! p1>P p2>P! Q"
-        << "clear"
-        << ""
-        << ""
-        << "p1 Q"
-        << "完了済みを削除"
-        << "完了済み2件を削除しました";
-    QTest::newRow("set as NOW") << "A B"
-                                << "active"
-                                << "B"
-                                << ""
-                                << "A B"
-                                << "NOWを変更"
-                                << "";
+    addDataRow("subtask goes behind the existing ones and expands the parent", "P a>P b>P C", "addSubtask",
+               "P", "c", "P+ a>P b>P c>P C", "サブタスクを追加", "");
+    addDataRow("subtask of a deferred parent shares its deferral and quadrant", "P~@2 a>P~@2", "addSubtask",
+               "P", "b", "P~+@2 a>P~@2 b>P~@2", "サブタスクを追加", "");
+    addDataRow("defer moves the family, done subtask included", "A a1>A! B", "defer", "A", "1",
+               "A~@1 a1>A!~@1 B", "あとでやるに移動", "あとでやるへ移動しました");
+    addDataRow("restore brings the family back in its quadrant", "A~@1 a1>A!~@1 B", "restore", "A", "",
+               "A@1 a1>A!@1 B", "TODOに戻す", "TODOに戻しました");
+    addDataRow("quadrant of a deferred family", "A~ a1>A~", "quadrant", "A", "1", "A~@1 a1>A~@1",
+               "4象限を変更", "緊急 × 重要へ移動しました");
+    addDataRow("quadrant 3 title", "A~", "quadrant", "A", "3", "A~@3", "4象限を変更",
+               "緊急 × 重要ではないへ移動しました");
+    addDataRow("complete leaves the subtasks open", "A a1>A", "done", "A", "", "A! a1>A", "完了", "");
+    addDataRow("reopen", "A!", "done", "A", "", "A", "未完了に戻す", "");
+    addDataRow("complete a deferred task", "A~", "done", "A", "", "A!~", "完了", "");
+    addDataRow("expand without an undo step", "A a1>A", "expand", "A", "", "A+ a1>A", "", "");
+    addDataRow("rename trims", "A", "rename", "A", " Z \n", "Z", "名前を変更", "");
+    addDataRow("delete a parent with its subtasks", "A a1>A a2>A B", "delete", "A", "", "B", "削除",
+               "削除しました");
+    addDataRow("delete a subtask alone", "A a1>A a2>A", "delete", "a1", "", "A a2>A", "削除", "削除しました");
+    addDataRow("clear: an open child of a done parent stays in place as top-level", "P! p1>P p2>P! Q",
+               "clear", "", "", "p1 Q", "完了済みを削除", "完了済み2件を削除しました");
+    addDataRow("set as NOW", "A B", "active", "B", "", "A B", "NOWを変更", "");
 
     // Refused input: nothing changes, no step, no text.
-    QTest::newRow("blank title") << "A"
-                                 << "add"
-                                 << ""
-                                 << " \n\t "
-                                 << "A"
-                                 << ""
-                                 << "";
-    QTest::newRow("blank subtask title") << "A"
-                                         << "addSubtask"
-                                         << "A"
-                                         << "  "
-                                         << "A"
-                                         << ""
-                                         << "";
-    QTest::newRow("subtask under a missing parent") << "A"
-                                                    << "addSubtask"
-                                                    << "X"
-                                                    << "x"
-                                                    << "A"
-                                                    << ""
-                                                    << "";
-    QTest::newRow("defer a subtask") << "A a1>A"
-                                     << "defer"
-                                     << "a1"
-                                     << "1"
-                                     << "A a1>A"
-                                     << ""
-                                     << "";
-    QTest::newRow("defer a done task") << "A!"
-                                       << "defer"
-                                       << "A"
-                                       << "1"
-                                       << "A!"
-                                       << ""
-                                       << "";
-    QTest::newRow("defer a deferred task") << "A~"
-                                           << "defer"
-                                           << "A"
-                                           << "2"
-                                           << "A~"
-                                           << ""
-                                           << "";
-    QTest::newRow("restore a task that is not deferred") << "A"
-                                                         << "restore"
-                                                         << "A"
-                                                         << ""
-                                                         << "A"
-                                                         << ""
-                                                         << "";
-    QTest::newRow("restore a subtask") << "A~ a1>A~"
-                                       << "restore"
-                                       << "a1"
-                                       << ""
-                                       << "A~ a1>A~"
-                                       << ""
-                                       << "";
-    QTest::newRow("quadrant unchanged") << "A~@2"
-                                        << "quadrant"
-                                        << "A"
-                                        << "2"
-                                        << "A~@2"
-                                        << ""
-                                        << "";
-    QTest::newRow("quadrant of an open task") << "A"
-                                              << "quadrant"
-                                              << "A"
-                                              << "1"
-                                              << "A"
-                                              << ""
-                                              << "";
-    QTest::newRow("NOW: a done task") << "A B!"
-                                      << "active"
-                                      << "B"
-                                      << ""
-                                      << "A B!"
-                                      << ""
-                                      << "";
-    QTest::newRow("NOW: a deferred task") << "A B~"
-                                          << "active"
-                                          << "B"
-                                          << ""
-                                          << "A B~"
-                                          << ""
-                                          << "";
-    QTest::newRow("NOW: the current one") << "A B"
-                                          << "active"
-                                          << "A"
-                                          << ""
-                                          << "A B"
-                                          << ""
-                                          << "";
-    QTest::newRow("expand without subtasks") << "A"
-                                             << "expand"
-                                             << "A"
-                                             << ""
-                                             << "A"
-                                             << ""
-                                             << "";
-    QTest::newRow("rename to the same title") << "A"
-                                              << "rename"
-                                              << "A"
-                                              << " A "
-                                              << "A"
-                                              << ""
-                                              << "";
-    QTest::newRow("rename to blanks") << "A"
-                                      << "rename"
-                                      << "A"
-                                      << "  "
-                                      << "A"
-                                      << ""
-                                      << "";
-    QTest::newRow("clear with nothing done") << "A a1>A"
-                                             << "clear"
-                                             << ""
-                                             << ""
-                                             << "A a1>A"
-                                             << ""
-                                             << "";
-    QTest::newRow("missing task") << "A"
-                                  << "done"
-                                  << "X"
-                                  << ""
-                                  << "A"
-                                  << ""
-                                  << "";
+    addDataRow("blank title", "A", "add", "", " \n\t ", "A", "", "");
+    addDataRow("blank subtask title", "A", "addSubtask", "A", " ", "A", "", "");
+    addDataRow("subtask under a missing parent", "A", "addSubtask", "X", "x", "A", "", "");
+    addDataRow("defer a subtask", "A a1>A", "defer", "a1", "1", "A a1>A", "", "");
+    addDataRow("defer a done task", "A!", "defer", "A", "1", "A!", "", "");
+    addDataRow("defer a deferred task", "A~", "defer", "A", "2", "A~", "", "");
+    addDataRow("restore a task that is not deferred", "A", "restore", "A", "", "A", "", "");
+    addDataRow("restore a subtask", "A~ a1>A~", "restore", "a1", "", "A~ a1>A~", "", "");
+    addDataRow("quadrant unchanged", "A~@2", "quadrant", "A", "2", "A~@2", "", "");
+    addDataRow("quadrant of an open task", "A", "quadrant", "A", "1", "A", "", "");
+    addDataRow("NOW: a done task", "A B!", "active", "B", "", "A B!", "", "");
+    addDataRow("NOW: a deferred task", "A B~", "active", "B", "", "A B~", "", "");
+    addDataRow("NOW: the current one", "A B", "active", "A", "", "A B", "", "");
+    addDataRow("expand without subtasks", "A", "expand", "A", "", "A", "", "");
+    addDataRow("rename to the same title", "A", "rename", "A", " A ", "A", "", "");
+    addDataRow("rename to blanks", "A", "rename", "A", " ", "A", "", "");
+    addDataRow("clear with nothing done", "A a1>A", "clear", "", "", "A a1>A", "", "");
+    addDataRow("missing task", "A", "done", "X", "", "A", "", "");
 }
 
 void TestTaskOperations::operations() {
@@ -353,96 +163,24 @@ void TestTaskOperations::nowIdAfterOperations_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("now");
 
-    QTest::newRow("defer NOW: the next open task behind it") << "A B! C"
-                                                             << "A"
-                                                             << "defer"
-                                                             << "A"
-                                                             << "C";
-    QTest::newRow("defer NOW at the end: wraps to the start") << "A B! C"
-                                                              << "C"
-                                                              << "defer"
-                                                              << "C"
-                                                              << "A";
-    QTest::newRow("defer the only task: none") << "A"
-                                               << "A"
-                                               << "defer"
-                                               << "A"
-                                               << "-";
-    QTest::newRow("defer the family of a NOW subtask") << "A a1>A B"
-                                                       << "a1"
-                                                       << "defer"
-                                                       << "A"
-                                                       << "B";
-    QTest::newRow("defer another task: kept") << "A B"
-                                              << "A"
-                                              << "defer"
-                                              << "B"
-                                              << "A";
-    QTest::newRow("complete NOW") << "A B C"
-                                  << "B"
-                                  << "done"
-                                  << "B"
-                                  << "C";
-    QTest::newRow("complete NOW, last open") << "A B"
-                                             << "B"
-                                             << "done"
-                                             << "B"
-                                             << "A";
-    QTest::newRow("complete another task: kept") << "A B"
-                                                 << "B"
-                                                 << "done"
-                                                 << "A"
-                                                 << "B";
-    QTest::newRow("reopen never moves it") << "A B!"
-                                           << "A"
-                                           << "done"
-                                           << "B"
-                                           << "A";
-    QTest::newRow("delete NOW") << "A B C"
-                                << "B"
-                                << "delete"
-                                << "B"
-                                << "C";
-    QTest::newRow("delete the task the rule shows") << "X! A B"
-                                                    << "X"
-                                                    << "delete"
-                                                    << "A"
-                                                    << "B";
-    QTest::newRow("delete the parent of NOW") << "A a1>A B"
-                                              << "a1"
-                                              << "delete"
-                                              << "A"
-                                              << "B";
-    QTest::newRow("delete the only task") << "A"
-                                          << "A"
-                                          << "delete"
-                                          << "A"
-                                          << "-";
-    QTest::newRow("delete another task: kept") << "A B"
-                                               << "B"
-                                               << "delete"
-                                               << "A"
-                                               << "B";
-    QTest::newRow("clear a done NOW: first open from the start") << "A B! C"
-                                                                 << "B"
-                                                                 << "clear"
-                                                                 << ""
-                                                                 << "A";
-    QTest::newRow("clear with an open NOW: kept") << "A! B C"
-                                                  << "C"
-                                                  << "clear"
-                                                  << ""
-                                                  << "C";
-    QTest::newRow("NOW may be a subtask") << "A a1>A"
-                                          << "A"
-                                          << "active"
-                                          << "a1"
-                                          << "a1";
-    QTest::newRow("restore keeps it") << "A B~"
-                                      << "A"
-                                      << "restore"
-                                      << "B"
-                                      << "A";
+    addDataRow("defer NOW: the next open task behind it", "A B! C", "A", "defer", "A", "C");
+    addDataRow("defer NOW at the end: wraps to the start", "A B! C", "C", "defer", "C", "A");
+    addDataRow("defer the only task: none", "A", "A", "defer", "A", "-");
+    addDataRow("defer the family of a NOW subtask", "A a1>A B", "a1", "defer", "A", "B");
+    addDataRow("defer another task: kept", "A B", "A", "defer", "B", "A");
+    addDataRow("complete NOW", "A B C", "B", "done", "B", "C");
+    addDataRow("complete NOW, last open", "A B", "B", "done", "B", "A");
+    addDataRow("complete another task: kept", "A B", "B", "done", "A", "B");
+    addDataRow("reopen never moves it", "A B!", "A", "done", "B", "A");
+    addDataRow("delete NOW", "A B C", "B", "delete", "B", "C");
+    addDataRow("delete the task the rule shows", "X! A B", "X", "delete", "A", "B");
+    addDataRow("delete the parent of NOW", "A a1>A B", "a1", "delete", "A", "B");
+    addDataRow("delete the only task", "A", "A", "delete", "A", "-");
+    addDataRow("delete another task: kept", "A B", "B", "delete", "A", "B");
+    addDataRow("clear a done NOW: first open from the start", "A B! C", "B", "clear", "", "A");
+    addDataRow("clear with an open NOW: kept", "A! B C", "C", "clear", "", "C");
+    addDataRow("NOW may be a subtask", "A a1>A", "A", "active", "a1", "a1");
+    addDataRow("restore keeps it", "A B~", "A", "restore", "B", "A");
 }
 
 void TestTaskOperations::nowIdAfterOperations() {
@@ -498,12 +236,9 @@ void TestTaskOperations::composerTextSurvivesAMissingParent_data() {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("parent deleted") << "delete"
-                                    << "typed B";
-    QTest::newRow("parent cleared as done") << "clear"
-                                            << "typed B";
-    QTest::newRow("parent deferred again by an undo") << "undo"
-                                                      << "typed P~ B";
+    addDataRow("parent deleted", "delete", "typed B");
+    addDataRow("parent cleared as done", "clear", "typed B");
+    addDataRow("parent deferred again by an undo", "undo", "typed P~ B");
 }
 
 void TestTaskOperations::composerTextSurvivesAMissingParent() {

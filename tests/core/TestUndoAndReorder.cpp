@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "StoreHarness.h"
 #include "TaskFixture.h"
 #include "TestEnvironment.h"
@@ -165,31 +166,17 @@ void TestUndoAndReorder::moves_data() {
     QTest::addColumn<QString>("after");
 
     const QString families = u"A a1>A B b1>B C"_s;
-    QTest::newRow("C before A") << families << "C"
-                                << "A" << false << "C A a1>A B b1>B";
-    QTest::newRow("A behind B's family") << families << "A"
-                                         << "B" << true << "B b1>B A a1>A C";
-    QTest::newRow("A behind the last family") << families << "A"
-                                              << "C" << true << "B b1>B C A a1>A";
-    QTest::newRow("B before C") << families << "B"
-                                << "C" << false << "A a1>A B b1>B C";
-    QTest::newRow("a done task moves") << "A B!"
-                                       << "B"
-                                       << "A" << false << "B! A";
-    QTest::newRow("onto itself") << families << "A"
-                                 << "A" << true << families;
-    QTest::newRow("subtask dragged") << families << "a1"
-                                     << "C" << true << families;
-    QTest::newRow("subtask as target") << families << "C"
-                                       << "b1" << false << families;
-    QTest::newRow("deferred dragged") << "A B~ C"
-                                      << "B"
-                                      << "A" << false << "A B~ C";
-    QTest::newRow("deferred target") << "A B~ C"
-                                     << "C"
-                                     << "B" << false << "A B~ C";
-    QTest::newRow("missing task") << families << "X"
-                                  << "A" << false << families;
+    addDataRow("C before A", families, "C", "A", false, "C A a1>A B b1>B");
+    addDataRow("A behind B's family", families, "A", "B", true, "B b1>B A a1>A C");
+    addDataRow("A behind the last family", families, "A", "C", true, "B b1>B C A a1>A");
+    addDataRow("B before C", families, "B", "C", false, "A a1>A B b1>B C");
+    addDataRow("a done task moves", "A B!", "B", "A", false, "B! A");
+    addDataRow("onto itself", families, "A", "A", true, families);
+    addDataRow("subtask dragged", families, "a1", "C", true, families);
+    addDataRow("subtask as target", families, "C", "b1", false, families);
+    addDataRow("deferred dragged", "A B~ C", "B", "A", false, "A B~ C");
+    addDataRow("deferred target", "A B~ C", "C", "B", false, "A B~ C");
+    addDataRow("missing task", families, "X", "A", false, families);
 }
 
 void TestUndoAndReorder::moves() {
