@@ -35,11 +35,17 @@ xdotool key ctrl+alt+super+t
 wait_for app '^[0-9]+ pressed T$'
 xdotool key Num_Lock
 
+# A keysym missing from the keyboard map makes xdotool map it for a moment: two mapping changes, after
+# which the grabs are made again and still work.
+xdotool key ydiaeresis
+xdotool key ctrl+alt+super+t
+wait_count app '^[0-9]+ pressed T$' 2
+
 activate "$other"
 xdotool key ctrl+alt+super+h
 wait_for holder '^[0-9]+ pressed H$'
 sleep 0.3
 [ "$(count app 'pressed H$')" -eq 0 ] || fail "the refused combination reached us"
 [ "$(count app 'pressed P$')" -eq 2 ] || fail "each press must run the action once"
-[ "$(count app 'pressed T$')" -eq 1 ] || fail "each press must run the action once"
+[ "$(count app 'pressed T$')" -eq 2 ] || fail "each press must run the action once"
 echo "hot keys ok"
