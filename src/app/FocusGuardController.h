@@ -19,7 +19,8 @@ class Workspace;
 // about first (a status text, the sound "Tink", the panel called forward); if the same application is
 // still in front 2.5 seconds later it is hidden (the sound "Funk", a status text, the panel, a
 // notification), and hidden again every 2.5 seconds for as long as it keeps coming back.
-class FocusGuardController : public QObject {
+class FocusGuardController : public QObject
+{
     Q_OBJECT
 
 public:
