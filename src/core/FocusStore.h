@@ -14,7 +14,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -281,6 +283,21 @@ public:
     void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
+    // ---- Login item and blocked applications ----------------------------------------------------------
+
+    // Applies launchAtLogin to the desktop session and reports the outcome in loginItemStatus; on failure
+    // the switch falls back to what the session reports. Saves.
+    void applyLaunchAtLoginPreference();
+    // Mirrors the session's registration into launchAtLogin and loginItemStatus; registers nothing and
+    // saves nothing.
+    void refreshLoginItemStatus();
+    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
+    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
+    // application already listed under that id is left as it is.
+    void addBlockedApp(const QUrl &url);
+    // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
+    void removeBlockedApp(const BlockedApp &app);
+
 Q_SIGNALS:
     // After any change of any published property, and after the undo or redo history changed. Observers
     // that redraw the whole store listen to this one.
@@ -371,6 +388,13 @@ private:
     StateStorage *m_storage = nullptr;
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
+    LoginItemBackend *m_loginItems = nullptr;
+    SoundPlayer *m_sound = nullptr;
+    std::unique_ptr<SoundPlayer> m_ownedSound;
+    Notifier *m_notifier = nullptr;
+    // The collaborators made or fetched on first use.
+    SoundPlayer &sound();
+    Notifier &notifier();
 
     // Fields, in the order of the store's state
     TaskList m_tasks;

@@ -1,7 +1,10 @@
 #pragma once
 
 class Clock;
+class LoginItemBackend;
+class Notifier;
 class SecureStore;
+class SoundPlayer;
 class StateStorage;
 
 // The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
@@ -13,4 +16,10 @@ struct FocusStoreServices {
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
+    // Starting at login; the default is the desktop's autostart entry for this program.
+    LoginItemBackend *loginItems = nullptr;
+    // The named sounds; the default is the desktop's sound theme.
+    SoundPlayer *sound = nullptr;
+    // User notifications; the default is the process's notifier (AppNotifier::shared()).
+    Notifier *notifier = nullptr;
 };
