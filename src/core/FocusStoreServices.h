@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Clock;
 class LoginItemBackend;
 class Notifier;
@@ -9,7 +11,8 @@ class StateStorage;
 
 // The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
 // real default, parented to itself. Tests hand in fakes so that no user file, keyring or clock is touched.
-struct FocusStoreServices {
+struct FocusStoreServices
+{
     // The saved document and its set-aside copies; the default is the application's settings file.
     StateStorage *storage = nullptr;
     // The API key; the default is the desktop's Secret Service.
@@ -22,4 +25,6 @@ struct FocusStoreServices {
     SoundPlayer *sound = nullptr;
     // User notifications; the default is the process's notifier (AppNotifier::shared()).
     Notifier *notifier = nullptr;
+    // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
+    QString inboxDirectory;
 };
