@@ -414,7 +414,8 @@ int FocusStore::openTaskCount() const {
 }
 
 int FocusStore::completedTodayCount() const {
-    const QDateTime startOfToday = m_clock->now().toLocalTime().date().startOfDay();
+    // Compared in UTC, as the dates are kept: a local time would ask the time-zone database per task.
+    const QDateTime startOfToday = m_clock->now().toLocalTime().date().startOfDay().toUTC();
     return static_cast<int>(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &task) {
         return task.isDone && task.completedAt && *task.completedAt >= startOfToday;
     }));

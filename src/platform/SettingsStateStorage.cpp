@@ -1,6 +1,7 @@
 #include "SettingsStateStorage.h"
 
 #include "PlatformInfo.h"
+#include "SettingsFileFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ SettingsStateStorage::SettingsStateStorage(QObject *parent)
 
 SettingsStateStorage::SettingsStateStorage(const QString &filePath, QObject *parent)
     : StateStorage(parent)
-    , m_settings(filePath, QSettings::IniFormat) {}
+    , m_settings(filePath, SettingsFileFormat::format()) {}
 
 QString SettingsStateStorage::filePath() const {
     return m_settings.fileName();
