@@ -231,7 +231,7 @@ BENCHMARK(opSetActive)->Unit(benchmark::kMillisecond);
 
 void opToggleExpanded(benchmark::State &state) {
     StoreRig rig(kLarge);
-    const qsizetype index = 0; // the first task always has a subtask
+    const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
         rig.store->toggleExpanded(rig.task(index));
 }

@@ -36,6 +36,27 @@ QString boolText(bool value) {
 
 } // namespace
 
+// An operation sets several saved properties on its way (the list, the NOW id, a flag); the document is
+// written once, when the outermost operation returns, instead of once per property.
+class FocusStore::SaveBatch {
+public:
+    explicit SaveBatch(FocusStore &store)
+        : m_store(store) {
+        ++m_store.m_saveBatchDepth;
+    }
+    ~SaveBatch() {
+        if (--m_store.m_saveBatchDepth == 0 && m_store.m_saveDeferred) {
+            m_store.m_saveDeferred = false;
+            m_store.save();
+        }
+    }
+    SaveBatch(const SaveBatch &) = delete;
+    SaveBatch &operator=(const SaveBatch &) = delete;
+
+private:
+    FocusStore &m_store;
+};
+
 // =====================================================================================================
 // Construction
 // =====================================================================================================
@@ -289,6 +310,10 @@ void FocusStore::load() {
 void FocusStore::save() {
     if (!m_persistenceEnabled || m_isRestoringState || m_savingBlocked)
         return;
+    if (m_saveBatchDepth > 0) {
+        m_saveDeferred = true;
+        return;
+    }
 
     SavedState state;
     state.tasks = m_tasks;
@@ -521,12 +546,14 @@ void FocusStore::exitGhostMode() {
 }
 
 void FocusStore::requestTodoInput() {
+    const SaveBatch batch(*this);
     setIsTodoListHidden(false);
     setSubtaskComposerParentID(std::nullopt);
     setComposerFocusToken(m_composerFocusToken + 1);
 }
 
 void FocusStore::beginAddSubtask(const TaskItem &task) {
+    const SaveBatch batch(*this);
     if (task.parentID || task.isDeferred)
         return;
     setIsTodoListHidden(false);
@@ -545,6 +572,7 @@ void FocusStore::beginAddSubtask(const TaskItem &task) {
 // =====================================================================================================
 
 void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QUuid> parentID) {
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -579,6 +607,7 @@ void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QU
 }
 
 void FocusStore::addSubtask(const QUuid &parentID, const QString &title) {
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -597,6 +626,7 @@ void FocusStore::addSubtask(const QUuid &parentID, const QString &title) {
 }
 
 void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant) {
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || task.isDone || task.isDeferred)
         return;
     const qsizetype index = indexOf(task.id);
@@ -623,6 +653,7 @@ void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant) {
 }
 
 void FocusStore::restoreDeferredTask(const TaskItem &task) {
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || indexOf(task.id) < 0)
         return;
 
@@ -637,6 +668,7 @@ void FocusStore::restoreDeferredTask(const TaskItem &task) {
 }
 
 void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task) {
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant || indexOf(task.id) < 0)
         return;
 
@@ -651,6 +683,7 @@ void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task) {
 }
 
 void FocusStore::toggleDone(const TaskItem &task) {
+    const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
     if (index < 0)
         return;
@@ -670,6 +703,7 @@ void FocusStore::toggleDone(const TaskItem &task) {
 }
 
 void FocusStore::setActive(const TaskItem &task) {
+    const SaveBatch batch(*this);
     if (m_activeTaskID == task.id)
         return;
     const qsizetype index = indexOf(task.id);
@@ -695,6 +729,7 @@ void FocusStore::toggleExpanded(const TaskItem &task) {
 }
 
 void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title) {
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -709,6 +744,7 @@ void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title) {
 }
 
 void FocusStore::deleteTask(const TaskItem &task) {
+    const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
     if (index < 0)
         return;
@@ -735,6 +771,7 @@ void FocusStore::deleteTask(const TaskItem &task) {
 }
 
 void FocusStore::clearCompleted() {
+    const SaveBatch batch(*this);
     QSet<QUuid> removed;
     for (const TaskItem &task : std::as_const(m_tasks)) {
         if (task.isDone)
@@ -784,6 +821,7 @@ void FocusStore::registerTaskUndo(const QString &actionName, std::optional<TaskS
 }
 
 void FocusStore::undo() {
+    const SaveBatch batch(*this);
     if (m_undoHistory.isEmpty())
         return;
     const HistoryEntry entry = m_undoHistory.takeLast();
@@ -796,6 +834,7 @@ void FocusStore::undo() {
 }
 
 void FocusStore::redo() {
+    const SaveBatch batch(*this);
     if (m_redoHistory.isEmpty())
         return;
     const HistoryEntry entry = m_redoHistory.takeLast();
@@ -875,6 +914,7 @@ void FocusStore::moveTask(const QUuid &draggedID, const QUuid &targetID, bool pl
 }
 
 void FocusStore::cancelTaskReorder() {
+    const SaveBatch batch(*this);
     if (!m_reorderStartSnapshot)
         return;
     const TaskSnapshot start = std::move(*m_reorderStartSnapshot);

@@ -345,6 +345,7 @@ private:
     void publish(void (FocusStore::*changed)());
 
     // Saved state
+    class SaveBatch;
     void load();
     void save();
     void readApiKeyFromKeychain();
@@ -428,6 +429,9 @@ private:
     // so that its bytes are never overwritten.
     bool m_savingBlocked = false;
     bool m_lastSaveFailed = false;
+    // While an operation runs, the saves of its setters are gathered into one write at its end.
+    int m_saveBatchDepth = 0;
+    bool m_saveDeferred = false;
     // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
     quint64 m_historyRevision = 0;
     quint64 m_reorderStartRevision = 0;

@@ -150,6 +150,8 @@ void TestTaskOperations::operations() {
         QCOMPARE(harness.storage.writeCount > writes, describe(harness->tasks()) != tasks);
         return;
     }
+    // However many properties the operation sets, the document is written once.
+    QCOMPARE(harness.storage.writeCount, writes + 1);
     // The step takes the list back to where it was, under its own name.
     harness->undo();
     QCOMPARE(describe(harness->tasks()), tasks);
