@@ -22,7 +22,8 @@ const QDateTime kNow(QDate(2024, 5, 10), QTime(12, 0), Qt::UTC);
 
 // A list shaped like a long-used one: every fourth task a subtask of the task before it, some done, some
 // later, titles of a realistic length in Japanese.
-TaskList makeTasks(qsizetype count) {
+TaskList makeTasks(qsizetype count)
+{
     TaskList tasks;
     tasks.reserve(count);
     qsizetype parent = 0;
@@ -47,9 +48,11 @@ TaskList makeTasks(qsizetype count) {
 }
 
 // A store with persistence on, writing through the real settings file.
-struct StoreRig {
+struct StoreRig
+{
     explicit StoreRig(qsizetype count)
-        : clock(kNow) {
+        : clock(kNow)
+    {
         FocusStoreServices services;
         services.storage = &storage;
         services.secureStore = &keychain;
@@ -61,7 +64,8 @@ struct StoreRig {
 
     const TaskItem &task(qsizetype index) const { return store->tasks().at(index); }
     // The first open top-level task at or after `from`.
-    qsizetype openTopLevel(qsizetype from) const {
+    qsizetype openTopLevel(qsizetype from) const
+    {
         for (qsizetype i = from; i < store->tasks().size(); ++i) {
             if (task(i).isTopLevel() && task(i).isOpen())
                 return i;
@@ -75,13 +79,15 @@ struct StoreRig {
     std::unique_ptr<FocusStore> store;
 };
 
-void sizes(benchmark::internal::Benchmark *bench) {
+void sizes(benchmark::internal::Benchmark *bench)
+{
     bench->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
 // ---- Saving and loading ------------------------------------------------------------------------------
 
-void encodeDocument(benchmark::State &state) {
+void encodeDocument(benchmark::State &state)
+{
     SavedState document;
     document.tasks = makeTasks(state.range(0));
     document.isHardPinned = true;
@@ -96,7 +102,8 @@ void encodeDocument(benchmark::State &state) {
 BENCHMARK(encodeDocument)->Apply(sizes);
 
 // One change of a saved setting: the whole document encoded and written through to the settings file.
-void saveToSettingsFile(benchmark::State &state) {
+void saveToSettingsFile(benchmark::State &state)
+{
     StoreRig rig(state.range(0));
     bool pinned = false;
     for (auto _ : state) {
@@ -106,7 +113,8 @@ void saveToSettingsFile(benchmark::State &state) {
 }
 BENCHMARK(saveToSettingsFile)->Apply(sizes);
 
-void decodeDocument(benchmark::State &state) {
+void decodeDocument(benchmark::State &state)
+{
     SavedState document;
     document.tasks = makeTasks(state.range(0));
     const QByteArray json = document.encode();
@@ -116,8 +124,11 @@ void decodeDocument(benchmark::State &state) {
 BENCHMARK(decodeDocument)->Apply(sizes);
 
 // A launch: the settings file read and the store constructed from it.
-void loadFromSettingsFile(benchmark::State &state) {
-    { StoreRig rig(state.range(0)); }
+void loadFromSettingsFile(benchmark::State &state)
+{
+    {
+        StoreRig rig(state.range(0));
+    }
     FakeSecureStore keychain;
     FixedClock clock(kNow);
     for (auto _ : state) {
@@ -139,7 +150,8 @@ BENCHMARK(loadFromSettingsFile)->Apply(sizes);
 
 // The worst case of the rule: the stored id names the last task, which is done, so the whole list is
 // searched twice.
-void nowRule(benchmark::State &state) {
+void nowRule(benchmark::State &state)
+{
     FocusStore store(false, false);
     TaskList tasks = makeTasks(state.range(0));
     tasks.last().isDone = true;
@@ -150,7 +162,8 @@ void nowRule(benchmark::State &state) {
 }
 BENCHMARK(nowRule)->Apply(sizes);
 
-void visibleTasks(benchmark::State &state) {
+void visibleTasks(benchmark::State &state)
+{
     FocusStore store(false, false);
     store.setTasks(makeTasks(state.range(0)));
     for (auto _ : state)
@@ -162,7 +175,8 @@ BENCHMARK(visibleTasks)->Apply(sizes);
 
 constexpr qsizetype kLarge = 10000;
 
-void opAddTask(benchmark::State &state) {
+void opAddTask(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     for (auto _ : state) {
         rig.store->addTask(u"新しいタスク"_s);
@@ -173,7 +187,8 @@ void opAddTask(benchmark::State &state) {
 }
 BENCHMARK(opAddTask)->Unit(benchmark::kMillisecond);
 
-void opAddSubtask(benchmark::State &state) {
+void opAddSubtask(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const QUuid parent = rig.task(rig.openTopLevel(kLarge / 2)).id;
     for (auto _ : state) {
@@ -185,7 +200,8 @@ void opAddSubtask(benchmark::State &state) {
 }
 BENCHMARK(opAddSubtask)->Unit(benchmark::kMillisecond);
 
-void opToggleDone(benchmark::State &state) {
+void opToggleDone(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state)
@@ -193,7 +209,8 @@ void opToggleDone(benchmark::State &state) {
 }
 BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
 
-void opDeferAndRestore(benchmark::State &state) {
+void opDeferAndRestore(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
@@ -205,7 +222,8 @@ void opDeferAndRestore(benchmark::State &state) {
 }
 BENCHMARK(opDeferAndRestore)->Unit(benchmark::kMillisecond);
 
-void opSetQuadrant(benchmark::State &state) {
+void opSetQuadrant(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
@@ -217,7 +235,8 @@ void opSetQuadrant(benchmark::State &state) {
 }
 BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
 
-void opSetActive(benchmark::State &state) {
+void opSetActive(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype first = rig.openTopLevel(kLarge / 2);
     const qsizetype second = rig.openTopLevel(first + 1);
@@ -229,7 +248,8 @@ void opSetActive(benchmark::State &state) {
 }
 BENCHMARK(opSetActive)->Unit(benchmark::kMillisecond);
 
-void opToggleExpanded(benchmark::State &state) {
+void opToggleExpanded(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
@@ -237,7 +257,8 @@ void opToggleExpanded(benchmark::State &state) {
 }
 BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
 
-void opUpdateTaskTitle(benchmark::State &state) {
+void opUpdateTaskTitle(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     bool flip = false;
     for (auto _ : state) {
@@ -247,7 +268,8 @@ void opUpdateTaskTitle(benchmark::State &state) {
 }
 BENCHMARK(opUpdateTaskTitle)->Unit(benchmark::kMillisecond);
 
-void opDeleteTask(benchmark::State &state) {
+void opDeleteTask(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
@@ -259,7 +281,8 @@ void opDeleteTask(benchmark::State &state) {
 }
 BENCHMARK(opDeleteTask)->Unit(benchmark::kMillisecond);
 
-void opClearCompleted(benchmark::State &state) {
+void opClearCompleted(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     for (auto _ : state) {
         rig.store->clearCompleted();
@@ -270,7 +293,8 @@ void opClearCompleted(benchmark::State &state) {
 }
 BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
 
-void opUndoRedo(benchmark::State &state) {
+void opUndoRedo(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     rig.store->toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
     bool undo = true;
@@ -285,7 +309,8 @@ void opUndoRedo(benchmark::State &state) {
 BENCHMARK(opUndoRedo)->Unit(benchmark::kMillisecond);
 
 // One live step of a drag: a family moved behind the next one and back.
-void opMoveTask(benchmark::State &state) {
+void opMoveTask(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype first = rig.openTopLevel(kLarge / 2);
     const QUuid a = rig.task(first).id;
@@ -299,7 +324,8 @@ void opMoveTask(benchmark::State &state) {
 BENCHMARK(opMoveTask)->Unit(benchmark::kMillisecond);
 
 // The pointer resting over a row: the move changes nothing and writes nothing.
-void opMoveTaskUnchanged(benchmark::State &state) {
+void opMoveTaskUnchanged(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype first = rig.openTopLevel(kLarge / 2);
     const QUuid a = rig.task(first).id;
@@ -311,7 +337,8 @@ void opMoveTaskUnchanged(benchmark::State &state) {
 BENCHMARK(opMoveTaskUnchanged)->Unit(benchmark::kMillisecond);
 
 // A whole drag: begin, one move, end with its undo step.
-void opDrag(benchmark::State &state) {
+void opDrag(benchmark::State &state)
+{
     StoreRig rig(kLarge);
     const qsizetype first = rig.openTopLevel(kLarge / 2);
     const QUuid a = rig.task(first).id;
@@ -330,7 +357,8 @@ BENCHMARK(opDrag)->Unit(benchmark::kMillisecond);
 
 // The heap that 50 recorded steps hold at 10,000 tasks, on top of the live list. Each step keeps the list
 // as it was; titles are shared between all of them.
-void undoHistoryMemory(benchmark::State &state) {
+void undoHistoryMemory(benchmark::State &state)
+{
     for (auto _ : state) {
         state.PauseTiming();
         FocusStore store(false, false);
@@ -352,7 +380,8 @@ BENCHMARK(undoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     // Nothing of the user's: the settings file lives in a folder that goes away with the run.
     QTemporaryDir root;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));

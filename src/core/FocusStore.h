@@ -33,7 +33,8 @@ class SoundPlayer;
 // Every setter stores the value, writes the whole saved document when the property is saved (also when the
 // value did not change), then emits its NOTIFY signal and storeChanged(). Nothing is written while the
 // saved state is being restored or when the store was made without persistence.
-class FocusStore : public QObject {
+class FocusStore : public QObject
+{
     Q_OBJECT
 
     Q_PROPERTY(TaskList tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
@@ -102,7 +103,8 @@ class FocusStore : public QObject {
 public:
     // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
     // the newest undo step may be offered back.
-    struct DeletionSnapshot {
+    struct DeletionSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
@@ -385,14 +387,16 @@ Q_SIGNALS:
     void inboxItemsChanged();
 
 private:
-    struct TaskSnapshot {
+    struct TaskSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
         friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
     };
 
-    struct HistoryEntry {
+    struct HistoryEntry
+    {
         TaskSnapshot snapshot;
         QString actionName;
     };

@@ -16,68 +16,81 @@ namespace {
 // The document is written on every change of a saved setting, so it is streamed straight into one buffer in
 // the order of its fields instead of being built as a QJsonObject (which sorts its keys) and serialised. The
 // buffer is written through a cursor: appending to a QByteArray piece by piece costs more than the content.
-class CompactJsonWriter {
+class CompactJsonWriter
+{
 public:
-    explicit CompactJsonWriter(qsizetype reserve) {
+    explicit CompactJsonWriter(qsizetype reserve)
+    {
         m_out.resize(reserve);
         m_cursor = m_out.data();
         m_limit = m_cursor + m_out.size();
     }
 
-    QByteArray take() {
+    QByteArray take()
+    {
         m_out.truncate(m_cursor - m_out.constData());
         return std::move(m_out);
     }
 
-    void beginObject() {
+    void beginObject()
+    {
         put('{');
         m_first = true;
     }
-    void endObject() {
+    void endObject()
+    {
         put('}');
         m_first = false;
     }
-    void beginArray(QLatin1StringView key) {
+    void beginArray(QLatin1StringView key)
+    {
         writeKey(key);
         put('[');
         m_first = true;
     }
-    void endArray() {
+    void endArray()
+    {
         put(']');
         m_first = false;
     }
     // Separates the elements of an array.
-    void nextElement() {
+    void nextElement()
+    {
         if (!m_first)
             put(',');
         m_first = true;
     }
 
-    void string(QLatin1StringView key, const QString &value) {
+    void string(QLatin1StringView key, const QString &value)
+    {
         writeKey(key);
         writeString(value);
     }
     // A value that needs no escaping, written as it is between quotes.
-    void plainString(QLatin1StringView key, QLatin1StringView value) {
+    void plainString(QLatin1StringView key, QLatin1StringView value)
+    {
         writeKey(key);
         put('"');
         put(value.data(), value.size());
         put('"');
     }
-    void boolean(QLatin1StringView key, bool value) {
+    void boolean(QLatin1StringView key, bool value)
+    {
         writeKey(key);
         if (value)
             put("true", 4);
         else
             put("false", 5);
     }
-    void integer(QLatin1StringView key, int value) {
+    void integer(QLatin1StringView key, int value)
+    {
         writeKey(key);
         putNumber(value);
     }
     // Seconds since the reference date, exact to the millisecond that QDateTime holds: the decimal form of
     // whole milliseconds reads back as the same double as their quotient by 1000.
-    void date(QLatin1StringView key, const QDateTime &value) {
+    void date(QLatin1StringView key, const QDateTime &value)
+    {
         writeKey(key);
         qint64 msecs = value.toMSecsSinceEpoch() - JsonValues::kReferenceDateOffsetSeconds * 1000;
         if (msecs < 0) {
@@ -96,7 +109,8 @@ public:
             --length;
         put(digits, length);
     }
-    void uuid(QLatin1StringView key, const QUuid &value) {
+    void uuid(QLatin1StringView key, const QUuid &value)
+    {
         writeKey(key);
         static constexpr char kHex[] = "0123456789ABCDEF";
         ensure(38);
@@ -119,14 +133,16 @@ public:
         *out++ = '"';
         m_cursor = out;
     }
-    void stringElement(const QString &value) {
+    void stringElement(const QString &value)
+    {
         nextElement();
         writeString(value);
         m_first = false;
     }
 
 private:
-    void ensure(qsizetype count) {
+    void ensure(qsizetype count)
+    {
         if (m_limit - m_cursor >= count)
             return;
         const qsizetype used = m_cursor - m_out.data();
@@ -134,22 +150,26 @@ private:
         m_cursor = m_out.data() + used;
         m_limit = m_out.data() + m_out.size();
     }
-    void put(char c) {
+    void put(char c)
+    {
         ensure(1);
         *m_cursor++ = c;
     }
-    void put(const char *text, qsizetype count) {
+    void put(const char *text, qsizetype count)
+    {
         ensure(count);
         std::memcpy(m_cursor, text, count);
         m_cursor += count;
     }
     template<typename Number>
-    void putNumber(Number number) {
+    void putNumber(Number number)
+    {
         ensure(24);
         m_cursor = std::to_chars(m_cursor, m_limit, number).ptr;
     }
 
-    void writeKey(QLatin1StringView key) {
+    void writeKey(QLatin1StringView key)
+    {
         ensure(key.size() + 4);
         if (!m_first)
             *m_cursor++ = ',';
@@ -161,7 +181,8 @@ private:
         *m_cursor++ = ':';
     }
 
-    static bool needsEscaping(const QString &value) {
+    static bool needsEscaping(const QString &value)
+    {
         for (const QChar c : value) {
             const char16_t unit = c.unicode();
             if (unit < 0x20 || unit == u'"' || unit == u'\\')
@@ -170,7 +191,8 @@ private:
         return false;
     }
 
-    void writeString(const QString &value) {
+    void writeString(const QString &value)
+    {
         put('"');
         if (!needsEscaping(value)) {
             ensure(m_utf8.requiredSpace(value.size()));
@@ -181,7 +203,8 @@ private:
         put('"');
     }
 
-    void writeEscaped(const QByteArray &utf8) {
+    void writeEscaped(const QByteArray &utf8)
+    {
         static constexpr char kHex[] = "0123456789abcdef";
         ensure(utf8.size() * 6);
         char *out = m_cursor;
@@ -230,7 +253,8 @@ private:
     bool m_first = true;
 };
 
-QLatin1StringView quadrantName(TaskQuadrant quadrant) {
+QLatin1StringView quadrantName(TaskQuadrant quadrant)
+{
     switch (quadrant) {
     case TaskQuadrant::urgentImportant:
         return "urgentImportant"_L1;
@@ -244,7 +268,8 @@ QLatin1StringView quadrantName(TaskQuadrant quadrant) {
     return "notUrgentNotImportant"_L1;
 }
 
-void writeTask(CompactJsonWriter &writer, const TaskItem &task) {
+void writeTask(CompactJsonWriter &writer, const TaskItem &task)
+{
     writer.beginObject();
     writer.uuid("id"_L1, task.id);
     writer.string("title"_L1, task.title);
@@ -260,7 +285,8 @@ void writeTask(CompactJsonWriter &writer, const TaskItem &task) {
     writer.endObject();
 }
 
-void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app) {
+void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app)
+{
     writer.beginObject();
     writer.string("id"_L1, app.id);
     writer.string("name"_L1, app.name);
@@ -273,7 +299,8 @@ void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app) {
 
 template<typename T>
 bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<QList<T>> &out,
-               std::optional<T> (*decodeElement)(const QJsonValue &)) {
+               std::optional<T> (*decodeElement)(const QJsonValue &))
+{
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull()) {
         out.reset();
@@ -294,7 +321,8 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     return true;
 }
 
-std::optional<QString> stringElement(const QJsonValue &value) {
+std::optional<QString> stringElement(const QJsonValue &value)
+{
     if (!value.isString())
         return std::nullopt;
     return value.toString();
@@ -302,7 +330,8 @@ std::optional<QString> stringElement(const QJsonValue &value) {
 
 } // namespace
 
-QByteArray SavedState::encode() const {
+QByteArray SavedState::encode() const
+{
     // Roughly what one task takes, so that the buffer grows once.
     constexpr qsizetype kBytesPerTask = 220;
     CompactJsonWriter writer(1024 + tasks.size() * kBytesPerTask);
@@ -372,7 +401,8 @@ QByteArray SavedState::encode() const {
     return writer.take();
 }
 
-std::optional<SavedState> SavedState::decode(const QByteArray &json) {
+std::optional<SavedState> SavedState::decode(const QByteArray &json)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

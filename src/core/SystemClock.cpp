@@ -2,4 +2,7 @@
 
 // In UTC: converting a local time to seconds asks the time-zone database on every call, and the saved
 // document converts every date of the list on every save.
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}

@@ -9,17 +9,20 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool isHexDigit(char16_t c) {
+bool isHexDigit(char16_t c)
+{
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-int hexValue(char16_t c) {
+int hexValue(char16_t c)
+{
     if (c <= u'9')
         return c - u'0';
     return (c | 0x20) - u'a' + 10;
 }
 
-char *putHexEscape(char *out, uint value) {
+char *putHexEscape(char *out, uint value)
+{
     char digits[4];
     int count = 0;
     do {
@@ -37,7 +40,8 @@ char *putHexEscape(char *out, uint value) {
 // following hex digit is escaped too, since the reader takes every hex digit that follows \x. Written
 // through a cursor into room for the worst case, six characters per unit.
 template<typename Unit>
-void appendEscaped(QByteArray &out, const Unit *units, qsizetype count) {
+void appendEscaped(QByteArray &out, const Unit *units, qsizetype count)
+{
     const qsizetype start = out.size();
     out.resize(start + count * 6);
     char *cursor = out.data() + start;
@@ -60,13 +64,15 @@ void appendEscaped(QByteArray &out, const Unit *units, qsizetype count) {
     out.truncate(cursor - out.constData());
 }
 
-void appendQuotedString(QByteArray &out, const QString &text) {
+void appendQuotedString(QByteArray &out, const QString &text)
+{
     out += '"';
     appendEscaped(out, text.utf16(), text.size());
     out += '"';
 }
 
-void appendKey(QByteArray &out, QStringView key) {
+void appendKey(QByteArray &out, QStringView key)
+{
     for (const QChar c : key) {
         const char16_t unit = c.unicode();
         if (unit == u'/') {
@@ -84,7 +90,8 @@ void appendKey(QByteArray &out, QStringView key) {
     }
 }
 
-void appendValue(QByteArray &out, const QVariant &value) {
+void appendValue(QByteArray &out, const QVariant &value)
+{
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         out += "@Invalid()";
@@ -125,7 +132,8 @@ void appendValue(QByteArray &out, const QVariant &value) {
     }
 }
 
-QByteArrayView trimmed(QByteArrayView text) {
+QByteArrayView trimmed(QByteArrayView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && (text.at(begin) == ' ' || text.at(begin) == '\t'))
@@ -135,7 +143,8 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
-QString unescapedKey(QByteArrayView raw) {
+QString unescapedKey(QByteArrayView raw)
+{
     const QString text = QString::fromUtf8(raw);
     QString key;
     key.reserve(text.size());
@@ -164,7 +173,8 @@ QString unescapedKey(QByteArrayView raw) {
 }
 
 // One value: quoted parts, escapes and, outside quotes, commas that make a list.
-QVariant parsedValue(QByteArrayView raw) {
+QVariant parsedValue(QByteArrayView raw)
+{
     QStringList items;
     QString current;
     current.reserve(raw.size());
@@ -276,12 +286,14 @@ QVariant parsedValue(QByteArrayView raw) {
 
 namespace SettingsFileFormat {
 
-QSettings::Format format() {
+QSettings::Format format()
+{
     static const QSettings::Format registered = QSettings::registerFormat(u"conf"_s, &read, &write);
     return registered;
 }
 
-bool read(QIODevice &device, QSettings::SettingsMap &map) {
+bool read(QIODevice &device, QSettings::SettingsMap &map)
+{
     const QByteArray content = device.readAll();
     QString section;
     qsizetype lineStart = 0;
@@ -310,7 +322,8 @@ bool read(QIODevice &device, QSettings::SettingsMap &map) {
     return true;
 }
 
-bool write(QIODevice &device, const QSettings::SettingsMap &map) {
+bool write(QIODevice &device, const QSettings::SettingsMap &map)
+{
     qsizetype estimate = 64;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         estimate += it.key().size() +

@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsFileFormat : public QObject {
+class TestSettingsFileFormat : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,7 +24,8 @@ private:
 
 namespace {
 
-QByteArray everyByte() {
+QByteArray everyByte()
+{
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes += static_cast<char>(i);
@@ -33,7 +35,8 @@ QByteArray everyByte() {
 // Writes one value with `writer` and reads it from a fresh copy of the file with `reader`, so that no
 // settings cache stands in for the parse.
 QVariant throughFile(const QString &directory, int index, QSettings::Format writer, QSettings::Format reader,
-                     const QVariant &value) {
+                     const QVariant &value)
+{
     const QString written = directory + u"/written"_s + QString::number(index) + u".conf"_s;
     const QString copy = directory + u"/copy"_s + QString::number(index) + u".conf"_s;
     {
@@ -52,7 +55,8 @@ QVariant throughFile(const QString &directory, int index, QSettings::Format writ
 
 } // namespace
 
-void TestSettingsFileFormat::readsBackTheSame_data() {
+void TestSettingsFileFormat::readsBackTheSame_data()
+{
     QTest::addColumn<QVariant>("value");
 
     addDataRow("document with Japanese", QVariant(QByteArray(R"({"title":"今週の軸 🍅","n":[1,2]; x=y})")));
@@ -65,7 +69,8 @@ void TestSettingsFileFormat::readsBackTheSame_data() {
     addDataRow("list", QVariant(QStringList{u"a, b"_s, u"c"_s}));
 }
 
-void TestSettingsFileFormat::readsBackTheSame() {
+void TestSettingsFileFormat::readsBackTheSame()
+{
     QFETCH(QVariant, value);
     const QString directory = m_environment.root();
     const QSettings::Format ours = SettingsFileFormat::format();
@@ -75,7 +80,8 @@ void TestSettingsFileFormat::readsBackTheSame() {
     QCOMPARE(throughFile(directory, ++m_files, QSettings::IniFormat, ours, value), value);
 }
 
-void TestSettingsFileFormat::writesPlainIni() {
+void TestSettingsFileFormat::writesPlainIni()
+{
     const QString path = m_environment.root() + u"/plain.conf"_s;
     {
         QSettings settings(path, SettingsFileFormat::format());
@@ -88,7 +94,8 @@ void TestSettingsFileFormat::writesPlainIni() {
                                         "Kestrane.State.v1=\"@ByteArray({\\\"a\\\":\\\"b\\\"})\"\n"));
 }
 
-void TestSettingsFileFormat::readsHandEditedFiles() {
+void TestSettingsFileFormat::readsHandEditedFiles()
+{
     const QString path = m_environment.root() + u"/edited.conf"_s;
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
