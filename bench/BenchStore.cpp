@@ -9,6 +9,7 @@
 #include "SettingsStateStorage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -123,15 +124,27 @@ void decodeDocument(benchmark::State &state)
 }
 BENCHMARK(decodeDocument)->Apply(sizes);
 
-// A launch: the settings file read and the store constructed from it.
+// A launch: the settings file read and parsed, and the store constructed from it. The file's time is moved
+// before each round, so that QSettings parses it again instead of answering from its cache.
 void loadFromSettingsFile(benchmark::State &state)
 {
+    QString path;
     {
         StoreRig rig(state.range(0));
+        path = rig.storage.filePath();
     }
     FakeSecureStore keychain;
     FixedClock clock(kNow);
+    QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
+        state.PauseTiming();
+        stamp = stamp.addSecs(1);
+        {
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(stamp, QFileDevice::FileModificationTime);
+        }
+        state.ResumeTiming();
         SettingsStateStorage storage;
         FocusStoreServices services;
         services.storage = &storage;

@@ -172,9 +172,53 @@ QString unescapedKey(QByteArrayView raw)
     return key;
 }
 
+// The form this writer gives a byte array, "@ByteArray(...)" in quotes, read straight into bytes: the saved
+// document is read at every start. Anything else in the value leaves it to the general reader.
+std::optional<QByteArray> quotedByteArray(QByteArrayView raw)
+{
+    constexpr QByteArrayView kOpen("\"@ByteArray(");
+    constexpr QByteArrayView kClose(")\"");
+    if (!raw.startsWith(kOpen) || !raw.endsWith(kClose) || raw.size() < kOpen.size() + kClose.size())
+        return std::nullopt;
+    const QByteArrayView inner = raw.sliced(kOpen.size(), raw.size() - kOpen.size() - kClose.size());
+    QByteArray bytes(inner.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const char c = inner.at(i);
+        if (c == '"')
+            return std::nullopt;
+        if (c != '\\') {
+            *out++ = c;
+            continue;
+        }
+        if (++i == inner.size())
+            return std::nullopt;
+        const char escaped = inner.at(i);
+        if (escaped == '"' || escaped == '\\') {
+            *out++ = escaped;
+        } else if (escaped == 'x') {
+            uint unit = 0;
+            qsizetype digits = 0;
+            while (i + 1 < inner.size() && isHexDigit(char16_t(inner.at(i + 1)))) {
+                unit = (unit << 4 | uint(hexValue(char16_t(inner.at(++i))))) & 0xFFFF;
+                ++digits;
+            }
+            if (digits == 0 || unit > 0xFF)
+                return std::nullopt;
+            *out++ = static_cast<char>(unit);
+        } else {
+            return std::nullopt;
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return bytes;
+}
+
 // One value: quoted parts, escapes and, outside quotes, commas that make a list.
 QVariant parsedValue(QByteArrayView raw)
 {
+    if (std::optional<QByteArray> bytes = quotedByteArray(raw))
+        return *bytes;
     QStringList items;
     QString current;
     current.reserve(raw.size());
