@@ -33,11 +33,11 @@ QString titleOf(const std::optional<QUuid> &id)
     return knownTitles().value(*id, u"?"_s);
 }
 
-TaskList parse(const QString &spec)
+TaskList parse(const QString &text)
 {
     TaskList tasks;
     const QDateTime created = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &token : text.split(u' ', Qt::SkipEmptyParts)) {
         qsizetype end = 0;
         while (end < token.size() && !QStringView(u">!~+@").contains(token.at(end)))
             ++end;
