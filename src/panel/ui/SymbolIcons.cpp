@@ -77,6 +77,11 @@ const Entry kTable[] = {
     {"paperplane.fill", 0xe163, Style::filled},
     {"minus.circle", 0xe15d, Style::filled},
     {"plus.app", 0xe146, Style::filled},
+    {"link", 0xe157, Style::filled},
+    {"key", 0xe73c, Style::filled},
+    {"app", 0xe835, Style::filled},
+    {"scope", 0xe1b3, Style::filled},
+    {"sparkles", 0xe65f, Style::filled},
 };
 
 const QHash<QString, SymbolIcons::Glyph> &table() {
