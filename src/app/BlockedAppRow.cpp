@@ -62,15 +62,18 @@ BlockedAppRow::BlockedAppRow(const BlockedApp &app, std::function<void()> remove
     row->addWidget(removeButton, 0, Qt::AlignVCenter);
 }
 
-QIcon BlockedAppRow::appIcon() const {
+QIcon BlockedAppRow::appIcon() const
+{
     if (m_app.path) {
-        const QString iconName = DesktopEntry::read(*m_app.path).icon;
+        const std::optional<DesktopEntry> entry = DesktopEntry::load(*m_app.path);
+        const QString iconName = entry ? entry->icon() : QString();
+        // The Icon key holds either a theme icon name or an absolute file.
         QIcon icon;
         if (QFileInfo(iconName).isAbsolute())
             icon = QIcon(iconName);
         else if (!iconName.isEmpty())
             icon = QIcon::fromTheme(iconName);
-        if (!icon.isNull())
+        if (!icon.isNull() && !icon.pixmap(kIconSize, kIconSize).isNull())
             return icon;
     }
     return WindowStyle::symbol(u"app"_s, WindowStyle::secondaryText());

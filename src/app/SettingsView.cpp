@@ -2,6 +2,7 @@
 
 #include "AIProvider.h"
 #include "BlockedAppRow.h"
+#include "DesktopEntry.h"
 #include "FocusStore.h"
 #include "PlatformInfo.h"
 #include "SettingsSection.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -385,7 +385,7 @@ void SettingsView::rebuildBlockedApps() {
 
 QStringList SettingsView::applicationFolders() {
     QStringList folders;
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    const QStringList locations = DesktopEntry::applicationDirectories();
     for (const QString &location : locations) {
         if (QDir(location).exists() && !folders.contains(location))
             folders.append(location);
