@@ -1,5 +1,6 @@
 #pragma once
 
+class AITaskClient;
 class Clock;
 class SecureStore;
 class StateStorage;
@@ -13,4 +14,6 @@ struct FocusStoreServices {
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
+    // The AI requests and the 1Password import; the default is the OpenRouter client, made on first use.
+    AITaskClient *ai = nullptr;
 };
