@@ -174,6 +174,11 @@ QWidget *AIChatView::composer() {
     m_composer = new ChatComposerEdit(box);
     m_composer->setObjectName(u"composer"_s);
     m_composer->setPlaceholderText(u"AIに相談"_s);
+    m_composer->setFont(WindowStyle::sizedFont(13));
+    m_composer->setStyleSheet(
+        u"ChatComposerEdit#composer { border: 1px solid rgba(0, 0, 0, 45); border-radius: 6px; "
+        u"background-color: palette(base); padding: 0px 3px; }"
+        u"ChatComposerEdit#composer:focus { border: 1px solid %1; }"_s.arg(PanelTheme::accent().name()));
     connect(m_composer, &QTextEdit::textChanged, this, [this] {
         m_draft = m_composer->toPlainText();
         refreshControls();
@@ -335,7 +340,9 @@ void AIChatView::cancelProposal(const AIActionProposal &) {
 void AIChatView::appendMessage(AIChatMessage::Role role, const QString &text) {
     const AIChatMessage message = AIChatMessage::make(role, text);
     m_messages.append(message);
-    m_messagesColumn->addWidget(new MessageBubble(message, m_scroll->widget()));
+    auto *bubble = new MessageBubble(message, m_scroll->widget());
+    m_messagesColumn->addWidget(bubble);
+    bubble->show();
     Q_EMIT conversationChanged();
 }
 
@@ -348,9 +355,11 @@ void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal) {
     }
     if (m_pendingProposal) {
         const AIActionProposal shown = *m_pendingProposal;
-        m_proposalSlot->addWidget(new ProposalCard(
+        auto *card = new ProposalCard(
             shown, [this, shown] { applyProposal(shown); }, [this, shown] { cancelProposal(shown); },
-            m_scroll->widget()));
+            m_scroll->widget());
+        m_proposalSlot->addWidget(card);
+        card->show();
     }
     Q_EMIT conversationChanged();
 }

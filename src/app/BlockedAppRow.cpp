@@ -62,8 +62,7 @@ BlockedAppRow::BlockedAppRow(const BlockedApp &app, std::function<void()> remove
     row->addWidget(removeButton, 0, Qt::AlignVCenter);
 }
 
-QIcon BlockedAppRow::appIcon() const
-{
+QIcon BlockedAppRow::appIcon() const {
     if (m_app.path) {
         const std::optional<DesktopEntry> entry = DesktopEntry::load(*m_app.path);
         const QString iconName = entry ? entry->icon() : QString();

@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr int kMaximumBubbleWidth = 330;
 constexpr int kMinimumGap = 42;
+constexpr int kHorizontalPadding = 10;
 
 QString rgba(const QColor &colour) {
     return u"rgba(%1, %2, %3, %4)"_s.arg(colour.red())
@@ -34,7 +37,7 @@ MessageBubble::MessageBubble(const AIChatMessage &message, QWidget *parent)
     m_bubble->setWordWrap(true);
     m_bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bubble->setFont(WindowStyle::sizedFont(13));
-    m_bubble->setMaximumWidth(kMaximumBubbleWidth);
+    m_bubble->setFixedWidth(naturalBubbleWidth());
     const QColor background = fromUser ? PanelTheme::withOpacity(PanelTheme::accent(), 0.18)
                                        : PanelTheme::withOpacity(WindowStyle::primaryText(), 0.06);
     m_bubble->setStyleSheet(
@@ -57,4 +60,23 @@ MessageBubble::MessageBubble(const AIChatMessage &message, QWidget *parent)
 
 QString MessageBubble::text() const {
     return m_bubble->text();
+}
+
+int MessageBubble::naturalBubbleWidth() const {
+    const QFontMetricsF metrics(m_bubble->font());
+    qreal longest = 0;
+    const QStringList lines = m_bubble->text().split(u'\n');
+    for (const QString &line : lines)
+        longest = qMax(longest, metrics.horizontalAdvance(line));
+    // A few pixels of slack: the label's line breaker rounds each glyph's advance on its own.
+    return qMin(int(std::ceil(longest)) + 2 * kHorizontalPadding + 4, kMaximumBubbleWidth);
+}
+
+void MessageBubble::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // QLabel guesses a wrapping width of its own; the bubble wants its text's width, capped, and never
+    // more than the row leaves beside the gap.
+    const int wanted = qMax(2 * kHorizontalPadding + 8, qMin(naturalBubbleWidth(), width() - kMinimumGap));
+    if (m_bubble->width() != wanted)
+        m_bubble->setFixedWidth(wanted);
 }

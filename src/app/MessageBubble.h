@@ -17,7 +17,13 @@ public:
     const AIChatMessage &message() const { return m_message; }
     QString text() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The bubble's width when nothing limits it: the longest line, padding included, at most the cap.
+    int naturalBubbleWidth() const;
+
     AIChatMessage m_message;
     QLabel *m_bubble = nullptr;
 };

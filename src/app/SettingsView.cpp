@@ -379,6 +379,7 @@ void SettingsView::rebuildBlockedApps() {
         auto *row = new BlockedAppRow(
             app, [store, app] { store->removeBlockedApp(app); }, m_blockedAppsRows);
         rows->addWidget(row);
+        row->show();
     }
     m_blockedAppsRows->setVisible(!apps.isEmpty());
 }

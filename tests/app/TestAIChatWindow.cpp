@@ -10,8 +10,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -22,8 +23,7 @@ const QString kWelcome = u"TODOを見ながら、優先順位・分割・次に�
 
 } // namespace
 
-class TestAIChatWindow : public QObject
-{
+class TestAIChatWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -50,8 +50,7 @@ private Q_SLOTS:
 
 private:
     template<typename T>
-    T *control(const QString &name) const
-    {
+    T *control(const QString &name) const {
         T *found = m_controller->window()->findChild<T *>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
@@ -69,8 +68,7 @@ private:
     std::unique_ptr<AIChatController> m_controller;
 };
 
-void TestAIChatWindow::init()
-{
+void TestAIChatWindow::init() {
     m_environment = std::make_unique<TestEnvironment>();
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
@@ -79,38 +77,33 @@ void TestAIChatWindow::init()
     m_controller = std::make_unique<AIChatController>(m_store.get());
 }
 
-void TestAIChatWindow::cleanup()
-{
+void TestAIChatWindow::cleanup() {
     m_controller.reset();
     m_store.reset();
     m_ai.reset();
     m_environment.reset();
 }
 
-void TestAIChatWindow::type(const QString &text)
-{
+void TestAIChatWindow::type(const QString &text) {
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     composer->setPlainText(text);
     QTest::keyClick(composer, Qt::Key_Return);
 }
 
-QStringList TestAIChatWindow::cardItems() const
-{
+QStringList TestAIChatWindow::cardItems() const {
     const auto cards = m_controller->window()->findChildren<ProposalCard *>();
     if (cards.size() != 1)
         return {u"cards: "_s + QString::number(cards.size())};
     return cards.constFirst()->proposal().items;
 }
 
-void TestAIChatWindow::addTasks(const QStringList &titles)
-{
+void TestAIChatWindow::addTasks(const QStringList &titles) {
     // New tasks go to the top, so adding in reverse keeps the given order.
     for (auto it = titles.crbegin(); it != titles.crend(); ++it)
         m_store->addTask(*it);
 }
 
-void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation()
-{
+void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation() {
     QWidget *window = m_controller->window();
     QVERIFY(!window->isVisible());
     QCOMPARE(window->windowTitle(), u"Kestrane AI"_s);
@@ -135,8 +128,7 @@ void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation()
     QCOMPARE(cardItems(), (QStringList{u"B"_s, u"A"_s}));
 }
 
-void TestAIChatWindow::intents_data()
-{
+void TestAIChatWindow::intents_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
     const int sort = int(FakeAITaskClient::Kind::priority);
@@ -153,8 +145,7 @@ void TestAIChatWindow::intents_data()
     QTest::newRow("question") << u"  今日は何から？ \n"_s << chat;
 }
 
-void TestAIChatWindow::intents()
-{
+void TestAIChatWindow::intents() {
     QFETCH(QString, text);
     QFETCH(int, kind);
     addTasks({u"A"_s, u"B"_s});
@@ -169,8 +160,7 @@ void TestAIChatWindow::intents()
         QCOMPARE(m_ai->calls().constFirst().prompt, text.trimmed());
 }
 
-void TestAIChatWindow::blankOrBusyDraftIsNotSent()
-{
+void TestAIChatWindow::blankOrBusyDraftIsNotSent() {
     auto *send = control<QPushButton>(u"sendButton"_s);
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     composer->setPlainText(u"  \n\t "_s);
@@ -186,7 +176,8 @@ void TestAIChatWindow::blankOrBusyDraftIsNotSent()
     QTest::keyClick(composer, Qt::Key_Return);
     QCOMPARE(view()->draft(), u"second question"_s);
     QCOMPARE(m_ai->calls().size(), 1);
-    const auto quick = m_controller->window()->findChildren<QPushButton *>(QRegularExpression(u"QuickAction$"_s));
+    const auto quick =
+        m_controller->window()->findChildren<QPushButton *>(QRegularExpression(u"QuickAction$"_s));
     QCOMPARE(quick.size(), 3);
     for (const QPushButton *button : quick)
         QVERIFY(!button->isEnabled());
@@ -197,8 +188,7 @@ void TestAIChatWindow::blankOrBusyDraftIsNotSent()
     QCOMPARE(composer->toPlainText(), u"second question"_s);
 }
 
-void TestAIChatWindow::composerReturnSendsShiftReturnBreaks()
-{
+void TestAIChatWindow::composerReturnSendsShiftReturnBreaks() {
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     m_controller->show();
     const int oneLine = composer->height();
@@ -222,8 +212,7 @@ void TestAIChatWindow::composerReturnSendsShiftReturnBreaks()
     QCOMPARE(composer->height(), oneLine);
 }
 
-void TestAIChatWindow::nextStepAsksItsQuestion()
-{
+void TestAIChatWindow::nextStepAsksItsQuestion() {
     const QString question = u"今のTODOを見て、最初にやるべき1つと理由を短く教えて"_s;
     control<QPushButton>(u"nextStepQuickAction"_s)->click();
     QCOMPARE(lastMessage(), question);
@@ -235,8 +224,7 @@ void TestAIChatWindow::nextStepAsksItsQuestion()
     QVERIFY(!control<QWidget>(u"busyRow"_s)->isHidden());
 }
 
-void TestAIChatWindow::answersArePlainText()
-{
+void TestAIChatWindow::answersArePlainText() {
     type(u"hello"_s);
     const QString answer = u"<b>太字</b> & <a href=\"x\">link</a>"_s;
     QVERIFY(m_ai->answerChat(answer));
@@ -253,8 +241,7 @@ void TestAIChatWindow::answersArePlainText()
     QCOMPARE(view()->messages().constLast().role, AIChatMessage::Role::assistant);
 }
 
-void TestAIChatWindow::sortProposal()
-{
+void TestAIChatWindow::sortProposal() {
     addTasks({u"A"_s, u"B"_s, u"C"_s});
     m_store->toggleDone(m_store->tasks().at(2));
     const TaskList tasks = m_store->tasks();
@@ -284,32 +271,42 @@ void TestAIChatWindow::sortProposal()
     QVERIFY(m_store->canUndo());
 }
 
-void TestAIChatWindow::failures_data()
-{
+void TestAIChatWindow::failures_data() {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("taskCount");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("message");
     const int noKey = int(OpenRouterSorterError::missingAPIKey);
     const int bad = int(OpenRouterSorterError::badResponse);
-    QTest::newRow("question") << u"chat"_s << 2 << noKey
-                              << u"AIに接続できませんでした。設定画面でOpenRouter APIキーを取り込んでからもう一度試してください。"_s;
-    QTest::newRow("sort, one task") << u"sort"_s << 1 << -1 << u"並べ替えるには未完了TODOが2つ以上必要です。"_s;
-    QTest::newRow("sort, bad answer") << u"sort"_s << 2 << bad
-                                      << u"並べ替え案を作れませんでした。APIキーとモデル設定を確認してください。"_s;
-    QTest::newRow("split") << u"split"_s << 2 << noKey
+    QTest::newRow("question")
+        << u"chat"_s << u"two"_s << noKey
+        << u"AIに接続できませんでした。設定画面でOpenRouter APIキーを取り込んでからもう一度試してください。"_s;
+    QTest::newRow("sort, one task") << u"sort"_s << u"one"_s << -1
+                                    << u"並べ替えるには未完了TODOが2つ以上必要です。"_s;
+    QTest::newRow("sort, bad answer")
+        << u"sort"_s << u"two"_s << bad
+        << u"並べ替え案を作れませんでした。APIキーとモデル設定を確認してください。"_s;
+    QTest::newRow("split") << u"split"_s << u"two"_s << noKey
                            << u"分割案を作れませんでした。APIキーとモデル設定を確認してください。"_s;
-    QTest::newRow("split, no NOW task") << u"split"_s << 0 << -1 << u"NOWに固定されたTODOがまだありません。"_s;
+    QTest::newRow("split, no NOW task")
+        << u"split"_s << u"none"_s << -1 << u"NOWに固定されたTODOがまだありません。"_s;
+    QTest::newRow("split, NOW is a subtask")
+        << u"split"_s << u"subtask"_s << -1 << u"NOWのTODOはサブタスクのため、これ以上分割できません。"_s;
 }
 
-void TestAIChatWindow::failures()
-{
+void TestAIChatWindow::failures() {
     QFETCH(QString, action);
-    QFETCH(int, taskCount);
+    QFETCH(QString, setup);
     QFETCH(int, error);
     QFETCH(QString, message);
-    for (int i = 0; i < taskCount; ++i)
-        m_store->addTask(u"task "_s + QString::number(i));
+    if (setup != u"none"_s)
+        m_store->addTask(u"first"_s);
+    if (setup == u"two"_s)
+        m_store->addTask(u"second"_s);
+    if (setup == u"subtask"_s) {
+        m_store->addSubtask(m_store->tasks().constFirst().id, u"child"_s);
+        m_store->setActive(m_store->childTasks(m_store->tasks().constFirst().id).constFirst());
+    }
     const TaskList tasks = m_store->tasks();
 
     if (action == u"chat"_s)
@@ -329,10 +326,11 @@ void TestAIChatWindow::failures()
     QCOMPARE(lastMessage(), message);
     QVERIFY(!view()->pendingProposal());
     QCOMPARE(m_store->tasks(), tasks);
+    if (error < 0)
+        QVERIFY(m_ai->calls().isEmpty());
 }
 
-void TestAIChatWindow::noNowTaskKeepsThePendingCard()
-{
+void TestAIChatWindow::noNowTaskKeepsThePendingCard() {
     addTasks({u"A"_s, u"B"_s});
     control<QPushButton>(u"sortQuickAction"_s)->click();
     QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->tasks().at(1).id}));
@@ -348,8 +346,7 @@ void TestAIChatWindow::noNowTaskKeepsThePendingCard()
     QVERIFY(m_ai->openCount(FakeAITaskClient::Kind::split) == 0);
 }
 
-void TestAIChatWindow::cancelChangesNothing()
-{
+void TestAIChatWindow::cancelChangesNothing() {
     addTasks({u"A"_s, u"B"_s});
     m_store->setSortStatus(u"before"_s);
     const TaskList tasks = m_store->tasks();
@@ -366,10 +363,11 @@ void TestAIChatWindow::cancelChangesNothing()
     QVERIFY(!m_store->canUndo() || m_store->tasks() == tasks);
 }
 
-void TestAIChatWindow::splitProposal()
-{
+void TestAIChatWindow::splitProposal() {
     addTasks({u"Write report"_s, u"Other"_s});
-    const TaskItem parent = m_store->tasks().constFirst();
+    m_store->setActive(m_store->tasks().constFirst());
+    const TaskItem parent = *m_store->activeTask();
+    QCOMPARE(parent.title, u"Write report"_s);
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QCOMPARE(view()->activityText(), u"NOWの分割案を検討中..."_s);
     QCOMPARE(m_ai->calls().constFirst().task.id, parent.id);
@@ -390,15 +388,13 @@ void TestAIChatWindow::splitProposal()
     QVERIFY(!view()->pendingProposal());
 }
 
-void TestAIChatWindow::splitThatAddsNothingSaysSo_data()
-{
+void TestAIChatWindow::splitThatAddsNothingSaysSo_data() {
     QTest::addColumn<QString>("change");
     QTest::newRow("parent deleted") << u"delete"_s;
     QTest::newRow("blank titles") << u"blank"_s;
 }
 
-void TestAIChatWindow::splitThatAddsNothingSaysSo()
-{
+void TestAIChatWindow::splitThatAddsNothingSaysSo() {
     QFETCH(QString, change);
     addTasks({u"Parent"_s});
     m_store->setSortStatus(u"before"_s);
@@ -413,12 +409,13 @@ void TestAIChatWindow::splitThatAddsNothingSaysSo()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_store->tasks(), tasks);
     QCOMPARE(m_store->sortStatus(), u"before"_s);
-    QCOMPARE(lastMessage(), u"サブタスクは追加されませんでした。分割元のTODOが見つからないか、追加できる項目がありません。"_s);
+    QCOMPARE(
+        lastMessage(),
+        u"サブタスクは追加されませんでした。分割元のTODOが見つからないか、追加できる項目がありません。"_s);
     QVERIFY(!view()->pendingProposal());
 }
 
-void TestAIChatWindow::headerFollowsTheStore()
-{
+void TestAIChatWindow::headerFollowsTheStore() {
     auto *model = control<QLabel>(u"modelLabel"_s);
     auto *goal = control<QWidget>(u"goalLabel"_s);
     QCOMPARE(model->text(), m_store->openRouterModel());
@@ -431,18 +428,23 @@ void TestAIChatWindow::headerFollowsTheStore()
     QVERIFY(goal->isHidden());
 }
 
-void TestAIChatWindow::renderWindow()
-{
+void TestAIChatWindow::renderWindow() {
     addTasks({u"企画書のドラフトを書く"_s, u"メールの返信"_s, u"経費精算"_s});
     m_store->setMediumGoal(u"今月中に新機能をリリースする"_s);
     m_controller->show();
     type(u"今日は何から始めるべき？"_s);
-    QVERIFY(m_ai->answerChat(u"まずは「企画書のドラフトを書く」から。締め切りが近く、ほかの作業の前提になるためです。"_s));
+    QVERIFY(m_ai->answerChat(
+        u"まずは「企画書のドラフトを書く」から。締め切りが近く、ほかの作業の前提になるためです。"_s));
     type(u"並べ替えて"_s);
     const TaskList tasks = m_store->tasks();
     QVERIFY(m_ai->answerPriority(QList<QUuid>{tasks.at(0).id, tasks.at(2).id, tasks.at(1).id}));
     type(u"ほかに気をつけることは？"_s);
 
+    // Let the layouts settle, as they do before the window is painted.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    auto *transcript = control<QScrollArea>(u"transcript"_s);
+    transcript->verticalScrollBar()->setValue(transcript->verticalScrollBar()->maximum());
     QDir().mkpath(QStringLiteral(KESTRANE_RENDER_DIR));
     const QImage image = m_controller->window()->grab().toImage();
     QVERIFY(image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/ai-chat.png"_s));

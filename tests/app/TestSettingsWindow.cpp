@@ -16,13 +16,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsWindow : public QObject
-{
+class TestSettingsWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -47,8 +45,7 @@ private Q_SLOTS:
 
 private:
     template<typename T>
-    T *control(const QString &name) const
-    {
+    T *control(const QString &name) const {
         T *found = m_controller->window()->findChild<T *>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
@@ -63,8 +60,7 @@ private:
     std::unique_ptr<SettingsController> m_controller;
 };
 
-void TestSettingsWindow::init()
-{
+void TestSettingsWindow::init() {
     m_environment = std::make_unique<TestEnvironment>();
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
@@ -74,16 +70,14 @@ void TestSettingsWindow::init()
     m_controller->show();
 }
 
-void TestSettingsWindow::cleanup()
-{
+void TestSettingsWindow::cleanup() {
     m_controller.reset();
     m_store.reset();
     m_ai.reset();
     m_environment.reset();
 }
 
-void TestSettingsWindow::showKeepsOneWindow()
-{
+void TestSettingsWindow::showKeepsOneWindow() {
     QWidget *window = m_controller->window();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), u"Kestrane Settings"_s);
@@ -103,8 +97,7 @@ void TestSettingsWindow::showKeepsOneWindow()
     QCOMPARE(window->pos(), moved);
 }
 
-void TestSettingsWindow::switchesFollowTheStore_data()
-{
+void TestSettingsWindow::switchesFollowTheStore_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::newRow("menu bar timer") << u"menubarTimerSwitch"_s << QByteArray("alwaysShowMenubarTimer");
@@ -116,8 +109,7 @@ void TestSettingsWindow::switchesFollowTheStore_data()
     QTest::newRow("focus guard") << u"focusGuardSwitch"_s << QByteArray("isFocusGuardEnabled");
 }
 
-void TestSettingsWindow::switchesFollowTheStore()
-{
+void TestSettingsWindow::switchesFollowTheStore() {
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *toggle = control<ToggleSwitch>(name);
@@ -132,18 +124,18 @@ void TestSettingsWindow::switchesFollowTheStore()
     QCOMPARE(toggle->isChecked(), initial);
 }
 
-void TestSettingsWindow::steppersStayInRange_data()
-{
+void TestSettingsWindow::steppersStayInRange_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("maximum");
-    QTest::newRow("work") << u"workDurationStepper"_s << QByteArray("workDurationMinutes") << u"作業: "_s << 90;
-    QTest::newRow("break") << u"breakDurationStepper"_s << QByteArray("breakDurationMinutes") << u"休憩: "_s << 30;
+    QTest::newRow("work") << u"workDurationStepper"_s << QByteArray("workDurationMinutes") << u"作業: "_s
+                          << 90;
+    QTest::newRow("break") << u"breakDurationStepper"_s << QByteArray("breakDurationMinutes") << u"休憩: "_s
+                           << 30;
 }
 
-void TestSettingsWindow::steppersStayInRange()
-{
+void TestSettingsWindow::steppersStayInRange() {
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     QFETCH(QString, label);
@@ -162,8 +154,7 @@ void TestSettingsWindow::steppersStayInRange()
     QCOMPARE(stepper->value(), 7);
 }
 
-void TestSettingsWindow::fieldsFollowTheStore_data()
-{
+void TestSettingsWindow::fieldsFollowTheStore_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<bool>("masked");
@@ -172,8 +163,7 @@ void TestSettingsWindow::fieldsFollowTheStore_data()
     QTest::newRow("ollama") << u"ollamaField"_s << QByteArray("ollamaBaseURL") << false;
 }
 
-void TestSettingsWindow::fieldsFollowTheStore()
-{
+void TestSettingsWindow::fieldsFollowTheStore() {
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     QFETCH(bool, masked);
@@ -189,8 +179,7 @@ void TestSettingsWindow::fieldsFollowTheStore()
     QCOMPARE(field->text(), u"from elsewhere"_s);
 }
 
-void TestSettingsWindow::providerPicker()
-{
+void TestSettingsWindow::providerPicker() {
     auto *picker = control<QComboBox>(u"providerPicker"_s);
     QStringList labels;
     for (int i = 0; i < picker->count(); ++i)
@@ -205,16 +194,14 @@ void TestSettingsWindow::providerPicker()
     QCOMPARE(picker->currentText(), u"Ollama"_s);
 }
 
-void TestSettingsWindow::statusCaptionsShowOnlyWithText_data()
-{
+void TestSettingsWindow::statusCaptionsShowOnlyWithText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::newRow("login item") << u"loginItemStatusCaption"_s << QByteArray("loginItemStatus");
     QTest::newRow("key import") << u"apiImportStatusCaption"_s << QByteArray("apiImportStatus");
 }
 
-void TestSettingsWindow::statusCaptionsShowOnlyWithText()
-{
+void TestSettingsWindow::statusCaptionsShowOnlyWithText() {
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *caption = control<QLabel>(name);
@@ -229,8 +216,7 @@ void TestSettingsWindow::statusCaptionsShowOnlyWithText()
     QVERIFY(caption->isHidden());
 }
 
-void TestSettingsWindow::loginStatusIsReadAtEachShow()
-{
+void TestSettingsWindow::loginStatusIsReadAtEachShow() {
     QVERIFY(m_store->loginItemStatus().startsWith(u"状態: "_s));
     m_store->setLoginItemStatus(QString());
     m_controller->window()->close();
@@ -239,8 +225,7 @@ void TestSettingsWindow::loginStatusIsReadAtEachShow()
     QVERIFY(!control<QLabel>(u"loginItemStatusCaption"_s)->isHidden());
 }
 
-void TestSettingsWindow::countsFollowTheTasks()
-{
+void TestSettingsWindow::countsFollowTheTasks() {
     m_store->addTask(u"first"_s);
     m_store->addTask(u"second"_s);
     m_store->addTask(u"third"_s);
@@ -249,8 +234,7 @@ void TestSettingsWindow::countsFollowTheTasks()
     QCOMPARE(control<QLabel>(u"openTaskValue"_s)->text(), u"2 件"_s);
 }
 
-void TestSettingsWindow::commandButtons()
-{
+void TestSettingsWindow::commandButtons() {
     control<QPushButton>(u"startBreakButton"_s)->click();
     QCOMPARE(m_store->timerPhase(), PomodoroPhase::shortBreak);
     control<QPushButton>(u"resetPomodoroButton"_s)->click();
@@ -270,19 +254,18 @@ void TestSettingsWindow::commandButtons()
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::import), 1);
 }
 
-QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name) const
-{
+QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name) const {
     const QString folder = m_environment->dataHome() + u"/applications"_s;
     QDir().mkpath(folder);
     QFile file(folder + u'/' + fileName);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(file.fileName()));
-    file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=true\nIcon=no-such-icon\n");
+    file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+               "\nExec=true\nIcon=no-such-icon\n");
     return file.fileName();
 }
 
-void TestSettingsWindow::chooseInPicker(const QStringList &fileNames)
-{
+void TestSettingsWindow::chooseInPicker(const QStringList &fileNames) {
     control<QPushButton>(u"addBlockedAppButton"_s)->click();
     auto *picker = m_controller->window()->findChild<QFileDialog *>();
     QVERIFY(picker);
@@ -297,8 +280,7 @@ void TestSettingsWindow::chooseInPicker(const QStringList &fileNames)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
-{
+void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved() {
     m_store->setBlockedApps({});
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
     writeDesktopEntry(u"chat.desktop"_s, u"Chat"_s);
@@ -324,20 +306,23 @@ void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
     QCOMPARE(m_store->blockedApps().constFirst().name, u"Chat"_s);
     QCOMPARE(rowNames(), QStringList{u"Chat"_s});
 
-    m_controller->window()->findChildren<BlockedAppRow *>().constFirst()->findChild<QAbstractButton *>(
-        u"removeButton"_s)->click();
+    m_controller->window()
+        ->findChildren<BlockedAppRow *>()
+        .constFirst()
+        ->findChild<QAbstractButton *>(u"removeButton"_s)
+        ->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_store->blockedApps().isEmpty());
     QVERIFY(rowNames().isEmpty());
     QVERIFY(!control<QPushButton>(u"addBlockedAppButton"_s)->isHidden());
 }
 
-void TestSettingsWindow::renderTabs()
-{
+void TestSettingsWindow::renderTabs() {
     m_store->addTask(u"first"_s);
     m_store->setApiImportStatus(u"OpenRouter APIキーを保存しました"_s);
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
-    m_store->addBlockedApp(QUrl::fromLocalFile(m_environment->dataHome() + u"/applications/editor.desktop"_s));
+    m_store->addBlockedApp(
+        QUrl::fromLocalFile(m_environment->dataHome() + u"/applications/editor.desktop"_s));
     QWidget *window = m_controller->window();
     auto *tabs = control<QTabWidget>(u"settingsTabs"_s);
     const QStringList names{u"general"_s, u"integrations"_s, u"automation"_s, u"guard"_s};
@@ -346,7 +331,8 @@ void TestSettingsWindow::renderTabs()
         tabs->setCurrentIndex(index);
         const QImage image = window->grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/settings-"_s + names.at(index) + u".png"_s));
+        QVERIFY(
+            image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/settings-"_s + names.at(index) + u".png"_s));
     }
 }
 
