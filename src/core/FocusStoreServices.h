@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
 class AITaskClient;
 class Clock;
+class Notifier;
 class SecureStore;
+class SoundPlayer;
 class StateStorage;
 
 // The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
@@ -16,4 +20,10 @@ struct FocusStoreServices {
     Clock *clock = nullptr;
     // The AI requests and the 1Password import; the default is the OpenRouter client, made on first use.
     AITaskClient *ai = nullptr;
+    // The countdown's sounds. Without one the countdown runs silently.
+    SoundPlayer *sound = nullptr;
+    // Notifications of phase ends, sprint nudges and inbox arrivals; the default is AppNotifier::shared().
+    Notifier *notifier = nullptr;
+    // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
+    QString inboxDirectory;
 };
