@@ -1,70 +1,85 @@
 #include "DebugLog.h"
 
-#include "StderrLogSink.h"
+#include "LogSink.h"
+#include "PlatformFactory.h"
+#include "PlatformInfo.h"
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-LogSink *g_overrideSink = nullptr;
+std::atomic<LogSink *> g_overrideSink = nullptr;
+
+QStringList &rawArguments() {
+    static QStringList arguments;
+    return arguments;
+}
 
 } // namespace
 
 namespace DebugLog {
 
-const Logger &app()
-{
+const Logger &app() {
     static const Logger logger(u"app"_s);
     return logger;
 }
 
-const Logger &timer()
-{
+const Logger &timer() {
     static const Logger logger(u"timer"_s);
     return logger;
 }
 
-const Logger &guard_()
-{
+const Logger &guard_() {
     static const Logger logger(u"guard"_s);
     return logger;
 }
 
-const Logger &store()
-{
+const Logger &store() {
     static const Logger logger(u"store"_s);
     return logger;
 }
 
-const Logger &ui()
-{
+const Logger &ui() {
     static const Logger logger(u"ui"_s);
     return logger;
 }
 
-const Logger &login()
-{
+const Logger &login() {
     static const Logger logger(u"login"_s);
     return logger;
 }
 
-bool isVerbose()
-{
-    if (QCoreApplication::arguments().contains(u"--verbose"_s))
+bool isVerbose() {
+    const QStringList arguments =
+        QCoreApplication::instance() ? QCoreApplication::arguments() : rawArguments();
+    if (arguments.contains(u"--verbose"_s))
         return true;
-    return qgetenv("KESTRANE_DEBUG") == "1";
+    if (qgetenv("KESTRANE_DEBUG") == "1")
+        return true;
+    // A fresh read of the file, so that switching the flag from outside counts while the application runs.
+    QSettings settings(PlatformInfo::configDirectory() + u"/Kestrane.conf"_s, QSettings::IniFormat);
+    settings.sync();
+    return settings.value(u"Kestrane.DebugVerbose"_s, false).toBool();
 }
 
-LogSink &sink()
-{
-    if (g_overrideSink)
-        return *g_overrideSink;
-    static StderrLogSink fallback;
-    return fallback;
+void setRawArguments(const QStringList &arguments) {
+    rawArguments() = arguments;
 }
 
-void setSink(LogSink *sink) { g_overrideSink = sink; }
+LogSink &sink() {
+    if (LogSink * override = g_overrideSink.load())
+        return *override;
+    static const std::unique_ptr<LogSink> systemSink = PlatformFactory::createLogSink();
+    return *systemSink;
+}
+
+void setSink(LogSink *sink) {
+    g_overrideSink.store(sink);
+}
 
 } // namespace DebugLog
