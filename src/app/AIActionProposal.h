@@ -7,14 +7,17 @@
 #include <variant>
 
 // A change the AI suggested in the chat. Nothing is applied until the user confirms the card.
-struct AIActionProposal {
+struct AIActionProposal
+{
     // Reorder the list by these ids, in answer order.
-    struct Sort {
+    struct Sort
+    {
         QList<QUuid> ids;
         friend bool operator==(const Sort &, const Sort &) = default;
     };
     // Replace the subtasks of `taskID` with these titles.
-    struct Split {
+    struct Split
+    {
         QUuid taskID;
         QStringList titles;
         friend bool operator==(const Split &, const Split &) = default;

@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 AIChatController::AIChatController(FocusStore *store, QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     // A utility window above ordinary windows; closing hides it.
     m_panel = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -28,11 +29,13 @@ AIChatController::AIChatController(FocusStore *store, QObject *parent)
                                                  screen->availableGeometry()));
 }
 
-AIChatController::~AIChatController() {
+AIChatController::~AIChatController()
+{
     delete m_panel;
 }
 
-void AIChatController::show() {
+void AIChatController::show()
+{
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

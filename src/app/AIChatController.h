@@ -8,7 +8,8 @@ class QWidget;
 
 // Owns the AI chat window. The window is built hidden with the controller and centred once; closing only
 // hides it, so the conversation and a pending proposal are there again at the next show().
-class AIChatController : public QObject {
+class AIChatController : public QObject
+{
     Q_OBJECT
 
 public:

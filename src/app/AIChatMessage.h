@@ -4,7 +4,8 @@
 #include <QUuid>
 
 // One entry of the AI chat transcript. Kept only in memory.
-struct AIChatMessage {
+struct AIChatMessage
+{
     enum class Role {
         user,
         assistant,

@@ -26,14 +26,16 @@ const QString kNextStepQuestion = u"今のTODOを見て、最初にやるべき1
 
 // Widgets that go away while one of their own signals is being delivered (a card's button, for example)
 // are detached at once and deleted when control is back in the event loop.
-void retire(QWidget *widget) {
+void retire(QWidget *widget)
+{
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
 }
 
 QPushButton *quickActionButton(const QString &symbol, const QString &text, const QString &name,
-                               QWidget *parent) {
+                               QWidget *parent)
+{
     auto *button = new QPushButton(WindowStyle::symbol(symbol, WindowStyle::primaryText()), text, parent);
     button->setObjectName(name);
     button->setFont(WindowStyle::sizedFont(12));
@@ -45,7 +47,8 @@ QPushButton *quickActionButton(const QString &symbol, const QString &text, const
 
 AIChatView::AIChatView(FocusStore *store, QWidget *parent)
     : QWidget(parent)
-    , m_store(store) {
+    , m_store(store)
+{
     setMinimumSize(380, 430);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -65,7 +68,8 @@ AIChatView::AIChatView(FocusStore *store, QWidget *parent)
 
 // ---- Parts of the view ----------------------------------------------------------------------------------
 
-QWidget *AIChatView::header() {
+QWidget *AIChatView::header()
+{
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +107,8 @@ QWidget *AIChatView::header() {
     return box;
 }
 
-QWidget *AIChatView::quickActions() {
+QWidget *AIChatView::quickActions()
+{
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +130,8 @@ QWidget *AIChatView::quickActions() {
     return box;
 }
 
-QWidget *AIChatView::transcript() {
+QWidget *AIChatView::transcript()
+{
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"transcript"_s);
     m_scroll->setWidgetResizable(true);
@@ -165,7 +171,8 @@ QWidget *AIChatView::transcript() {
     return m_scroll;
 }
 
-QWidget *AIChatView::composer() {
+QWidget *AIChatView::composer()
+{
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +213,8 @@ QWidget *AIChatView::composer() {
 
 // ---- Conversation -------------------------------------------------------------------------------------
 
-void AIChatView::send() {
+void AIChatView::send()
+{
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || m_isSending)
         return;
@@ -220,17 +228,20 @@ void AIChatView::send() {
         askGeneralQuestion(text);
 }
 
-bool AIChatView::isSortIntent(const QString &text) {
+bool AIChatView::isSortIntent(const QString &text)
+{
     return text.contains(u"並べ替"_s) || text.contains(u"sort"_s, Qt::CaseInsensitive) ||
            text.contains(u"ソート"_s) || text.contains(u"優先"_s);
 }
 
-bool AIChatView::isSplitIntent(const QString &text) {
+bool AIChatView::isSplitIntent(const QString &text)
+{
     return text.contains(u"分割"_s) || text.contains(u"サブタスク"_s) ||
            text.contains(u"split"_s, Qt::CaseInsensitive);
 }
 
-void AIChatView::askGeneralQuestion(const QString &text) {
+void AIChatView::askGeneralQuestion(const QString &text)
+{
     beginSending(u"AIが回答を作成中..."_s);
     m_store->askAssistant(text, this, [this](const AIResult<QString> &result) {
         if (result.ok())
@@ -243,7 +254,8 @@ void AIChatView::askGeneralQuestion(const QString &text) {
     });
 }
 
-void AIChatView::requestSortProposal() {
+void AIChatView::requestSortProposal()
+{
     if (m_isSending)
         return;
     setPendingProposal(std::nullopt);
@@ -274,7 +286,8 @@ void AIChatView::requestSortProposal() {
     });
 }
 
-void AIChatView::requestSubtaskProposal() {
+void AIChatView::requestSubtaskProposal()
+{
     if (m_isSending)
         return;
     const std::optional<TaskItem> task = m_store->activeTask();
@@ -308,7 +321,8 @@ void AIChatView::requestSubtaskProposal() {
     });
 }
 
-void AIChatView::applyProposal(const AIActionProposal &proposal) {
+void AIChatView::applyProposal(const AIActionProposal &proposal)
+{
     if (const auto *split = std::get_if<AIActionProposal::Split>(&proposal.action)) {
         // The store ignores a parent that is gone or has become a subtask and titles that are all blank;
         // only a changed list means subtasks were added.
@@ -330,14 +344,16 @@ void AIChatView::applyProposal(const AIActionProposal &proposal) {
     setPendingProposal(std::nullopt);
 }
 
-void AIChatView::cancelProposal(const AIActionProposal &) {
+void AIChatView::cancelProposal(const AIActionProposal &)
+{
     setPendingProposal(std::nullopt);
     appendMessage(AIChatMessage::Role::assistant, u"提案は反映せずに閉じました。"_s);
 }
 
 // ---- State and drawing --------------------------------------------------------------------------------
 
-void AIChatView::appendMessage(AIChatMessage::Role role, const QString &text) {
+void AIChatView::appendMessage(AIChatMessage::Role role, const QString &text)
+{
     const AIChatMessage message = AIChatMessage::make(role, text);
     m_messages.append(message);
     auto *bubble = new MessageBubble(message, m_scroll->widget());
@@ -346,7 +362,8 @@ void AIChatView::appendMessage(AIChatMessage::Role role, const QString &text) {
     Q_EMIT conversationChanged();
 }
 
-void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal) {
+void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal)
+{
     m_pendingProposal = std::move(proposal);
     while (QLayoutItem *item = m_proposalSlot->takeAt(0)) {
         if (item->widget())
@@ -364,7 +381,8 @@ void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal) {
     Q_EMIT conversationChanged();
 }
 
-void AIChatView::beginSending(const QString &activity) {
+void AIChatView::beginSending(const QString &activity)
+{
     m_isSending = true;
     m_activityText = activity;
     m_busyText->setText(m_activityText.isEmpty() ? u"考え中..."_s : m_activityText);
@@ -373,7 +391,8 @@ void AIChatView::beginSending(const QString &activity) {
     Q_EMIT conversationChanged();
 }
 
-void AIChatView::endSending() {
+void AIChatView::endSending()
+{
     m_isSending = false;
     m_activityText.clear();
     m_busyRow->hide();
@@ -381,14 +400,16 @@ void AIChatView::endSending() {
     Q_EMIT conversationChanged();
 }
 
-void AIChatView::setDraft(const QString &text) {
+void AIChatView::setDraft(const QString &text)
+{
     m_draft = text;
     if (m_composer->toPlainText() != text)
         m_composer->setPlainText(text);
     refreshControls();
 }
 
-void AIChatView::refreshHeader() {
+void AIChatView::refreshHeader()
+{
     m_model->setText(m_store->openRouterModel());
     m_model->setToolTip(m_store->openRouterModel());
     const QString goal = m_store->mediumGoal();
@@ -396,7 +417,8 @@ void AIChatView::refreshHeader() {
     m_goal->setVisible(!goal.isEmpty());
 }
 
-void AIChatView::refreshControls() {
+void AIChatView::refreshControls()
+{
     for (QPushButton *button : std::as_const(m_quickActions))
         button->setEnabled(!m_isSending);
     m_sendButton->setEnabled(!m_isSending && !m_draft.trimmed().isEmpty());

@@ -19,7 +19,8 @@ class QVBoxLayout;
 // The AI chat: free questions get a written answer, and requests to reorder the list or to split the NOW
 // task produce a proposal that changes nothing until the user confirms it. The conversation lives only in
 // memory, for as long as the view.
-class AIChatView : public QWidget {
+class AIChatView : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include <QPainter>
 
 ActivityIndicator::ActivityIndicator(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setFixedSize(sizeHint());
     m_timer.setInterval(60);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -12,7 +13,8 @@ ActivityIndicator::ActivityIndicator(QWidget *parent)
     });
 }
 
-void ActivityIndicator::paintEvent(QPaintEvent *) {
+void ActivityIndicator::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor colour = palette().color(QPalette::WindowText);
@@ -25,12 +27,14 @@ void ActivityIndicator::paintEvent(QPaintEvent *) {
     painter.drawArc(circle, -m_angle * 16, 270 * 16);
 }
 
-void ActivityIndicator::showEvent(QShowEvent *event) {
+void ActivityIndicator::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     m_timer.start();
 }
 
-void ActivityIndicator::hideEvent(QHideEvent *event) {
+void ActivityIndicator::hideEvent(QHideEvent *event)
+{
     m_timer.stop();
     QWidget::hideEvent(event);
 }

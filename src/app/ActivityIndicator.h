@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A small spinning arc that tells the user a request is running. It turns only while it is visible.
-class ActivityIndicator : public QWidget {
+class ActivityIndicator : public QWidget
+{
     Q_OBJECT
 
 public:

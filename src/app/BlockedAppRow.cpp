@@ -20,7 +20,8 @@ constexpr int kIconSize = 24;
 BlockedAppRow::BlockedAppRow(const BlockedApp &app, std::function<void()> remove, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
-    , m_remove(std::move(remove)) {
+    , m_remove(std::move(remove))
+{
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
@@ -62,7 +63,8 @@ BlockedAppRow::BlockedAppRow(const BlockedApp &app, std::function<void()> remove
     row->addWidget(removeButton, 0, Qt::AlignVCenter);
 }
 
-QIcon BlockedAppRow::appIcon() const {
+QIcon BlockedAppRow::appIcon() const
+{
     if (m_app.path) {
         const std::optional<DesktopEntry> entry = DesktopEntry::load(*m_app.path);
         const QString iconName = entry ? entry->icon() : QString();

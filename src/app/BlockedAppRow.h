@@ -8,7 +8,8 @@
 
 // One entry of the focus guard's list in the settings window: the application's icon, its name and id,
 // and a button that removes it.
-class BlockedAppRow : public QWidget {
+class BlockedAppRow : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -11,7 +11,8 @@ constexpr int kMaximumLines = 4;
 } // namespace
 
 ChatComposerEdit::ChatComposerEdit(QWidget *parent)
-    : QTextEdit(parent) {
+    : QTextEdit(parent)
+{
     setAcceptRichText(false);
     setTabChangesFocus(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -24,20 +25,24 @@ ChatComposerEdit::ChatComposerEdit(QWidget *parent)
     fitToContents();
 }
 
-int ChatComposerEdit::heightForLines(int lines) const {
+int ChatComposerEdit::heightForLines(int lines) const
+{
     const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
     return lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + frame;
 }
 
-QSize ChatComposerEdit::sizeHint() const {
+QSize ChatComposerEdit::sizeHint() const
+{
     return {200, height()};
 }
 
-QSize ChatComposerEdit::minimumSizeHint() const {
+QSize ChatComposerEdit::minimumSizeHint() const
+{
     return {60, heightForLines(1)};
 }
 
-void ChatComposerEdit::fitToContents() {
+void ChatComposerEdit::fitToContents()
+{
     const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
     const int wanted = int(document()->size().height()) + frame;
     const int fitted = qBound(heightForLines(1), wanted, heightForLines(kMaximumLines));
@@ -49,7 +54,8 @@ void ChatComposerEdit::fitToContents() {
     }
 }
 
-void ChatComposerEdit::keyPressEvent(QKeyEvent *event) {
+void ChatComposerEdit::keyPressEvent(QKeyEvent *event)
+{
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
         // A real paragraph break, so the text reads back with an ordinary line feed.

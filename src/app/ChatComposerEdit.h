@@ -4,7 +4,8 @@
 
 // The chat's message field: plain text that grows from one to four lines. Return submits and
 // Shift+Return starts a new line; text being composed in an input method is never submitted.
-class ChatComposerEdit : public QTextEdit {
+class ChatComposerEdit : public QTextEdit
+{
     Q_OBJECT
 
 public:

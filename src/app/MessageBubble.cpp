@@ -16,7 +16,8 @@ constexpr int kMaximumBubbleWidth = 330;
 constexpr int kMinimumGap = 42;
 constexpr int kHorizontalPadding = 10;
 
-QString rgba(const QColor &colour) {
+QString rgba(const QColor &colour)
+{
     return u"rgba(%1, %2, %3, %4)"_s.arg(colour.red())
         .arg(colour.green())
         .arg(colour.blue())
@@ -27,7 +28,8 @@ QString rgba(const QColor &colour) {
 
 MessageBubble::MessageBubble(const AIChatMessage &message, QWidget *parent)
     : QWidget(parent)
-    , m_message(message) {
+    , m_message(message)
+{
     const bool fromUser = message.role == AIChatMessage::Role::user;
     setObjectName(fromUser ? u"userMessage"_s : u"assistantMessage"_s);
 
@@ -58,11 +60,13 @@ MessageBubble::MessageBubble(const AIChatMessage &message, QWidget *parent)
     }
 }
 
-QString MessageBubble::text() const {
+QString MessageBubble::text() const
+{
     return m_bubble->text();
 }
 
-int MessageBubble::naturalBubbleWidth() const {
+int MessageBubble::naturalBubbleWidth() const
+{
     const QFontMetricsF metrics(m_bubble->font());
     qreal longest = 0;
     const QStringList lines = m_bubble->text().split(u'\n');
@@ -72,7 +76,8 @@ int MessageBubble::naturalBubbleWidth() const {
     return qMin(int(std::ceil(longest)) + 2 * kHorizontalPadding + 4, kMaximumBubbleWidth);
 }
 
-void MessageBubble::resizeEvent(QResizeEvent *event) {
+void MessageBubble::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     // QLabel guesses a wrapping width of its own; the bubble wants its text's width, capped, and never
     // more than the row leaves beside the gap.

@@ -8,7 +8,8 @@ class QLabel;
 
 // One message of the chat transcript as a row: the user's messages on the right, the assistant's on the
 // left, each in a rounded bubble. The text is always shown as plain text.
-class MessageBubble : public QWidget {
+class MessageBubble : public QWidget
+{
     Q_OBJECT
 
 public:

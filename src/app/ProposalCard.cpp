@@ -25,7 +25,8 @@ ProposalCard::ProposalCard(const AIActionProposal &proposal, std::function<void(
     : QFrame(parent)
     , m_proposal(proposal)
     , m_apply(std::move(apply))
-    , m_cancel(std::move(cancel)) {
+    , m_cancel(std::move(cancel))
+{
     setObjectName(u"proposalCard"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -114,7 +115,8 @@ ProposalCard::ProposalCard(const AIActionProposal &proposal, std::function<void(
     column->addLayout(buttons);
 }
 
-void ProposalCard::paintEvent(QPaintEvent *) {
+void ProposalCard::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The card that shows a pending AI proposal with its numbered items and the confirm and cancel buttons.
-class ProposalCard : public QFrame {
+class ProposalCard : public QFrame
+{
     Q_OBJECT
 
 public:

@@ -12,13 +12,16 @@ using namespace Qt::StringLiterals;
 
 SettingsController::SettingsController(FocusStore *store, QObject *parent)
     : QObject(parent)
-    , m_store(store) {}
+    , m_store(store)
+{}
 
-SettingsController::~SettingsController() {
+SettingsController::~SettingsController()
+{
     delete m_panel;
 }
 
-void SettingsController::show() {
+void SettingsController::show()
+{
     if (m_panel) {
         m_panel->show();
         m_panel->raise();

@@ -8,7 +8,8 @@ class QWidget;
 
 // Owns the settings window. The window is made on the first show() and afterwards only hidden by closing
 // and shown again, so its tab and scroll position survive.
-class SettingsController : public QObject {
+class SettingsController : public QObject
+{
     Q_OBJECT
 
 public:

@@ -8,7 +8,8 @@
 using namespace Qt::StringLiterals;
 
 SettingsSection::SettingsSection(const QString &header, QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -31,15 +32,18 @@ SettingsSection::SettingsSection(const QString &header, QWidget *parent)
     layout->addWidget(m_group);
 }
 
-void SettingsSection::addRow(QWidget *row) {
+void SettingsSection::addRow(QWidget *row)
+{
     m_rows->addWidget(row);
 }
 
-void SettingsSection::addLayoutRow(QLayout *row) {
+void SettingsSection::addLayoutRow(QLayout *row)
+{
     m_rows->addLayout(row);
 }
 
-QLabel *SettingsSection::addCaption(const QString &text) {
+QLabel *SettingsSection::addCaption(const QString &text)
+{
     QLabel *caption = WindowStyle::makeCaption(text, m_group);
     m_rows->addWidget(caption);
     return caption;

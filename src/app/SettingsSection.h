@@ -6,7 +6,8 @@ class QLabel;
 class QVBoxLayout;
 
 // One section of a settings form: a text header above a rounded group that stacks its rows.
-class SettingsSection : public QWidget {
+class SettingsSection : public QWidget
+{
     Q_OBJECT
 
 public:

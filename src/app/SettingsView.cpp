@@ -32,7 +32,8 @@ constexpr int kFieldLabelWidth = 130;
 // change is not saved a second time.
 template<typename Getter, typename Setter, typename Signal>
 ToggleSwitch *boundSwitch(const QString &text, const QString &name, FocusStore *store, Getter get, Setter set,
-                          Signal changed, QWidget *parent) {
+                          Signal changed, QWidget *parent)
+{
     auto *toggle = new ToggleSwitch(text, parent);
     toggle->setObjectName(name);
     toggle->setChecked((store->*get)());
@@ -43,7 +44,8 @@ ToggleSwitch *boundSwitch(const QString &text, const QString &name, FocusStore *
 
 template<typename Getter, typename Setter, typename Signal>
 QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, int maximum,
-                       FocusStore *store, Getter get, Setter set, Signal changed, QWidget *parent) {
+                       FocusStore *store, Getter get, Setter set, Signal changed, QWidget *parent)
+{
     auto *stepper = new QSpinBox(parent);
     stepper->setObjectName(name);
     stepper->setRange(minimum, maximum);
@@ -62,7 +64,8 @@ QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, 
 
 template<typename Getter, typename Setter, typename Signal>
 QLineEdit *boundField(const QString &name, FocusStore *store, Getter get, Setter set, Signal changed,
-                      QWidget *parent) {
+                      QWidget *parent)
+{
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setText((store->*get)());
@@ -76,7 +79,8 @@ QLineEdit *boundField(const QString &name, FocusStore *store, Getter get, Setter
     return field;
 }
 
-QHBoxLayout *labelledRow(const QString &label, QWidget *control, QWidget *parent) {
+QHBoxLayout *labelledRow(const QString &label, QWidget *control, QWidget *parent)
+{
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     auto *text = new QLabel(label, parent);
@@ -88,7 +92,8 @@ QHBoxLayout *labelledRow(const QString &label, QWidget *control, QWidget *parent
     return row;
 }
 
-QPushButton *symbolButton(const QString &symbol, const QString &text, const QString &name, QWidget *parent) {
+QPushButton *symbolButton(const QString &symbol, const QString &text, const QString &name, QWidget *parent)
+{
     auto *button = new QPushButton(WindowStyle::symbol(symbol, WindowStyle::primaryText()), text, parent);
     button->setObjectName(name);
     return button;
@@ -98,7 +103,8 @@ QPushButton *symbolButton(const QString &symbol, const QString &text, const QStr
 
 SettingsView::SettingsView(FocusStore *store, QWidget *parent)
     : QWidget(parent)
-    , m_store(store) {
+    , m_store(store)
+{
     setMinimumSize(520, 460);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 18);
@@ -122,7 +128,8 @@ SettingsView::SettingsView(FocusStore *store, QWidget *parent)
     rebuildBlockedApps();
 }
 
-QWidget *SettingsView::makeForm(const QList<QWidget *> &sections) {
+QWidget *SettingsView::makeForm(const QList<QWidget *> &sections)
+{
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(2, 14, 2, 6);
@@ -141,7 +148,8 @@ QWidget *SettingsView::makeForm(const QList<QWidget *> &sections) {
     return scroll;
 }
 
-QWidget *SettingsView::makeGeneralTab() {
+QWidget *SettingsView::makeGeneralTab()
+{
     FocusStore *store = m_store;
 
     auto *startup = new SettingsSection(u"起動"_s);
@@ -217,7 +225,8 @@ QWidget *SettingsView::makeGeneralTab() {
     return makeForm({startup, pomodoro, menubar, statistics, debug});
 }
 
-QWidget *SettingsView::makeIntegrationsTab() {
+QWidget *SettingsView::makeIntegrationsTab()
+{
     FocusStore *store = m_store;
 
     auto *api = new SettingsSection(u"API"_s);
@@ -290,7 +299,8 @@ QWidget *SettingsView::makeIntegrationsTab() {
     return makeForm({api, integrations});
 }
 
-QWidget *SettingsView::makeAutomationTab() {
+QWidget *SettingsView::makeAutomationTab()
+{
     FocusStore *store = m_store;
 
     auto *sorting = new SettingsSection(u"タスク整理"_s);
@@ -319,7 +329,8 @@ QWidget *SettingsView::makeAutomationTab() {
     return makeForm({sorting, subtasks});
 }
 
-QWidget *SettingsView::makeFocusGuardTab() {
+QWidget *SettingsView::makeFocusGuardTab()
+{
     FocusStore *store = m_store;
 
     auto *guard = new SettingsSection(u"Focus Guard"_s);
@@ -350,18 +361,21 @@ QWidget *SettingsView::makeFocusGuardTab() {
     return makeForm({guard});
 }
 
-void SettingsView::showEvent(QShowEvent *event) {
+void SettingsView::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     m_store->refreshLoginItemStatus();
     updateCounts();
 }
 
-void SettingsView::updateCounts() {
+void SettingsView::updateCounts()
+{
     m_completedToday->setText(QString::number(m_store->completedTodayCount()) + u" 件"_s);
     m_openTasks->setText(QString::number(m_store->openTaskCount()) + u" 件"_s);
 }
 
-void SettingsView::rebuildBlockedApps() {
+void SettingsView::rebuildBlockedApps()
+{
     auto *rows = static_cast<QVBoxLayout *>(m_blockedAppsRows->layout());
     // The row whose remove button started this rebuild is still delivering its click, so old rows are
     // detached now and deleted once control is back in the event loop.
@@ -384,7 +398,8 @@ void SettingsView::rebuildBlockedApps() {
     m_blockedAppsRows->setVisible(!apps.isEmpty());
 }
 
-QStringList SettingsView::applicationFolders() {
+QStringList SettingsView::applicationFolders()
+{
     QStringList folders;
     const QStringList locations = DesktopEntry::applicationDirectories();
     for (const QString &location : locations) {
@@ -394,7 +409,8 @@ QStringList SettingsView::applicationFolders() {
     return folders;
 }
 
-void SettingsView::chooseBlockedApp() {
+void SettingsView::chooseBlockedApp()
+{
     const QStringList folders = applicationFolders();
     // The system folder holds nearly every application; the user's own folder is often empty.
     QString start = folders.isEmpty() ? QDir::homePath() : folders.constLast();
@@ -415,7 +431,8 @@ void SettingsView::chooseBlockedApp() {
     dialog->open();
 }
 
-void SettingsView::addChosenApps(const QStringList &files) {
+void SettingsView::addChosenApps(const QStringList &files)
+{
     for (const QString &file : files)
         m_store->addBlockedApp(QUrl::fromLocalFile(file));
 }

@@ -9,7 +9,8 @@ class QVBoxLayout;
 
 // The settings form: four tabs whose controls read and write the store's properties directly, so a change
 // made here is saved at once and a change made elsewhere shows here at once.
-class SettingsView : public QWidget {
+class SettingsView : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -14,32 +14,38 @@ constexpr int kGap = 12;
 } // namespace
 
 ToggleSwitch::ToggleSwitch(const QString &text, QWidget *parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent)
+{
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize ToggleSwitch::sizeHint() const {
+QSize ToggleSwitch::sizeHint() const
+{
     const QFontMetrics metrics = fontMetrics();
     const int width = metrics.horizontalAdvance(text()) + kGap + kTrackWidth;
     return {width, qMax(kTrackHeight, metrics.height()) + 4};
 }
 
-QSize ToggleSwitch::minimumSizeHint() const {
+QSize ToggleSwitch::minimumSizeHint() const
+{
     return sizeHint();
 }
 
-QRect ToggleSwitch::trackRect() const {
+QRect ToggleSwitch::trackRect() const
+{
     return {width() - kTrackWidth - 1, (height() - kTrackHeight) / 2, kTrackWidth, kTrackHeight};
 }
 
-bool ToggleSwitch::hitButton(const QPoint &position) const {
+bool ToggleSwitch::hitButton(const QPoint &position) const
+{
     return rect().contains(position);
 }
 
-void ToggleSwitch::paintEvent(QPaintEvent *) {
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 

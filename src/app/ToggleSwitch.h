@@ -4,7 +4,8 @@
 
 // A labelled on/off switch drawn as a pill, the label on the left and the knob on the right. The whole row
 // takes clicks, and the label is also the button's text for accessibility.
-class ToggleSwitch : public QAbstractButton {
+class ToggleSwitch : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -11,38 +11,46 @@ using namespace Qt::StringLiterals;
 
 namespace WindowStyle {
 
-QFont sizedFont(qreal designSize, QFont::Weight weight) {
+QFont sizedFont(qreal designSize, QFont::Weight weight)
+{
     return PanelFonts::system(designSize, weight);
 }
 
-QFont captionFont() {
+QFont captionFont()
+{
     return PanelFonts::system(11);
 }
 
-QFont smallCaptionFont() {
+QFont smallCaptionFont()
+{
     return PanelFonts::system(10);
 }
 
-QColor primaryText() {
+QColor primaryText()
+{
     return PanelTheme::primary();
 }
 
-QColor secondaryText() {
+QColor secondaryText()
+{
     return PanelTheme::secondary();
 }
 
-QColor tertiaryText() {
+QColor tertiaryText()
+{
     return PanelTheme::tertiary();
 }
 
-void setTextColour(QWidget *label, const QColor &colour) {
+void setTextColour(QWidget *label, const QColor &colour)
+{
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     label->setPalette(palette);
 }
 
-QLabel *makeCaption(const QString &text, QWidget *parent) {
+QLabel *makeCaption(const QString &text, QWidget *parent)
+{
     auto *caption = new QLabel(text, parent);
     caption->setTextFormat(Qt::PlainText);
     caption->setWordWrap(true);
@@ -51,11 +59,13 @@ QLabel *makeCaption(const QString &text, QWidget *parent) {
     return caption;
 }
 
-QIcon symbol(const QString &systemName, const QColor &colour) {
+QIcon symbol(const QString &systemName, const QColor &colour)
+{
     return SymbolIcons::icon(systemName, colour, 13);
 }
 
-QString groupStyleSheet(const QString &objectName) {
+QString groupStyleSheet(const QString &objectName)
+{
     return u"#%1 { background-color: palette(base); border: 1px solid rgba(0, 0, 0, 28); border-radius: 8px; }"_s
         .arg(objectName);
 }

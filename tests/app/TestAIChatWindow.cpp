@@ -23,7 +23,8 @@ const QString kWelcome = u"TODOを見ながら、優先順位・分割・次に�
 
 } // namespace
 
-class TestAIChatWindow : public QObject {
+class TestAIChatWindow : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -50,7 +51,8 @@ private Q_SLOTS:
 
 private:
     template<typename T>
-    T *control(const QString &name) const {
+    T *control(const QString &name) const
+    {
         T *found = m_controller->window()->findChild<T *>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
@@ -68,7 +70,8 @@ private:
     std::unique_ptr<AIChatController> m_controller;
 };
 
-void TestAIChatWindow::init() {
+void TestAIChatWindow::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
@@ -77,33 +80,38 @@ void TestAIChatWindow::init() {
     m_controller = std::make_unique<AIChatController>(m_store.get());
 }
 
-void TestAIChatWindow::cleanup() {
+void TestAIChatWindow::cleanup()
+{
     m_controller.reset();
     m_store.reset();
     m_ai.reset();
     m_environment.reset();
 }
 
-void TestAIChatWindow::type(const QString &text) {
+void TestAIChatWindow::type(const QString &text)
+{
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     composer->setPlainText(text);
     QTest::keyClick(composer, Qt::Key_Return);
 }
 
-QStringList TestAIChatWindow::cardItems() const {
+QStringList TestAIChatWindow::cardItems() const
+{
     const auto cards = m_controller->window()->findChildren<ProposalCard *>();
     if (cards.size() != 1)
         return {u"cards: "_s + QString::number(cards.size())};
     return cards.constFirst()->proposal().items;
 }
 
-void TestAIChatWindow::addTasks(const QStringList &titles) {
+void TestAIChatWindow::addTasks(const QStringList &titles)
+{
     // New tasks go to the top, so adding in reverse keeps the given order.
     for (auto it = titles.crbegin(); it != titles.crend(); ++it)
         m_store->addTask(*it);
 }
 
-void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation() {
+void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation()
+{
     QWidget *window = m_controller->window();
     QVERIFY(!window->isVisible());
     QCOMPARE(window->windowTitle(), u"Kestrane AI"_s);
@@ -128,7 +136,8 @@ void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation() {
     QCOMPARE(cardItems(), (QStringList{u"B"_s, u"A"_s}));
 }
 
-void TestAIChatWindow::intents_data() {
+void TestAIChatWindow::intents_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
     const int sort = int(FakeAITaskClient::Kind::priority);
@@ -145,7 +154,8 @@ void TestAIChatWindow::intents_data() {
     QTest::newRow("question") << u"  今日は何から？ \n"_s << chat;
 }
 
-void TestAIChatWindow::intents() {
+void TestAIChatWindow::intents()
+{
     QFETCH(QString, text);
     QFETCH(int, kind);
     addTasks({u"A"_s, u"B"_s});
@@ -160,7 +170,8 @@ void TestAIChatWindow::intents() {
         QCOMPARE(m_ai->calls().constFirst().prompt, text.trimmed());
 }
 
-void TestAIChatWindow::blankOrBusyDraftIsNotSent() {
+void TestAIChatWindow::blankOrBusyDraftIsNotSent()
+{
     auto *send = control<QPushButton>(u"sendButton"_s);
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     composer->setPlainText(u"  \n\t "_s);
@@ -188,7 +199,8 @@ void TestAIChatWindow::blankOrBusyDraftIsNotSent() {
     QCOMPARE(composer->toPlainText(), u"second question"_s);
 }
 
-void TestAIChatWindow::composerReturnSendsShiftReturnBreaks() {
+void TestAIChatWindow::composerReturnSendsShiftReturnBreaks()
+{
     auto *composer = control<ChatComposerEdit>(u"composer"_s);
     m_controller->show();
     const int oneLine = composer->height();
@@ -212,7 +224,8 @@ void TestAIChatWindow::composerReturnSendsShiftReturnBreaks() {
     QCOMPARE(composer->height(), oneLine);
 }
 
-void TestAIChatWindow::nextStepAsksItsQuestion() {
+void TestAIChatWindow::nextStepAsksItsQuestion()
+{
     const QString question = u"今のTODOを見て、最初にやるべき1つと理由を短く教えて"_s;
     control<QPushButton>(u"nextStepQuickAction"_s)->click();
     QCOMPARE(lastMessage(), question);
@@ -224,7 +237,8 @@ void TestAIChatWindow::nextStepAsksItsQuestion() {
     QVERIFY(!control<QWidget>(u"busyRow"_s)->isHidden());
 }
 
-void TestAIChatWindow::answersArePlainText() {
+void TestAIChatWindow::answersArePlainText()
+{
     type(u"hello"_s);
     const QString answer = u"<b>太字</b> & <a href=\"x\">link</a>"_s;
     QVERIFY(m_ai->answerChat(answer));
@@ -241,7 +255,8 @@ void TestAIChatWindow::answersArePlainText() {
     QCOMPARE(view()->messages().constLast().role, AIChatMessage::Role::assistant);
 }
 
-void TestAIChatWindow::sortProposal() {
+void TestAIChatWindow::sortProposal()
+{
     addTasks({u"A"_s, u"B"_s, u"C"_s});
     m_store->toggleDone(m_store->tasks().at(2));
     const TaskList tasks = m_store->tasks();
@@ -271,7 +286,8 @@ void TestAIChatWindow::sortProposal() {
     QVERIFY(m_store->canUndo());
 }
 
-void TestAIChatWindow::failures_data() {
+void TestAIChatWindow::failures_data()
+{
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("error");
@@ -294,7 +310,8 @@ void TestAIChatWindow::failures_data() {
         << u"split"_s << u"subtask"_s << -1 << u"NOWのTODOはサブタスクのため、これ以上分割できません。"_s;
 }
 
-void TestAIChatWindow::failures() {
+void TestAIChatWindow::failures()
+{
     QFETCH(QString, action);
     QFETCH(QString, setup);
     QFETCH(int, error);
@@ -330,7 +347,8 @@ void TestAIChatWindow::failures() {
         QVERIFY(m_ai->calls().isEmpty());
 }
 
-void TestAIChatWindow::noNowTaskKeepsThePendingCard() {
+void TestAIChatWindow::noNowTaskKeepsThePendingCard()
+{
     addTasks({u"A"_s, u"B"_s});
     control<QPushButton>(u"sortQuickAction"_s)->click();
     QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->tasks().at(1).id}));
@@ -346,7 +364,8 @@ void TestAIChatWindow::noNowTaskKeepsThePendingCard() {
     QVERIFY(m_ai->openCount(FakeAITaskClient::Kind::split) == 0);
 }
 
-void TestAIChatWindow::cancelChangesNothing() {
+void TestAIChatWindow::cancelChangesNothing()
+{
     addTasks({u"A"_s, u"B"_s});
     m_store->setSortStatus(u"before"_s);
     const TaskList tasks = m_store->tasks();
@@ -363,7 +382,8 @@ void TestAIChatWindow::cancelChangesNothing() {
     QVERIFY(!m_store->canUndo() || m_store->tasks() == tasks);
 }
 
-void TestAIChatWindow::splitProposal() {
+void TestAIChatWindow::splitProposal()
+{
     addTasks({u"Write report"_s, u"Other"_s});
     m_store->setActive(m_store->tasks().constFirst());
     const TaskItem parent = *m_store->activeTask();
@@ -388,13 +408,15 @@ void TestAIChatWindow::splitProposal() {
     QVERIFY(!view()->pendingProposal());
 }
 
-void TestAIChatWindow::splitThatAddsNothingSaysSo_data() {
+void TestAIChatWindow::splitThatAddsNothingSaysSo_data()
+{
     QTest::addColumn<QString>("change");
     QTest::newRow("parent deleted") << u"delete"_s;
     QTest::newRow("blank titles") << u"blank"_s;
 }
 
-void TestAIChatWindow::splitThatAddsNothingSaysSo() {
+void TestAIChatWindow::splitThatAddsNothingSaysSo()
+{
     QFETCH(QString, change);
     addTasks({u"Parent"_s});
     m_store->setSortStatus(u"before"_s);
@@ -415,7 +437,8 @@ void TestAIChatWindow::splitThatAddsNothingSaysSo() {
     QVERIFY(!view()->pendingProposal());
 }
 
-void TestAIChatWindow::headerFollowsTheStore() {
+void TestAIChatWindow::headerFollowsTheStore()
+{
     auto *model = control<QLabel>(u"modelLabel"_s);
     auto *goal = control<QWidget>(u"goalLabel"_s);
     QCOMPARE(model->text(), m_store->openRouterModel());
@@ -428,7 +451,8 @@ void TestAIChatWindow::headerFollowsTheStore() {
     QVERIFY(goal->isHidden());
 }
 
-void TestAIChatWindow::renderWindow() {
+void TestAIChatWindow::renderWindow()
+{
     addTasks({u"企画書のドラフトを書く"_s, u"メールの返信"_s, u"経費精算"_s});
     m_store->setMediumGoal(u"今月中に新機能をリリースする"_s);
     m_controller->show();

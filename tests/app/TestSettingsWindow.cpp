@@ -20,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsWindow : public QObject {
+class TestSettingsWindow : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -45,7 +46,8 @@ private Q_SLOTS:
 
 private:
     template<typename T>
-    T *control(const QString &name) const {
+    T *control(const QString &name) const
+    {
         T *found = m_controller->window()->findChild<T *>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
@@ -60,7 +62,8 @@ private:
     std::unique_ptr<SettingsController> m_controller;
 };
 
-void TestSettingsWindow::init() {
+void TestSettingsWindow::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
@@ -70,14 +73,16 @@ void TestSettingsWindow::init() {
     m_controller->show();
 }
 
-void TestSettingsWindow::cleanup() {
+void TestSettingsWindow::cleanup()
+{
     m_controller.reset();
     m_store.reset();
     m_ai.reset();
     m_environment.reset();
 }
 
-void TestSettingsWindow::showKeepsOneWindow() {
+void TestSettingsWindow::showKeepsOneWindow()
+{
     QWidget *window = m_controller->window();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), u"Kestrane Settings"_s);
@@ -97,7 +102,8 @@ void TestSettingsWindow::showKeepsOneWindow() {
     QCOMPARE(window->pos(), moved);
 }
 
-void TestSettingsWindow::switchesFollowTheStore_data() {
+void TestSettingsWindow::switchesFollowTheStore_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::newRow("menu bar timer") << u"menubarTimerSwitch"_s << QByteArray("alwaysShowMenubarTimer");
@@ -109,7 +115,8 @@ void TestSettingsWindow::switchesFollowTheStore_data() {
     QTest::newRow("focus guard") << u"focusGuardSwitch"_s << QByteArray("isFocusGuardEnabled");
 }
 
-void TestSettingsWindow::switchesFollowTheStore() {
+void TestSettingsWindow::switchesFollowTheStore()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *toggle = control<ToggleSwitch>(name);
@@ -124,7 +131,8 @@ void TestSettingsWindow::switchesFollowTheStore() {
     QCOMPARE(toggle->isChecked(), initial);
 }
 
-void TestSettingsWindow::steppersStayInRange_data() {
+void TestSettingsWindow::steppersStayInRange_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QString>("label");
@@ -135,7 +143,8 @@ void TestSettingsWindow::steppersStayInRange_data() {
                            << 30;
 }
 
-void TestSettingsWindow::steppersStayInRange() {
+void TestSettingsWindow::steppersStayInRange()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     QFETCH(QString, label);
@@ -154,7 +163,8 @@ void TestSettingsWindow::steppersStayInRange() {
     QCOMPARE(stepper->value(), 7);
 }
 
-void TestSettingsWindow::fieldsFollowTheStore_data() {
+void TestSettingsWindow::fieldsFollowTheStore_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<bool>("masked");
@@ -163,7 +173,8 @@ void TestSettingsWindow::fieldsFollowTheStore_data() {
     QTest::newRow("ollama") << u"ollamaField"_s << QByteArray("ollamaBaseURL") << false;
 }
 
-void TestSettingsWindow::fieldsFollowTheStore() {
+void TestSettingsWindow::fieldsFollowTheStore()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     QFETCH(bool, masked);
@@ -179,7 +190,8 @@ void TestSettingsWindow::fieldsFollowTheStore() {
     QCOMPARE(field->text(), u"from elsewhere"_s);
 }
 
-void TestSettingsWindow::providerPicker() {
+void TestSettingsWindow::providerPicker()
+{
     auto *picker = control<QComboBox>(u"providerPicker"_s);
     QStringList labels;
     for (int i = 0; i < picker->count(); ++i)
@@ -194,14 +206,16 @@ void TestSettingsWindow::providerPicker() {
     QCOMPARE(picker->currentText(), u"Ollama"_s);
 }
 
-void TestSettingsWindow::statusCaptionsShowOnlyWithText_data() {
+void TestSettingsWindow::statusCaptionsShowOnlyWithText_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("property");
     QTest::newRow("login item") << u"loginItemStatusCaption"_s << QByteArray("loginItemStatus");
     QTest::newRow("key import") << u"apiImportStatusCaption"_s << QByteArray("apiImportStatus");
 }
 
-void TestSettingsWindow::statusCaptionsShowOnlyWithText() {
+void TestSettingsWindow::statusCaptionsShowOnlyWithText()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *caption = control<QLabel>(name);
@@ -216,7 +230,8 @@ void TestSettingsWindow::statusCaptionsShowOnlyWithText() {
     QVERIFY(caption->isHidden());
 }
 
-void TestSettingsWindow::loginStatusIsReadAtEachShow() {
+void TestSettingsWindow::loginStatusIsReadAtEachShow()
+{
     QVERIFY(m_store->loginItemStatus().startsWith(u"状態: "_s));
     m_store->setLoginItemStatus(QString());
     m_controller->window()->close();
@@ -225,7 +240,8 @@ void TestSettingsWindow::loginStatusIsReadAtEachShow() {
     QVERIFY(!control<QLabel>(u"loginItemStatusCaption"_s)->isHidden());
 }
 
-void TestSettingsWindow::countsFollowTheTasks() {
+void TestSettingsWindow::countsFollowTheTasks()
+{
     m_store->addTask(u"first"_s);
     m_store->addTask(u"second"_s);
     m_store->addTask(u"third"_s);
@@ -234,7 +250,8 @@ void TestSettingsWindow::countsFollowTheTasks() {
     QCOMPARE(control<QLabel>(u"openTaskValue"_s)->text(), u"2 件"_s);
 }
 
-void TestSettingsWindow::commandButtons() {
+void TestSettingsWindow::commandButtons()
+{
     control<QPushButton>(u"startBreakButton"_s)->click();
     QCOMPARE(m_store->timerPhase(), PomodoroPhase::shortBreak);
     control<QPushButton>(u"resetPomodoroButton"_s)->click();
@@ -254,7 +271,8 @@ void TestSettingsWindow::commandButtons() {
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::import), 1);
 }
 
-QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name) const {
+QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name) const
+{
     const QString folder = m_environment->dataHome() + u"/applications"_s;
     QDir().mkpath(folder);
     QFile file(folder + u'/' + fileName);
@@ -265,7 +283,8 @@ QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QSt
     return file.fileName();
 }
 
-void TestSettingsWindow::chooseInPicker(const QStringList &fileNames) {
+void TestSettingsWindow::chooseInPicker(const QStringList &fileNames)
+{
     control<QPushButton>(u"addBlockedAppButton"_s)->click();
     auto *picker = m_controller->window()->findChild<QFileDialog *>();
     QVERIFY(picker);
@@ -280,7 +299,8 @@ void TestSettingsWindow::chooseInPicker(const QStringList &fileNames) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved() {
+void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
+{
     m_store->setBlockedApps({});
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
     writeDesktopEntry(u"chat.desktop"_s, u"Chat"_s);
@@ -317,7 +337,8 @@ void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved() {
     QVERIFY(!control<QPushButton>(u"addBlockedAppButton"_s)->isHidden());
 }
 
-void TestSettingsWindow::renderTabs() {
+void TestSettingsWindow::renderTabs()
+{
     m_store->addTask(u"first"_s);
     m_store->setApiImportStatus(u"OpenRouter APIキーを保存しました"_s);
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
