@@ -88,12 +88,11 @@ QWidget *AIChatView::header()
     title->setFont(titleFont);
     row->addWidget(title);
     row->addStretch(1);
-    m_model = new QLabel(box);
+    m_model = new LineLimitedLabel(box);
     m_model->setObjectName(u"modelLabel"_s);
-    m_model->setTextFormat(Qt::PlainText);
-    m_model->setFont(WindowStyle::smallCaptionFont());
-    WindowStyle::setTextColour(m_model, WindowStyle::secondaryText());
-    m_model->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_model->setMaximumLines(1);
+    m_model->setTextFont(WindowStyle::smallCaptionFont());
+    m_model->setTextColor(WindowStyle::secondaryText());
     m_model->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_model, 1);
     column->addLayout(row);

@@ -68,7 +68,7 @@ private:
     QString m_activityText;
     std::optional<AIActionProposal> m_pendingProposal;
 
-    QLabel *m_model = nullptr;
+    LineLimitedLabel *m_model = nullptr;
     LineLimitedLabel *m_goal = nullptr;
     QList<QPushButton *> m_quickActions;
     QScrollArea *m_scroll = nullptr;

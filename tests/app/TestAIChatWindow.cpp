@@ -3,6 +3,7 @@
 #include "ChatComposerEdit.h"
 #include "FakeAITaskClient.h"
 #include "FocusStore.h"
+#include "LineLimitedLabel.h"
 #include "MessageBubble.h"
 #include "ProposalCard.h"
 #include "TestEnvironment.h"
@@ -439,7 +440,7 @@ void TestAIChatWindow::splitThatAddsNothingSaysSo()
 
 void TestAIChatWindow::headerFollowsTheStore()
 {
-    auto *model = control<QLabel>(u"modelLabel"_s);
+    auto *model = control<LineLimitedLabel>(u"modelLabel"_s);
     auto *goal = control<QWidget>(u"goalLabel"_s);
     QCOMPARE(model->text(), m_store->openRouterModel());
     QVERIFY(goal->isHidden());
