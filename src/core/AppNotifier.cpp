@@ -13,7 +13,8 @@ Notifier *g_override = nullptr;
 
 namespace AppNotifier {
 
-Notifier &shared() {
+Notifier &shared()
+{
     if (g_override)
         return *g_override;
     // Kept until the process ends: notifications may be answered up to the last moment.
@@ -25,19 +26,23 @@ Notifier &shared() {
     return *notifier;
 }
 
-void setShared(Notifier *notifier) {
+void setShared(Notifier *notifier)
+{
     g_override = notifier;
 }
 
-void requestPermissionIfNeeded() {
+void requestPermissionIfNeeded()
+{
     shared().requestPermissionIfNeeded();
 }
 
-void notify(const QString &title, const QString &body, const QString &identifier) {
+void notify(const QString &title, const QString &body, const QString &identifier)
+{
     shared().notify(title, body, identifier);
 }
 
-void logOutcomes(FreedesktopNotifier &notifier) {
+void logOutcomes(FreedesktopNotifier &notifier)
+{
     QObject::connect(&notifier, &FreedesktopNotifier::permissionGranted, &notifier,
                      [] { DebugLog::app().info(u"notification permission granted=true"_s); });
     QObject::connect(&notifier, &FreedesktopNotifier::permissionFailed, &notifier,

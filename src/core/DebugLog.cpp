@@ -15,7 +15,8 @@ namespace {
 
 std::atomic<LogSink *> g_overrideSink = nullptr;
 
-QStringList &rawArguments() {
+QStringList &rawArguments()
+{
     static QStringList arguments;
     return arguments;
 }
@@ -24,37 +25,44 @@ QStringList &rawArguments() {
 
 namespace DebugLog {
 
-const Logger &app() {
+const Logger &app()
+{
     static const Logger logger(u"app"_s);
     return logger;
 }
 
-const Logger &timer() {
+const Logger &timer()
+{
     static const Logger logger(u"timer"_s);
     return logger;
 }
 
-const Logger &guard_() {
+const Logger &guard_()
+{
     static const Logger logger(u"guard"_s);
     return logger;
 }
 
-const Logger &store() {
+const Logger &store()
+{
     static const Logger logger(u"store"_s);
     return logger;
 }
 
-const Logger &ui() {
+const Logger &ui()
+{
     static const Logger logger(u"ui"_s);
     return logger;
 }
 
-const Logger &login() {
+const Logger &login()
+{
     static const Logger logger(u"login"_s);
     return logger;
 }
 
-bool isVerbose() {
+bool isVerbose()
+{
     const QStringList arguments =
         QCoreApplication::instance() ? QCoreApplication::arguments() : rawArguments();
     if (arguments.contains(u"--verbose"_s))
@@ -67,18 +75,21 @@ bool isVerbose() {
     return settings.value(u"Kestrane.DebugVerbose"_s, false).toBool();
 }
 
-void setRawArguments(const QStringList &arguments) {
+void setRawArguments(const QStringList &arguments)
+{
     rawArguments() = arguments;
 }
 
-LogSink &sink() {
+LogSink &sink()
+{
     if (LogSink * override = g_overrideSink.load())
         return *override;
     static const std::unique_ptr<LogSink> systemSink = PlatformFactory::createLogSink();
     return *systemSink;
 }
 
-void setSink(LogSink *sink) {
+void setSink(LogSink *sink)
+{
     g_overrideSink.store(sink);
 }
 

@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class InboxWatcher;
@@ -350,6 +352,21 @@ public:
     void dismissInboxItem(const InboxItem &item);
     void dismissAllInboxItems();
 
+    // ---- Login item and blocked applications ----------------------------------------------------------
+
+    // Applies launchAtLogin to the desktop session and reports the outcome in loginItemStatus; on failure
+    // the switch falls back to what the session reports. Saves.
+    void applyLaunchAtLoginPreference();
+    // Mirrors the session's registration into launchAtLogin and loginItemStatus; registers nothing and
+    // saves nothing.
+    void refreshLoginItemStatus();
+    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
+    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
+    // application already listed under that id is left as it is.
+    void addBlockedApp(const QUrl &url);
+    // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
+    void removeBlockedApp(const BlockedApp &app);
+
 Q_SIGNALS:
     // After any change of any published property, and after the undo or redo history changed. Observers
     // that redraw the whole store listen to this one.
@@ -445,6 +462,13 @@ private:
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
     AITaskClient *m_ai = nullptr;
+    LoginItemBackend *m_loginItems = nullptr;
+    SoundPlayer *m_sound = nullptr;
+    std::unique_ptr<SoundPlayer> m_ownedSound;
+    Notifier *m_notifier = nullptr;
+    // The collaborators made or fetched on first use.
+    SoundPlayer &sound();
+    Notifier &notifier();
 
     // Fields, in the order of the store's state
     TaskList m_tasks;
@@ -526,7 +550,5 @@ private:
     void startInboxWatcher();
     void removeInboxFile(const InboxItem &item);
 
-    SoundPlayer *m_sound = nullptr;
-    Notifier *m_notifier = nullptr;
     InboxWatcher *m_inboxWatcher = nullptr;
 };

@@ -4,6 +4,7 @@
 
 class AITaskClient;
 class Clock;
+class LoginItemBackend;
 class Notifier;
 class SecureStore;
 class SoundPlayer;
@@ -20,6 +21,8 @@ struct FocusStoreServices {
     Clock *clock = nullptr;
     // The AI requests and the 1Password import; the default is the OpenRouter client, made on first use.
     AITaskClient *ai = nullptr;
+    // Starting at login; the default is the desktop's autostart entry for this program.
+    LoginItemBackend *loginItems = nullptr;
     // The countdown's sounds. Without one the countdown runs silently.
     SoundPlayer *sound = nullptr;
     // Notifications of phase ends, sprint nudges and inbox arrivals; the default is AppNotifier::shared().

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace LoginItemService {
 
-std::optional<QString> setEnabled(LoginItemBackend &items, bool enabled) {
+std::optional<QString> setEnabled(LoginItemBackend &items, bool enabled)
+{
     if (enabled && items.status() == LoginItemStatus::enabled) {
         DebugLog::login().info(u"already enabled"_s);
         return std::nullopt;
@@ -23,11 +24,13 @@ std::optional<QString> setEnabled(LoginItemBackend &items, bool enabled) {
     return std::nullopt;
 }
 
-std::optional<QString> setEnabled(bool enabled) {
+std::optional<QString> setEnabled(bool enabled)
+{
     return setEnabled(shared(), enabled);
 }
 
-QString statusWord(LoginItemStatus status) {
+QString statusWord(LoginItemStatus status)
+{
     switch (status) {
     case LoginItemStatus::notRegistered:
         return u"未登録"_s;
@@ -43,7 +46,8 @@ QString statusWord(LoginItemStatus status) {
     return u"不明"_s;
 }
 
-LoginItemBackend &shared() {
+LoginItemBackend &shared()
+{
     static const std::unique_ptr<LoginItemBackend> items = PlatformFactory::createLoginItems();
     return *items;
 }

@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-CanberraSoundPlayer::CanberraSoundPlayer() {
+CanberraSoundPlayer::CanberraSoundPlayer()
+{
     if (ca_context_create(&m_context) != CA_SUCCESS) {
         m_context = nullptr;
         return;
@@ -17,12 +18,14 @@ CanberraSoundPlayer::CanberraSoundPlayer() {
                             id.constData(), nullptr);
 }
 
-CanberraSoundPlayer::~CanberraSoundPlayer() {
+CanberraSoundPlayer::~CanberraSoundPlayer()
+{
     if (m_context)
         ca_context_destroy(m_context);
 }
 
-QByteArray CanberraSoundPlayer::eventIdFor(const QString &systemSoundName) {
+QByteArray CanberraSoundPlayer::eventIdFor(const QString &systemSoundName)
+{
     if (systemSoundName == "Tink"_L1)
         return "message";
     if (systemSoundName == "Funk"_L1)
@@ -32,7 +35,8 @@ QByteArray CanberraSoundPlayer::eventIdFor(const QString &systemSoundName) {
     return {};
 }
 
-void CanberraSoundPlayer::play(const QString &systemSoundName) {
+void CanberraSoundPlayer::play(const QString &systemSoundName)
+{
     const QByteArray eventId = eventIdFor(systemSoundName);
     if (!m_context || eventId.isEmpty())
         return;

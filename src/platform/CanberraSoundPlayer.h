@@ -8,7 +8,8 @@ struct ca_context;
 
 // Plays the named sounds as freedesktop sound-theme events through libcanberra, which picks the desktop's
 // sound server. Without a sound server, or for a name it does not know, it stays silent.
-class CanberraSoundPlayer final : public SoundPlayer {
+class CanberraSoundPlayer final : public SoundPlayer
+{
 public:
     CanberraSoundPlayer();
     ~CanberraSoundPlayer() override;

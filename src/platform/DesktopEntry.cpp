@@ -12,7 +12,8 @@ namespace {
 // A file larger than any desktop entry is not one.
 constexpr qint64 maximumFileSize = 1024 * 1024;
 
-QString unescape(const QString &raw) {
+QString unescape(const QString &raw)
+{
     QString text;
     text.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -48,17 +49,20 @@ QString unescape(const QString &raw) {
     return text;
 }
 
-bool isFieldCode(QChar c) {
+bool isFieldCode(QChar c)
+{
     return QStringView(u"fFuUdDnNickvm").contains(c);
 }
 
 } // namespace
 
-std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath) {
+std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath)
+{
     return load(filePath, applicationDirectories());
 }
 
-std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QStringList &applicationDirs) {
+std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QStringList &applicationDirs)
+{
     QFile file(filePath);
     if (!QFileInfo(file).isFile() || file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -68,7 +72,8 @@ std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QS
     return entry;
 }
 
-std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, const QString &filePath) {
+std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, const QString &filePath)
+{
     DesktopEntry entry;
     entry.m_filePath = filePath;
     bool foundGroup = false;
@@ -102,14 +107,16 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, cons
     return entry;
 }
 
-std::optional<QString> DesktopEntry::value(const QString &key) const {
+std::optional<QString> DesktopEntry::value(const QString &key) const
+{
     const auto found = m_values.constFind(key);
     if (found == m_values.constEnd())
         return std::nullopt;
     return unescape(*found);
 }
 
-std::optional<QString> DesktopEntry::localizedValue(const QString &key, const QString &locale) const {
+std::optional<QString> DesktopEntry::localizedValue(const QString &key, const QString &locale) const
+{
     // lang_COUNTRY.ENCODING@MODIFIER: the encoding plays no part in matching.
     QString lang = locale;
     QString modifier;
@@ -142,22 +149,26 @@ std::optional<QString> DesktopEntry::localizedValue(const QString &key, const QS
     return value(key);
 }
 
-std::optional<QString> DesktopEntry::localizedValue(const QString &key) const {
+std::optional<QString> DesktopEntry::localizedValue(const QString &key) const
+{
     return localizedValue(key, messagesLocale());
 }
 
-bool DesktopEntry::boolean(const QString &key) const {
+bool DesktopEntry::boolean(const QString &key) const
+{
     return value(key) == u"true"_s;
 }
 
-std::optional<QStringList> DesktopEntry::execArguments() const {
+std::optional<QStringList> DesktopEntry::execArguments() const
+{
     const std::optional<QString> line = value(u"Exec"_s);
     if (!line)
         return std::nullopt;
     return splitExec(*line);
 }
 
-std::optional<QStringList> DesktopEntry::splitExec(const QString &exec) {
+std::optional<QStringList> DesktopEntry::splitExec(const QString &exec)
+{
     QStringList arguments;
     QString current;
     bool started = false;
@@ -211,7 +222,8 @@ std::optional<QStringList> DesktopEntry::splitExec(const QString &exec) {
     return arguments;
 }
 
-QString DesktopEntry::quoteExecArgument(const QString &argument) {
+QString DesktopEntry::quoteExecArgument(const QString &argument)
+{
     QString quoted = u"\""_s;
     for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
@@ -224,7 +236,8 @@ QString DesktopEntry::quoteExecArgument(const QString &argument) {
     return quoted;
 }
 
-QString DesktopEntry::escapeValue(const QString &text) {
+QString DesktopEntry::escapeValue(const QString &text)
+{
     QString escaped;
     escaped.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -254,7 +267,8 @@ QString DesktopEntry::escapeValue(const QString &text) {
     return escaped;
 }
 
-QString DesktopEntry::messagesLocale() {
+QString DesktopEntry::messagesLocale()
+{
     for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QByteArray value = qgetenv(variable);
         if (!value.isEmpty())
@@ -263,12 +277,14 @@ QString DesktopEntry::messagesLocale() {
     return u"C"_s;
 }
 
-QStringList DesktopEntry::applicationDirectories() {
+QStringList DesktopEntry::applicationDirectories()
+{
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
 std::optional<QString> DesktopEntry::desktopFileId(const QString &filePath,
-                                                   const QStringList &applicationDirs) {
+                                                   const QStringList &applicationDirs)
+{
     const QString path = QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
     if (!path.endsWith(".desktop"_L1))
         return std::nullopt;

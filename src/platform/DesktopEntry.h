@@ -8,7 +8,8 @@
 // One desktop entry file (an installed application, an autostart entry): the keys of its [Desktop Entry]
 // group with the format's escapes undone. QSettings cannot read these files faithfully (it mangles
 // "Name[ja]" and the escapes), hence this reader.
-class DesktopEntry {
+class DesktopEntry
+{
 public:
     // Nothing when the file cannot be read or holds no [Desktop Entry] group. The desktop-file id is taken
     // from the file's place under one of `applicationDirs`.

@@ -7,18 +7,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString withSuffix(const QString &id) {
+QString withSuffix(const QString &id)
+{
     return id.endsWith(".desktop"_L1) ? id : id + ".desktop"_L1;
 }
 
 } // namespace
 
 DesktopEntryIndex::DesktopEntryIndex(QStringList applicationDirs)
-    : m_applicationDirs(std::move(applicationDirs)) {
+    : m_applicationDirs(std::move(applicationDirs))
+{
     reload();
 }
 
-void DesktopEntryIndex::reload() {
+void DesktopEntryIndex::reload()
+{
     m_entries.clear();
     QSet<QString> seen;
     for (const QString &directory : std::as_const(m_applicationDirs)) {
@@ -43,7 +46,8 @@ void DesktopEntryIndex::reload() {
     }
 }
 
-std::optional<DesktopEntry> DesktopEntryIndex::findByDesktopId(const QString &id) const {
+std::optional<DesktopEntry> DesktopEntryIndex::findByDesktopId(const QString &id) const
+{
     if (id.isEmpty())
         return std::nullopt;
     const QString wanted = withSuffix(id);
@@ -55,7 +59,8 @@ std::optional<DesktopEntry> DesktopEntryIndex::findByDesktopId(const QString &id
 }
 
 std::optional<DesktopEntry> DesktopEntryIndex::findByWindowClass(const QString &instanceName,
-                                                                 const QString &className) const {
+                                                                 const QString &className) const
+{
     QStringList names;
     for (const QString &name : {className, instanceName}) {
         if (!name.isEmpty() && !names.contains(name))

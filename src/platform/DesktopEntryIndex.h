@@ -9,7 +9,8 @@
 // The installed applications: every Type=Application entry under the applications directories, one per
 // desktop-file id (the first directory wins; a Hidden entry there hides the ones below it). Read once;
 // reload() reads again.
-class DesktopEntryIndex {
+class DesktopEntryIndex
+{
 public:
     explicit DesktopEntryIndex(QStringList applicationDirs = DesktopEntry::applicationDirectories());
 

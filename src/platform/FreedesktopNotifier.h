@@ -7,9 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
-class QDBusPendingCallWatcher;
+class QDBusPendingCall;
 
 // Posts notifications through the desktop's org.freedesktop.Notifications service. Every call is
 // asynchronous, so a slow or missing service never blocks the caller; the outcomes arrive as signals.
@@ -17,7 +18,8 @@ class QDBusPendingCallWatcher;
 // The service gives no permission to ask for: the permission request asks for its capabilities instead,
 // which also tells whether bodies are parsed as markup. Notifications go out one at a time, so that a
 // second notification of a kind always carries the id the service gave the first and replaces it.
-class FreedesktopNotifier final : public QObject, public Notifier {
+class FreedesktopNotifier final : public QObject, public Notifier
+{
     Q_OBJECT
 
 public:
@@ -35,12 +37,16 @@ Q_SIGNALS:
     void postFailed(const QString &description);
 
 private:
-    struct Outgoing {
+    struct Outgoing
+    {
         QString title;
         QString body;
         QString identifier;
     };
 
+    // Calls `handler` with the finished call once the service has answered (or the call failed).
+    void whenFinished(const QDBusPendingCall &call,
+                      const std::function<void(const QDBusPendingCall &)> &handler);
     void queryCapabilities(bool isPermissionRequest);
     void sendNext();
     void forgetServer();

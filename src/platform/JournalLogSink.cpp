@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int priorityOf(LogSink::Level level) {
+int priorityOf(LogSink::Level level)
+{
     switch (level) {
     case LogSink::Level::error:
         return LOG_ERR;
@@ -29,9 +30,11 @@ int priorityOf(LogSink::Level level) {
 } // namespace
 
 JournalLogSink::JournalLogSink()
-    : m_identifier(PlatformInfo::applicationId().toUtf8()) {}
+    : m_identifier(PlatformInfo::applicationId().toUtf8())
+{}
 
-void JournalLogSink::write(Level level, const QString &category, const QString &message) {
+void JournalLogSink::write(Level level, const QString &category, const QString &message)
+{
     const QByteArray text = message.toUtf8();
     const QByteArray categoryText = category.toUtf8();
     // Every value goes through "%s": a message is data and never a format of its own.
@@ -39,11 +42,13 @@ void JournalLogSink::write(Level level, const QString &category, const QString &
                     m_identifier.constData(), "KESTRANE_CATEGORY=%s", categoryText.constData(), nullptr);
 }
 
-QString JournalLogSink::defaultSocketPath() {
+QString JournalLogSink::defaultSocketPath()
+{
     return u"/run/systemd/journal/socket"_s;
 }
 
-bool JournalLogSink::isReachable(const QString &socketPath) {
+bool JournalLogSink::isReachable(const QString &socketPath)
+{
     const QByteArray path = QFile::encodeName(socketPath);
     sockaddr_un address{};
     if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))

@@ -7,7 +7,8 @@
 // Writes each line to the systemd journal under the application id, with the category in its own field
 // (KESTRANE_CATEGORY) and the level as the syslog priority, so `journalctl SYSLOG_IDENTIFIER=...` and a
 // category match both select it.
-class JournalLogSink final : public LogSink {
+class JournalLogSink final : public LogSink
+{
 public:
     JournalLogSink();
 

@@ -15,7 +15,8 @@ enum class LoginItemStatus {
 };
 
 // The application's registration for starting at login, as the desktop session keeps it.
-class LoginItemBackend {
+class LoginItemBackend
+{
 public:
     virtual ~LoginItemBackend() = default;
 

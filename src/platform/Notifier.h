@@ -4,7 +4,8 @@
 
 // Posts immediate user notifications. One identifier per kind of notification: a newer one of a kind
 // replaces the older one.
-class Notifier {
+class Notifier
+{
 public:
     virtual ~Notifier() = default;
     // Asks the notification service once per process; later calls do nothing.

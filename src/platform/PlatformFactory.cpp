@@ -9,17 +9,20 @@
 
 namespace PlatformFactory {
 
-std::unique_ptr<LogSink> createLogSink() {
+std::unique_ptr<LogSink> createLogSink()
+{
     if (JournalLogSink::isReachable())
         return std::make_unique<JournalLogSink>();
     return std::make_unique<StderrLogSink>();
 }
 
-std::unique_ptr<SoundPlayer> createSoundPlayer() {
+std::unique_ptr<SoundPlayer> createSoundPlayer()
+{
     return std::make_unique<CanberraSoundPlayer>();
 }
 
-std::unique_ptr<LoginItemBackend> createLoginItems() {
+std::unique_ptr<LoginItemBackend> createLoginItems()
+{
     return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
 }
 

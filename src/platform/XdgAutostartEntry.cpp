@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isRunnable(const QString &program) {
+bool isRunnable(const QString &program)
+{
     if (program.isEmpty())
         return false;
     if (program.contains(u'/')) {
@@ -23,12 +24,14 @@ bool isRunnable(const QString &program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-QStringList listValue(const DesktopEntry &entry, const QString &key) {
+QStringList listValue(const DesktopEntry &entry, const QString &key)
+{
     return entry.value(key).value_or(QString()).split(u';', Qt::SkipEmptyParts);
 }
 
 // Switched off by the session: GNOME's own switch, or a desktop restriction that leaves this desktop out.
-bool isSwitchedOff(const DesktopEntry &entry) {
+bool isSwitchedOff(const DesktopEntry &entry)
+{
     if (entry.value(u"X-GNOME-Autostart-enabled"_s) == u"false"_s)
         return true;
     const QStringList desktops =
@@ -51,18 +54,22 @@ bool isSwitchedOff(const DesktopEntry &entry) {
 } // namespace
 
 XdgAutostartEntry::XdgAutostartEntry(QString executablePath)
-    : m_executablePath(std::move(executablePath)) {}
+    : m_executablePath(std::move(executablePath))
+{}
 
-QString XdgAutostartEntry::fileName() const {
+QString XdgAutostartEntry::fileName() const
+{
     return PlatformInfo::applicationId() + ".desktop"_L1;
 }
 
-QString XdgAutostartEntry::userEntryPath() const {
+QString XdgAutostartEntry::userEntryPath() const
+{
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/"_L1 +
            fileName();
 }
 
-QStringList XdgAutostartEntry::systemEntryPaths() const {
+QStringList XdgAutostartEntry::systemEntryPaths() const
+{
     QString variable = QFile::decodeName(qgetenv("XDG_CONFIG_DIRS"));
     if (variable.isEmpty())
         variable = u"/etc/xdg"_s;
@@ -75,7 +82,8 @@ QStringList XdgAutostartEntry::systemEntryPaths() const {
     return paths;
 }
 
-QString XdgAutostartEntry::effectiveEntryPath() const {
+QString XdgAutostartEntry::effectiveEntryPath() const
+{
     if (QFileInfo::exists(userEntryPath()))
         return userEntryPath();
     for (const QString &path : systemEntryPaths()) {
@@ -85,7 +93,8 @@ QString XdgAutostartEntry::effectiveEntryPath() const {
     return {};
 }
 
-LoginItemStatus XdgAutostartEntry::status() const {
+LoginItemStatus XdgAutostartEntry::status() const
+{
     const QString path = effectiveEntryPath();
     if (path.isEmpty())
         return LoginItemStatus::notRegistered;
@@ -105,7 +114,8 @@ LoginItemStatus XdgAutostartEntry::status() const {
     return LoginItemStatus::enabled;
 }
 
-QByteArray XdgAutostartEntry::entryContents() const {
+QByteArray XdgAutostartEntry::entryContents() const
+{
     const QString exec = DesktopEntry::escapeValue(DesktopEntry::quoteExecArgument(m_executablePath));
     const QString name = DesktopEntry::escapeValue(PlatformInfo::applicationName());
     return "[Desktop Entry]\n"
@@ -116,7 +126,8 @@ QByteArray XdgAutostartEntry::entryContents() const {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-std::optional<QString> XdgAutostartEntry::writeUserEntry(const QByteArray &contents) const {
+std::optional<QString> XdgAutostartEntry::writeUserEntry(const QByteArray &contents) const
+{
     const QString path = userEntryPath();
     const QString directory = QFileInfo(path).path();
     if (!QDir().mkpath(directory))
@@ -130,13 +141,15 @@ std::optional<QString> XdgAutostartEntry::writeUserEntry(const QByteArray &conte
     return std::nullopt;
 }
 
-std::optional<QString> XdgAutostartEntry::registerItem() {
+std::optional<QString> XdgAutostartEntry::registerItem()
+{
     if (m_executablePath.isEmpty())
         return u"The application's own program path is unknown"_s;
     return writeUserEntry(entryContents());
 }
 
-std::optional<QString> XdgAutostartEntry::unregisterItem() {
+std::optional<QString> XdgAutostartEntry::unregisterItem()
+{
     const QString path = userEntryPath();
     QFile file(path);
     if (QFileInfo::exists(path) && !file.remove())

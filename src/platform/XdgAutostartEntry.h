@@ -7,7 +7,8 @@
 // Starting at login through an XDG autostart entry: the user's $XDG_CONFIG_HOME/autostart/<id>.desktop,
 // which takes the place of a system-wide one of the same name under $XDG_CONFIG_DIRS (Hidden=true in the
 // user's entry switches a system-wide one off).
-class XdgAutostartEntry final : public LoginItemBackend {
+class XdgAutostartEntry final : public LoginItemBackend
+{
 public:
     // `executablePath`: the program the entry starts.
     explicit XdgAutostartEntry(QString executablePath);

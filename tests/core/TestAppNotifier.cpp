@@ -1,6 +1,6 @@
 #include "AppNotifier.h"
-#include "CaptureLogSink.h"
 #include "FakeNotificationServer.h"
+#include "LogTexts.h"
 #include "Notifier.h"
 #include "PrivateSessionBus.h"
 #include "TestEnvironment.h"
@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 // The process's notifier on the (private) session bus, as the application uses it, and its log lines.
-class TestAppNotifier : public QObject {
+class TestAppNotifier : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,25 +24,27 @@ private:
     std::unique_ptr<PrivateSessionBus> m_bus;
 };
 
-void TestAppNotifier::initTestCase() {
+void TestAppNotifier::initTestCase()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(m_bus->isRunning(), "dbus-daemon did not start");
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
 }
 
-void TestAppNotifier::logsPermissionPostsAndFailures() {
+void TestAppNotifier::logsPermissionPostsAndFailures()
+{
     FakeNotificationServer server(m_bus->address());
     QVERIFY(server.registerService());
-    CaptureLogSink capture;
+    CapturingLogSink capture;
 
     qputenv("KESTRANE_DEBUG", "1");
     AppNotifier::requestPermissionIfNeeded();
     AppNotifier::notify(u"A"_s, u"a"_s, u"kestrane.pomodoro.work-done"_s);
     AppNotifier::requestPermissionIfNeeded();
     QTRY_COMPARE(server.notifications.size(), 1);
-    QTRY_COMPARE(capture.texts(), QStringList({u"app info: notification permission granted=true"_s,
-                                               u"app debug: notification posted: A"_s}));
+    QTRY_COMPARE(logTexts(capture), QStringList({u"app info: notification permission granted=true"_s,
+                                                 u"app debug: notification posted: A"_s}));
 
     qunsetenv("KESTRANE_DEBUG");
     capture.lines.clear();
@@ -50,7 +53,7 @@ void TestAppNotifier::logsPermissionPostsAndFailures() {
     server.notifyError = u"boom"_s;
     AppNotifier::notify(u"C"_s, u"c"_s, u"kestrane.pomodoro.work-done"_s);
     QTRY_COMPARE(server.notifications.size(), 3);
-    QTRY_COMPARE(capture.texts(), QStringList{u"app error: notification schedule failed: boom"_s});
+    QTRY_COMPARE(logTexts(capture), QStringList{u"app error: notification schedule failed: boom"_s});
     QCOMPARE(server.notifications.at(1).replacesId, server.notifications.at(0).id);
     QCOMPARE(server.capabilityCalls, 1);
 }

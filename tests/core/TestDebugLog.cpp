@@ -1,5 +1,5 @@
-#include "CaptureLogSink.h"
 #include "DebugLog.h"
+#include "LogTexts.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,8 @@
 using namespace Qt::StringLiterals;
 
 // Runs without an application object, so that each case can decide whether one exists.
-class TestDebugLog : public QObject {
+class TestDebugLog : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,7 +35,8 @@ namespace {
 
 const QByteArray noValue = "<absent>";
 
-void setEnvironment(const QByteArray &value) {
+void setEnvironment(const QByteArray &value)
+{
     if (value == noValue)
         qunsetenv("KESTRANE_DEBUG");
     else
@@ -43,18 +45,21 @@ void setEnvironment(const QByteArray &value) {
 
 } // namespace
 
-void TestDebugLog::initTestCase() {
+void TestDebugLog::initTestCase()
+{
     m_environment = std::make_unique<TestEnvironment>();
 }
 
-void TestDebugLog::cleanup() {
+void TestDebugLog::cleanup()
+{
     qunsetenv("KESTRANE_DEBUG");
     DebugLog::setRawArguments({});
     QFile::remove(m_environment->configHome() + u"/Kestrane/Kestrane.conf"_s);
 }
 
 // Written as a person (or another program) would, past QSettings' own cache in this process.
-void TestDebugLog::writeSettings(const QByteArray &contents) {
+void TestDebugLog::writeSettings(const QByteArray &contents)
+{
     const QString directory = m_environment->configHome() + u"/Kestrane"_s;
     QDir().mkpath(directory);
     QFile file(directory + u"/Kestrane.conf"_s);
@@ -62,7 +67,8 @@ void TestDebugLog::writeSettings(const QByteArray &contents) {
     file.write(contents);
 }
 
-void TestDebugLog::verboseRule_data() {
+void TestDebugLog::verboseRule_data()
+{
     QTest::addColumn<QStringList>("rawArguments");
     // Null: no application object; otherwise the application's arguments.
     QTest::addColumn<std::optional<QStringList>>("appArguments");
@@ -98,7 +104,8 @@ void TestDebugLog::verboseRule_data() {
         << plain << noApp << noValue << QByteArray("[General]\nKestrane.Other=true\n") << false;
 }
 
-void TestDebugLog::verboseRule() {
+void TestDebugLog::verboseRule()
+{
     QFETCH(QStringList, rawArguments);
     QFETCH(std::optional<QStringList>, appArguments);
     QFETCH(QByteArray, environment);
@@ -125,7 +132,8 @@ void TestDebugLog::verboseRule() {
     QCOMPARE(DebugLog::isVerbose(), verbose);
 }
 
-void TestDebugLog::flagChangedWhileRunning() {
+void TestDebugLog::flagChangedWhileRunning()
+{
     QVERIFY(!DebugLog::isVerbose());
     writeSettings("[General]\nKestrane.DebugVerbose=true\n");
     QVERIFY(DebugLog::isVerbose());
@@ -133,24 +141,26 @@ void TestDebugLog::flagChangedWhileRunning() {
     QVERIFY(!DebugLog::isVerbose());
 }
 
-void TestDebugLog::linesCarryCategoryAndLevel() {
-    CaptureLogSink capture;
+void TestDebugLog::linesCarryCategoryAndLevel()
+{
+    CapturingLogSink capture;
     DebugLog::app().info(u"a"_s);
     DebugLog::timer().error(u"b"_s);
     DebugLog::guard_().info(u"c"_s);
     DebugLog::store().info(u"d"_s);
     DebugLog::ui().error(u"e"_s);
     DebugLog::login().info(u"f"_s);
-    QCOMPARE(capture.texts(), QStringList({u"app info: a"_s, u"timer error: b"_s, u"guard info: c"_s,
-                                           u"store info: d"_s, u"ui error: e"_s, u"login info: f"_s}));
+    QCOMPARE(logTexts(capture), QStringList({u"app info: a"_s, u"timer error: b"_s, u"guard info: c"_s,
+                                             u"store info: d"_s, u"ui error: e"_s, u"login info: f"_s}));
 }
 
-void TestDebugLog::debugLinesOnlyWhileVerbose() {
-    CaptureLogSink capture;
+void TestDebugLog::debugLinesOnlyWhileVerbose()
+{
+    CapturingLogSink capture;
     DebugLog::store().debug(u"hidden"_s);
     qputenv("KESTRANE_DEBUG", "1");
     DebugLog::store().debug(u"shown"_s);
-    QCOMPARE(capture.texts(), QStringList{u"store debug: shown"_s});
+    QCOMPARE(logTexts(capture), QStringList{u"store debug: shown"_s});
 }
 
 QTEST_APPLESS_MAIN(TestDebugLog)

@@ -1,12 +1,13 @@
-#include "CaptureLogSink.h"
 #include "FakeLoginItems.h"
+#include "LogTexts.h"
 #include "LoginItemService.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestLoginItemService : public QObject {
+class TestLoginItemService : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -15,7 +16,8 @@ private Q_SLOTS:
     void statusWords();
 };
 
-void TestLoginItemService::setEnabled_data() {
+void TestLoginItemService::setEnabled_data()
+{
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("failure");
@@ -42,7 +44,8 @@ void TestLoginItemService::setEnabled_data() {
                                       << QStringList{u"login error: login item failed: busy"_s};
 }
 
-void TestLoginItemService::setEnabled() {
+void TestLoginItemService::setEnabled()
+{
     QFETCH(int, status);
     QFETCH(bool, enabled);
     QFETCH(QString, failure);
@@ -50,7 +53,7 @@ void TestLoginItemService::setEnabled() {
     QFETCH(int, unregisterCalls);
     QFETCH(QStringList, log);
 
-    CaptureLogSink capture;
+    CapturingLogSink capture;
     FakeLoginItems items;
     items.currentStatus = static_cast<LoginItemStatus>(status);
     if (!failure.isEmpty())
@@ -59,10 +62,11 @@ void TestLoginItemService::setEnabled() {
     QCOMPARE(result.value_or(QString()), failure);
     QCOMPARE(items.registerCalls, registerCalls);
     QCOMPARE(items.unregisterCalls, unregisterCalls);
-    QCOMPARE(capture.texts(), log);
+    QCOMPARE(logTexts(capture), log);
 }
 
-void TestLoginItemService::statusWords() {
+void TestLoginItemService::statusWords()
+{
     QCOMPARE(LoginItemService::statusWord(LoginItemStatus::notRegistered), u"未登録"_s);
     QCOMPARE(LoginItemService::statusWord(LoginItemStatus::enabled), u"有効"_s);
     QCOMPARE(LoginItemService::statusWord(LoginItemStatus::requiresApproval),

@@ -1,18 +1,24 @@
 #include "CanberraSoundPlayer.h"
+#include "TestEnvironment.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestCanberraSoundPlayer : public QObject {
+class TestCanberraSoundPlayer : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
     void playsThemeEvents_data();
     void playsThemeEvents();
+
+private:
+    TestEnvironment m_environment;
 };
 
-void TestCanberraSoundPlayer::playsThemeEvents_data() {
+void TestCanberraSoundPlayer::playsThemeEvents_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("eventId");
 
@@ -24,7 +30,8 @@ void TestCanberraSoundPlayer::playsThemeEvents_data() {
 }
 
 // The test machine has no sound server: playing must return quietly all the same.
-void TestCanberraSoundPlayer::playsThemeEvents() {
+void TestCanberraSoundPlayer::playsThemeEvents()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, eventId);
     QCOMPARE(CanberraSoundPlayer::eventIdFor(name), eventId);

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestDesktopEntry : public QObject {
+class TestDesktopEntry : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,27 +35,31 @@ private:
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &contents) {
+void writeFile(const QString &path, const QByteArray &contents)
+{
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
 }
 
-QByteArray application(const QByteArray &keys) {
+QByteArray application(const QByteArray &keys)
+{
     return "[Desktop Entry]\nType=Application\n" + keys;
 }
 
 } // namespace
 
-void TestDesktopEntry::initTestCase() {
+void TestDesktopEntry::initTestCase()
+{
     const QString fixture = QFINDTESTDATA("fixtures/org.example.Editor.desktop");
     QVERIFY(!fixture.isEmpty());
     m_editor = DesktopEntry::load(fixture, {});
     QVERIFY(m_editor);
 }
 
-void TestDesktopEntry::readsKeysWithEscapes_data() {
+void TestDesktopEntry::readsKeysWithEscapes_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<std::optional<QString>>("value");
 
@@ -72,7 +77,8 @@ void TestDesktopEntry::readsKeysWithEscapes_data() {
     QTest::newRow("absent") << u"TryExec"_s << std::optional<QString>();
 }
 
-void TestDesktopEntry::readsKeysWithEscapes() {
+void TestDesktopEntry::readsKeysWithEscapes()
+{
     QFETCH(QString, key);
     QFETCH(std::optional<QString>, value);
     QCOMPARE(m_editor->value(key), value);
@@ -81,7 +87,8 @@ void TestDesktopEntry::readsKeysWithEscapes() {
     QVERIFY(!m_editor->isHidden());
 }
 
-void TestDesktopEntry::localizedName_data() {
+void TestDesktopEntry::localizedName_data()
+{
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("name");
 
@@ -94,13 +101,15 @@ void TestDesktopEntry::localizedName_data() {
     QTest::newRow("no translation") << u"fr_FR"_s << u"Text Editor"_s;
 }
 
-void TestDesktopEntry::localizedName() {
+void TestDesktopEntry::localizedName()
+{
     QFETCH(QString, locale);
     QFETCH(QString, name);
     QCOMPARE(m_editor->localizedValue(u"Name"_s, locale), std::optional(name));
 }
 
-void TestDesktopEntry::rejectsWhatIsNoEntry_data() {
+void TestDesktopEntry::rejectsWhatIsNoEntry_data()
+{
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("isEntry");
 
@@ -114,7 +123,8 @@ void TestDesktopEntry::rejectsWhatIsNoEntry_data() {
     QTest::newRow("CRLF lines") << QByteArray("[Desktop Entry]\r\nName=x\r\n") << true;
 }
 
-void TestDesktopEntry::rejectsWhatIsNoEntry() {
+void TestDesktopEntry::rejectsWhatIsNoEntry()
+{
     QFETCH(QByteArray, contents);
     QFETCH(bool, isEntry);
     const std::optional<DesktopEntry> entry = DesktopEntry::parse(contents);
@@ -123,7 +133,8 @@ void TestDesktopEntry::rejectsWhatIsNoEntry() {
         QCOMPARE(entry->value(u"Name"_s), std::optional(u"x"_s));
 }
 
-void TestDesktopEntry::splitsExec_data() {
+void TestDesktopEntry::splitsExec_data()
+{
     QTest::addColumn<QString>("exec");
     QTest::addColumn<std::optional<QStringList>>("arguments");
 
@@ -133,7 +144,8 @@ void TestDesktopEntry::splitsExec_data() {
     QTest::newRow("percent sign") << u"app 100%%"_s << List(QStringList{u"app"_s, u"100%"_s});
     QTest::newRow("quoted with spaces")
         << u"\"/opt/My App/bin/app\" -a"_s << List(QStringList{u"/opt/My App/bin/app"_s, u"-a"_s});
-    QTest::newRow("escapes inside quotes") << u"\"a\\\"b\\`c\\$d\\\\e\""_s << List(QStringList{u"a\"b`c$d\\e"_s});
+    QTest::newRow("escapes inside quotes")
+        << u"\"a\\\"b\\`c\\$d\\\\e\""_s << List(QStringList{u"a\"b`c$d\\e"_s});
     QTest::newRow("empty quoted argument") << u"app \"\""_s << List(QStringList{u"app"_s, QString()});
     QTest::newRow("unterminated quote") << u"\"/usr/bin/app"_s << List();
     QTest::newRow("stray escape in quotes") << u"\"a\\qb\""_s << List();
@@ -142,13 +154,15 @@ void TestDesktopEntry::splitsExec_data() {
     QTest::newRow("empty") << QString() << List();
 }
 
-void TestDesktopEntry::splitsExec() {
+void TestDesktopEntry::splitsExec()
+{
     QFETCH(QString, exec);
     QFETCH(std::optional<QStringList>, arguments);
     QCOMPARE(DesktopEntry::splitExec(exec), arguments);
 }
 
-void TestDesktopEntry::quotedArgumentReadsBack_data() {
+void TestDesktopEntry::quotedArgumentReadsBack_data()
+{
     QTest::addColumn<QString>("path");
 
     QTest::newRow("plain") << u"/usr/bin/kestrane"_s;
@@ -161,7 +175,8 @@ void TestDesktopEntry::quotedArgumentReadsBack_data() {
 }
 
 // Written as registering writes an Exec line, read as a session reads it: the same path comes back.
-void TestDesktopEntry::quotedArgumentReadsBack() {
+void TestDesktopEntry::quotedArgumentReadsBack()
+{
     QFETCH(QString, path);
     const QString line = DesktopEntry::escapeValue(DesktopEntry::quoteExecArgument(path));
     QVERIFY(!line.contains(u'\n'));
@@ -171,7 +186,8 @@ void TestDesktopEntry::quotedArgumentReadsBack() {
     QCOMPARE(entry->execArguments(), std::optional(QStringList{path}));
 }
 
-void TestDesktopEntry::desktopFileId_data() {
+void TestDesktopEntry::desktopFileId_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<std::optional<QString>>("id");
 
@@ -190,14 +206,16 @@ void TestDesktopEntry::desktopFileId_data() {
         << u"/usr/share/applications/readme.txt"_s << std::optional<QString>();
 }
 
-void TestDesktopEntry::desktopFileId() {
+void TestDesktopEntry::desktopFileId()
+{
     QFETCH(QString, path);
     QFETCH(std::optional<QString>, id);
     const QStringList directories{u"/home/me/.local/share/applications"_s, u"/usr/share/applications/"_s};
     QCOMPARE(DesktopEntry::desktopFileId(path, directories), id);
 }
 
-void TestDesktopEntry::indexFindsApplications() {
+void TestDesktopEntry::indexFindsApplications()
+{
     TestEnvironment environment;
     const QString user = environment.dataHome() + u"/applications"_s;
     const QString system = environment.root() + u"/usr-share/applications"_s;

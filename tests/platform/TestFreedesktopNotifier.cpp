@@ -1,6 +1,7 @@
 #include "FakeNotificationServer.h"
 #include "FreedesktopNotifier.h"
 #include "PrivateSessionBus.h"
+#include "TestEnvironment.h"
 
 #include <QDBusServiceWatcher>
 #include <QSignalSpy>
@@ -9,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestFreedesktopNotifier : public QObject {
+class TestFreedesktopNotifier : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,21 +25,25 @@ private Q_SLOTS:
     void escapesBodyOnlyForMarkupServers();
     void missingServiceIsReported();
     void refusedNotificationIsReported();
+    void noBusAtAll();
     void restartedServiceStartsAfresh();
 
 private:
+    TestEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
     QString m_connectionName;
     std::unique_ptr<FakeNotificationServer> m_server;
     std::unique_ptr<FreedesktopNotifier> m_notifier;
 };
 
-void TestFreedesktopNotifier::initTestCase() {
+void TestFreedesktopNotifier::initTestCase()
+{
     m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(m_bus->isRunning(), "dbus-daemon did not start");
 }
 
-void TestFreedesktopNotifier::init() {
+void TestFreedesktopNotifier::init()
+{
     static int counter = 0;
     m_connectionName = u"notifier-%1"_s.arg(++counter);
     m_server = std::make_unique<FakeNotificationServer>(m_bus->address());
@@ -45,13 +51,15 @@ void TestFreedesktopNotifier::init() {
         QDBusConnection::connectToBus(m_bus->address(), m_connectionName));
 }
 
-void TestFreedesktopNotifier::cleanup() {
+void TestFreedesktopNotifier::cleanup()
+{
     m_notifier.reset();
     m_server.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
-void TestFreedesktopNotifier::postsTitleBodyAndDefaultSound() {
+void TestFreedesktopNotifier::postsTitleBodyAndDefaultSound()
+{
     QVERIFY(m_server->registerService());
     QSignalSpy granted(m_notifier.get(), &FreedesktopNotifier::permissionGranted);
     QSignalSpy posted(m_notifier.get(), &FreedesktopNotifier::posted);
@@ -77,7 +85,8 @@ void TestFreedesktopNotifier::postsTitleBodyAndDefaultSound() {
     QCOMPARE(m_server->notifications.at(1).summary, u"⏱ 残り5分"_s);
 }
 
-void TestFreedesktopNotifier::replacesTheNewestOfItsKind_data() {
+void TestFreedesktopNotifier::replacesTheNewestOfItsKind_data()
+{
     QTest::addColumn<QStringList>("identifiers");
     QTest::addColumn<QList<uint>>("replacesIds");
 
@@ -87,7 +96,8 @@ void TestFreedesktopNotifier::replacesTheNewestOfItsKind_data() {
     QTest::newRow("three of a kind") << QStringList{u"a"_s, u"a"_s, u"a"_s} << QList<uint>{0, 1, 1};
 }
 
-void TestFreedesktopNotifier::replacesTheNewestOfItsKind() {
+void TestFreedesktopNotifier::replacesTheNewestOfItsKind()
+{
     QFETCH(QStringList, identifiers);
     QFETCH(QList<uint>, replacesIds);
 
@@ -104,7 +114,8 @@ void TestFreedesktopNotifier::replacesTheNewestOfItsKind() {
     QCOMPARE(actual, replacesIds);
 }
 
-void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers_data() {
+void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers_data()
+{
     QTest::addColumn<QStringList>("capabilities");
     QTest::addColumn<QString>("body");
 
@@ -114,7 +125,8 @@ void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers_data() {
                                    << u"&lt;b&gt;Tom &amp; Jerry&lt;/b&gt; &quot;x&quot;"_s;
 }
 
-void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers() {
+void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers()
+{
     QFETCH(QStringList, capabilities);
     QFETCH(QString, body);
 
@@ -129,7 +141,8 @@ void TestFreedesktopNotifier::escapesBodyOnlyForMarkupServers() {
     QCOMPARE(m_server->notifications.constFirst().summary, title);
 }
 
-void TestFreedesktopNotifier::missingServiceIsReported() {
+void TestFreedesktopNotifier::missingServiceIsReported()
+{
     QSignalSpy permissionFailed(m_notifier.get(), &FreedesktopNotifier::permissionFailed);
     QSignalSpy postFailed(m_notifier.get(), &FreedesktopNotifier::postFailed);
     m_notifier->notify(u"a"_s, u"b"_s, u"kestrane.guard.block"_s);
@@ -150,7 +163,8 @@ void TestFreedesktopNotifier::missingServiceIsReported() {
     QCOMPARE(permissionFailed.size(), 1);
 }
 
-void TestFreedesktopNotifier::refusedNotificationIsReported() {
+void TestFreedesktopNotifier::refusedNotificationIsReported()
+{
     m_server->notifyError = u"too many notifications"_s;
     QVERIFY(m_server->registerService());
     QSignalSpy granted(m_notifier.get(), &FreedesktopNotifier::permissionGranted);
@@ -161,7 +175,20 @@ void TestFreedesktopNotifier::refusedNotificationIsReported() {
     QCOMPARE(granted.size(), 1);
 }
 
-void TestFreedesktopNotifier::restartedServiceStartsAfresh() {
+void TestFreedesktopNotifier::noBusAtAll()
+{
+    const QString name = u"no-bus"_s;
+    FreedesktopNotifier notifier(QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, name));
+    QSignalSpy permissionFailed(&notifier, &FreedesktopNotifier::permissionFailed);
+    QSignalSpy postFailed(&notifier, &FreedesktopNotifier::postFailed);
+    notifier.notify(u"a"_s, u"b"_s, u"kestrane.inbox.arrival"_s);
+    QTRY_COMPARE(postFailed.size(), 1);
+    QCOMPARE(permissionFailed.size(), 1);
+    QDBusConnection::disconnectFromBus(name);
+}
+
+void TestFreedesktopNotifier::restartedServiceStartsAfresh()
+{
     QVERIFY(m_server->registerService());
     QSignalSpy posted(m_notifier.get(), &FreedesktopNotifier::posted);
     m_notifier->notify(u"a"_s, u"b"_s, u"kestrane.pomodoro.break-done"_s);

@@ -12,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestLogSinks : public QObject {
+class TestLogSinks : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -21,7 +22,8 @@ private Q_SLOTS:
     void journalReachableOnlyWhenSomeoneListens();
 };
 
-void TestLogSinks::stderrLineKeepsTheMessageVerbatim_data() {
+void TestLogSinks::stderrLineKeepsTheMessageVerbatim_data()
+{
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("line");
@@ -37,7 +39,8 @@ void TestLogSinks::stderrLineKeepsTheMessageVerbatim_data() {
                                << QByteArray("[app] info: ") + u"🍅 作業終了"_s.toUtf8() + '\n';
 }
 
-void TestLogSinks::stderrLineKeepsTheMessageVerbatim() {
+void TestLogSinks::stderrLineKeepsTheMessageVerbatim()
+{
     QFETCH(int, level);
     QFETCH(QString, message);
     QFETCH(QByteArray, line);
@@ -60,7 +63,8 @@ void TestLogSinks::stderrLineKeepsTheMessageVerbatim() {
     QCOMPARE(written.readAll(), line);
 }
 
-void TestLogSinks::journalReachableOnlyWhenSomeoneListens() {
+void TestLogSinks::journalReachableOnlyWhenSomeoneListens()
+{
     QTemporaryDir directory;
     const QString socketPath = directory.filePath(u"socket"_s);
     QVERIFY(!JournalLogSink::isReachable(socketPath));

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestXdgAutostartEntry : public QObject {
+class TestXdgAutostartEntry : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -24,10 +25,12 @@ private Q_SLOTS:
     void failuresAreDescribed();
 
 private:
-    QString userEntry() const {
+    QString userEntry() const
+    {
         return m_environment->configHome() + u"/autostart/app.kestrane.Kestrane.desktop"_s;
     }
-    QString systemEntry() const {
+    QString systemEntry() const
+    {
         return m_environment->root() + u"/etc-xdg/autostart/app.kestrane.Kestrane.desktop"_s;
     }
     QString makeProgram(const QString &name) const;
@@ -38,38 +41,44 @@ private:
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &contents) {
+void writeFile(const QString &path, const QByteArray &contents)
+{
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
 }
 
-QByteArray readFile(const QString &path) {
+QByteArray readFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
 
-QString TestXdgAutostartEntry::makeProgram(const QString &name) const {
+QString TestXdgAutostartEntry::makeProgram(const QString &name) const
+{
     const QString path = m_environment->root() + u"/bin/"_s + name;
     writeFile(path, "#!/bin/sh\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-void TestXdgAutostartEntry::init() {
+void TestXdgAutostartEntry::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_program = makeProgram(u"kestrane"_s);
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
 
-void TestXdgAutostartEntry::cleanup() {
+void TestXdgAutostartEntry::cleanup()
+{
     m_environment.reset();
 }
 
-void TestXdgAutostartEntry::status_data() {
+void TestXdgAutostartEntry::status_data()
+{
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("system");
     QTest::addColumn<QByteArray>("desktop");
@@ -112,7 +121,8 @@ void TestXdgAutostartEntry::status_data() {
                                     << as(LoginItemStatus::unknown);
 }
 
-void TestXdgAutostartEntry::status() {
+void TestXdgAutostartEntry::status()
+{
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, system);
     QFETCH(QByteArray, desktop);
@@ -128,7 +138,8 @@ void TestXdgAutostartEntry::status() {
     QCOMPARE(static_cast<int>(XdgAutostartEntry(m_program).status()), status);
 }
 
-void TestXdgAutostartEntry::registerWritesAQuotedEntry() {
+void TestXdgAutostartEntry::registerWritesAQuotedEntry()
+{
     const QString program = makeProgram(u"my app $HOME `x` \"q\" 100% back\\slash"_s);
     XdgAutostartEntry entry(program);
     QCOMPARE(entry.registerItem(), std::nullopt);
@@ -143,7 +154,8 @@ void TestXdgAutostartEntry::registerWritesAQuotedEntry() {
     QVERIFY(readFile(userEntry()).contains(R"(my app \\$HOME \\`x\\` \\"q\\" 100%% back\\\\slash")"));
 }
 
-void TestXdgAutostartEntry::registerOverridesASwitchedOffEntry() {
+void TestXdgAutostartEntry::registerOverridesASwitchedOffEntry()
+{
     writeFile(userEntry(), "[Desktop Entry]\nType=Application\nExec=\"" + m_program.toUtf8() +
                                "\"\nX-GNOME-Autostart-enabled=false\n");
     XdgAutostartEntry entry(m_program);
@@ -152,7 +164,8 @@ void TestXdgAutostartEntry::registerOverridesASwitchedOffEntry() {
     QCOMPARE(entry.status(), LoginItemStatus::enabled);
 }
 
-void TestXdgAutostartEntry::unregisterHidesASystemEntry() {
+void TestXdgAutostartEntry::unregisterHidesASystemEntry()
+{
     writeFile(systemEntry(), "[Desktop Entry]\nType=Application\nExec=\"" + m_program.toUtf8() + "\"\n");
     XdgAutostartEntry entry(m_program);
     QCOMPARE(entry.registerItem(), std::nullopt);
@@ -166,7 +179,8 @@ void TestXdgAutostartEntry::unregisterHidesASystemEntry() {
     QCOMPARE(entry.status(), LoginItemStatus::enabled);
 }
 
-void TestXdgAutostartEntry::unregisterWithoutAnyEntry() {
+void TestXdgAutostartEntry::unregisterWithoutAnyEntry()
+{
     XdgAutostartEntry entry(m_program);
     QCOMPARE(entry.unregisterItem(), std::nullopt);
     QVERIFY(!QFile::exists(userEntry()));
@@ -176,7 +190,8 @@ void TestXdgAutostartEntry::unregisterWithoutAnyEntry() {
     QCOMPARE(entry.status(), LoginItemStatus::notRegistered);
 }
 
-void TestXdgAutostartEntry::failuresAreDescribed() {
+void TestXdgAutostartEntry::failuresAreDescribed()
+{
     // A file where the autostart folder belongs (permissions would not stop a test running as root).
     writeFile(m_environment->configHome() + u"/autostart"_s, "not a folder");
     XdgAutostartEntry entry(m_program);

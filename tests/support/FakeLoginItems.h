@@ -4,11 +4,13 @@
 
 // A login-item registration in memory: registering makes it enabled, unregistering not registered, unless a
 // failure is set, which both then return without changing anything.
-class FakeLoginItems final : public LoginItemBackend {
+class FakeLoginItems final : public LoginItemBackend
+{
 public:
     LoginItemStatus status() const override { return currentStatus; }
 
-    std::optional<QString> registerItem() override {
+    std::optional<QString> registerItem() override
+    {
         ++registerCalls;
         if (failure)
             return failure;
@@ -16,7 +18,8 @@ public:
         return std::nullopt;
     }
 
-    std::optional<QString> unregisterItem() override {
+    std::optional<QString> unregisterItem() override
+    {
         ++unregisterCalls;
         if (failure)
             return failure;

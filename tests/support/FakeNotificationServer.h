@@ -9,12 +9,14 @@
 
 // org.freedesktop.Notifications on a test's own bus: records every call and answers like a real server
 // (new ids from 1 up, a nonzero replaces_id kept), or with an error when told to.
-class FakeNotificationServer : public QObject, protected QDBusContext {
+class FakeNotificationServer : public QObject, protected QDBusContext
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
-    struct Notification {
+    struct Notification
+    {
         QString appName;
         uint replacesId = 0;
         QString appIcon;

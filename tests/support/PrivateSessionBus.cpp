@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-PrivateSessionBus::PrivateSessionBus() {
+PrivateSessionBus::PrivateSessionBus()
+{
     const QString socket = m_directory.path() + u"/bus"_s;
     const QString configPath = m_directory.path() + u"/session.conf"_s;
     QFile config(configPath);
@@ -43,7 +44,8 @@ PrivateSessionBus::PrivateSessionBus() {
     m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
 }
 
-PrivateSessionBus::~PrivateSessionBus() {
+PrivateSessionBus::~PrivateSessionBus()
+{
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.terminate();

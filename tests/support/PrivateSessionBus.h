@@ -6,7 +6,8 @@
 
 // A dbus-daemon of the test's own, with no activatable services, so that a test can own well-known names
 // (a fake notification service, say) without touching the desktop's session bus. Stopped when destroyed.
-class PrivateSessionBus {
+class PrivateSessionBus
+{
 public:
     PrivateSessionBus();
     ~PrivateSessionBus();
