@@ -7,8 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,12 +20,15 @@ constexpr qreal kCornerRadius = 10.0;
 
 ProposalCard::ProposalCard(const AIActionProposal &proposal, std::function<void()> apply,
                            std::function<void()> cancel, QWidget *parent)
-    : QFrame(parent)
+    : RoundedCard(parent)
     , m_proposal(proposal)
     , m_apply(std::move(apply))
     , m_cancel(std::move(cancel))
 {
     setObjectName(u"proposalCard"_s);
+    setCornerRadius(kCornerRadius);
+    setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.1));
+    setStroke(PanelTheme::withOpacity(PanelTheme::accent(), 0.22));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
@@ -113,19 +114,4 @@ ProposalCard::ProposalCard(const AIActionProposal &proposal, std::function<void(
     buttons->addWidget(cancelButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
-}
-
-void ProposalCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    QColor fill = PanelTheme::accent();
-    fill.setAlphaF(0.1f);
-    painter.fillPath(outline, fill);
-    QColor stroke = PanelTheme::accent();
-    stroke.setAlphaF(0.22f);
-    painter.setPen(QPen(stroke, 1.0));
-    painter.drawPath(outline);
 }

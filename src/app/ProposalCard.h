@@ -1,12 +1,12 @@
 #pragma once
 
 #include "AIActionProposal.h"
+#include "RoundedCard.h"
 
-#include <QFrame>
 #include <functional>
 
 // The card that shows a pending AI proposal with its numbered items and the confirm and cancel buttons.
-class ProposalCard : public QFrame
+class ProposalCard : public RoundedCard
 {
     Q_OBJECT
 
@@ -15,9 +15,6 @@ public:
                  QWidget *parent = nullptr);
 
     const AIActionProposal &proposal() const { return m_proposal; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     AIActionProposal m_proposal;

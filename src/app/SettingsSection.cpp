@@ -1,5 +1,7 @@
 #include "SettingsSection.h"
 
+#include "PanelTheme.h"
+#include "RoundedCard.h"
 #include "WindowStyle.h"
 
 #include <QLabel>
@@ -22,10 +24,12 @@ SettingsSection::SettingsSection(const QString &header, QWidget *parent)
     title->setContentsMargins(4, 0, 0, 0);
     layout->addWidget(title);
 
-    m_group = new QFrame(this);
-    m_group->setObjectName(u"settingsGroup"_s);
-    m_group->setAttribute(Qt::WA_StyledBackground);
-    m_group->setStyleSheet(WindowStyle::groupStyleSheet(u"settingsGroup"_s));
+    auto *group = new RoundedCard(this);
+    group->setObjectName(u"settingsGroup"_s);
+    group->setCornerRadius(8);
+    group->setFill(palette().color(QPalette::Base));
+    group->setStroke(PanelTheme::withOpacity(PanelTheme::primary(), 0.12));
+    m_group = group;
     m_rows = new QVBoxLayout(m_group);
     m_rows->setContentsMargins(12, 10, 12, 10);
     m_rows->setSpacing(8);

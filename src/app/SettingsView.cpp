@@ -92,6 +92,15 @@ QHBoxLayout *labelledRow(const QString &label, QWidget *control, QWidget *parent
     return row;
 }
 
+// A control at its own width at the start of a row.
+QHBoxLayout *leadingRow(QWidget *control)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(control);
+    row->addStretch(1);
+    return row;
+}
+
 QPushButton *symbolButton(const QString &symbol, const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(WindowStyle::symbol(symbol, WindowStyle::primaryText()), text, parent);
@@ -172,12 +181,12 @@ QWidget *SettingsView::makeGeneralTab()
         u"へのインストールを推奨（make run）。"_s);
 
     auto *pomodoro = new SettingsSection(u"ポモドーロ"_s);
-    pomodoro->addRow(boundStepper(u"作業: "_s, u"workDurationStepper"_s, 1, 90, store,
-                                  &FocusStore::workDurationMinutes, &FocusStore::setWorkDurationMinutes,
-                                  &FocusStore::workDurationMinutesChanged, pomodoro));
-    pomodoro->addRow(boundStepper(u"休憩: "_s, u"breakDurationStepper"_s, 1, 30, store,
-                                  &FocusStore::breakDurationMinutes, &FocusStore::setBreakDurationMinutes,
-                                  &FocusStore::breakDurationMinutesChanged, pomodoro));
+    pomodoro->addLayoutRow(leadingRow(boundStepper(
+        u"作業: "_s, u"workDurationStepper"_s, 1, 90, store, &FocusStore::workDurationMinutes,
+        &FocusStore::setWorkDurationMinutes, &FocusStore::workDurationMinutesChanged, pomodoro)));
+    pomodoro->addLayoutRow(leadingRow(boundStepper(
+        u"休憩: "_s, u"breakDurationStepper"_s, 1, 30, store, &FocusStore::breakDurationMinutes,
+        &FocusStore::setBreakDurationMinutes, &FocusStore::breakDurationMinutesChanged, pomodoro)));
     pomodoro->addCaption(
         u"作業完了後は自動で休憩タイマーに入ります。休憩中はヘッダーのスキップで作業に戻れます。"_s);
     auto *timerButtons = new QHBoxLayout;
@@ -206,10 +215,12 @@ QWidget *SettingsView::makeGeneralTab()
     m_completedToday = new QLabel(statistics);
     m_completedToday->setObjectName(u"completedTodayValue"_s);
     m_completedToday->setTextFormat(Qt::PlainText);
+    m_completedToday->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statistics->addLayoutRow(labelledRow(u"今日の完了"_s, m_completedToday, statistics));
     m_openTasks = new QLabel(statistics);
     m_openTasks->setObjectName(u"openTaskValue"_s);
     m_openTasks->setTextFormat(Qt::PlainText);
+    m_openTasks->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statistics->addLayoutRow(labelledRow(u"未完了（トップ）"_s, m_openTasks, statistics));
 
     auto *debug = new SettingsSection(u"デバッグ"_s);

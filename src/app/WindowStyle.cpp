@@ -64,10 +64,4 @@ QIcon symbol(const QString &systemName, const QColor &colour)
     return SymbolIcons::icon(systemName, colour, 13);
 }
 
-QString groupStyleSheet(const QString &objectName)
-{
-    return u"#%1 { background-color: palette(base); border: 1px solid rgba(0, 0, 0, 28); border-radius: 8px; }"_s
-        .arg(objectName);
-}
-
 } // namespace WindowStyle

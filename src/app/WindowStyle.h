@@ -31,7 +31,4 @@ QLabel *makeCaption(const QString &text, QWidget *parent);
 // A system symbol by name, tinted, for buttons, tabs and rows.
 QIcon symbol(const QString &systemName, const QColor &colour);
 
-// The rounded, slightly lifted background of a form group, for the object named `objectName`.
-QString groupStyleSheet(const QString &objectName);
-
 } // namespace WindowStyle

@@ -8,6 +8,7 @@
 #include "ProposalCard.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,7 @@ class TestAIChatWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,6 +72,12 @@ private:
     std::unique_ptr<FocusStore> m_store;
     std::unique_ptr<AIChatController> m_controller;
 };
+
+void TestAIChatWindow::initTestCase()
+{
+    // The style the desktop session gives Qt applications; the offscreen platform would fall back to another.
+    QApplication::setStyle(u"Fusion"_s);
+}
 
 void TestAIChatWindow::init()
 {

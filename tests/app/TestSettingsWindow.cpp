@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "ToggleSwitch.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@ class TestSettingsWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,6 +63,12 @@ private:
     std::unique_ptr<FocusStore> m_store;
     std::unique_ptr<SettingsController> m_controller;
 };
+
+void TestSettingsWindow::initTestCase()
+{
+    // The style the desktop session gives Qt applications; the offscreen platform would fall back to another.
+    QApplication::setStyle(u"Fusion"_s);
+}
 
 void TestSettingsWindow::init()
 {
@@ -264,6 +272,7 @@ void TestSettingsWindow::commandButtons()
     sort->click();
     QCOMPARE(m_store->sortStatus(), u"整列中..."_s);
     sort->click();
+    QCoreApplication::processEvents();
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::priority), 1);
 
     control<QPushButton>(u"importKeyButton"_s)->click();
@@ -295,7 +304,7 @@ void TestSettingsWindow::chooseInPicker(const QStringList &fileNames)
     for (const QString &name : fileNames)
         quoted.append(u'"' + name + u'"');
     picker->selectFile(quoted.join(u' '));
-    picker->accept();
+    QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
