@@ -1,10 +1,12 @@
 #include "BlockedAppRow.h"
 #include "FakeAITaskClient.h"
+#include "FakeLoginItems.h"
 #include "FocusStore.h"
 #include "SettingsController.h"
 #include "SettingsView.h"
 #include "TestEnvironment.h"
 #include "ToggleSwitch.h"
+#include "WindowStyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +43,10 @@ private Q_SLOTS:
     void statusCaptionsShowOnlyWithText_data();
     void statusCaptionsShowOnlyWithText();
     void loginStatusIsReadAtEachShow();
+    void loginSwitchFollowsTheSession_data();
+    void loginSwitchFollowsTheSession();
+    void blockedAppRow_data();
+    void blockedAppRow();
     void countsFollowTheTasks();
     void commandButtons();
     void blockedAppsAreAddedOnceAndRemoved();
@@ -55,11 +61,13 @@ private:
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    QString writeDesktopEntry(const QString &fileName, const QString &name) const;
+    QString writeDesktopEntry(const QString &fileName, const QString &name,
+                              const QString &icon = u"no-such-icon"_s) const;
     void chooseInPicker(const QStringList &fileNames);
 
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<FakeAITaskClient> m_ai;
+    FakeLoginItems m_loginItems;
     std::unique_ptr<FocusStore> m_store;
     std::unique_ptr<SettingsController> m_controller;
 };
@@ -76,6 +84,8 @@ void TestSettingsWindow::init()
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
     services.ai = m_ai.get();
+    m_loginItems = FakeLoginItems();
+    services.loginItems = &m_loginItems;
     m_store = std::make_unique<FocusStore>(false, false, services);
     m_controller = std::make_unique<SettingsController>(m_store.get());
     m_controller->show();
@@ -240,12 +250,87 @@ void TestSettingsWindow::statusCaptionsShowOnlyWithText()
 
 void TestSettingsWindow::loginStatusIsReadAtEachShow()
 {
-    QVERIFY(m_store->loginItemStatus().startsWith(u"状態: "_s));
-    m_store->setLoginItemStatus(QString());
+    QCOMPARE(m_store->loginItemStatus(), u"状態: 未登録"_s);
+    QVERIFY(!control<ToggleSwitch>(u"launchAtLoginSwitch"_s)->isChecked());
+
+    // The user turns it on in the desktop's own settings while the window is closed.
     m_controller->window()->close();
+    m_loginItems.currentStatus = LoginItemStatus::enabled;
     m_controller->show();
-    QVERIFY(m_store->loginItemStatus().startsWith(u"状態: "_s));
+    QCOMPARE(m_store->loginItemStatus(), u"状態: 有効"_s);
+    QVERIFY(control<ToggleSwitch>(u"launchAtLoginSwitch"_s)->isChecked());
     QVERIFY(!control<QLabel>(u"loginItemStatusCaption"_s)->isHidden());
+    QCOMPARE(m_loginItems.registerCalls, 0);
+}
+
+void TestSettingsWindow::loginSwitchFollowsTheSession_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("switchedOn");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("registered") << QString() << true << u"ログイン時に起動します（有効）"_s;
+    QTest::newRow("refused") << u"no autostart folder"_s << false << u"ログイン起動: no autostart folder"_s;
+}
+
+void TestSettingsWindow::loginSwitchFollowsTheSession()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, switchedOn);
+    QFETCH(QString, status);
+    if (!failure.isEmpty())
+        m_loginItems.failure = failure;
+    auto *toggle = control<ToggleSwitch>(u"launchAtLoginSwitch"_s);
+    toggle->click();
+    QCOMPARE(m_loginItems.registerCalls, 1);
+    QCOMPARE(m_store->launchAtLogin(), switchedOn);
+    QCOMPARE(toggle->isChecked(), switchedOn);
+    QCOMPARE(control<QLabel>(u"loginItemStatusCaption"_s)->text(), status);
+}
+
+void TestSettingsWindow::blockedAppRow_data()
+{
+    QTest::addColumn<bool>("withIdentifier");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("no identifier, no path") << false << QString();
+    QTest::newRow("entry without a usable icon") << true << u"no-such-icon"_s;
+    QTest::newRow("entry with an icon file") << true << u"file"_s;
+}
+
+void TestSettingsWindow::blockedAppRow()
+{
+    QFETCH(bool, withIdentifier);
+    QFETCH(QString, icon);
+    BlockedApp app{u"id"_s, u"Name & <b>Co</b>"_s, std::nullopt, std::nullopt};
+    QImage drawn(24, 24, QImage::Format_ARGB32);
+    drawn.fill(Qt::red);
+    if (withIdentifier)
+        app.bundleIdentifier = u"org.example.App.desktop"_s;
+    if (!icon.isEmpty()) {
+        const QString iconFile = m_environment->root() + u"/icon.png"_s;
+        QVERIFY(drawn.save(iconFile));
+        app.path = writeDesktopEntry(u"app.desktop"_s, u"App"_s, icon == u"file"_s ? iconFile : icon);
+    }
+    bool removed = false;
+    BlockedAppRow row(app, [&removed] { removed = true; });
+
+    QCOMPARE(row.findChild<QLabel *>(u"appName"_s)->text(), app.name);
+    QCOMPARE(row.findChild<QLabel *>(u"appName"_s)->textFormat(), Qt::PlainText);
+    auto *identifier = row.findChild<QLabel *>(u"appIdentifier"_s);
+    QCOMPARE(identifier != nullptr, withIdentifier);
+    if (identifier)
+        QCOMPARE(identifier->text(), *app.bundleIdentifier);
+
+    const QImage shown = row.appIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage symbol = WindowStyle::symbol(u"app"_s, WindowStyle::secondaryText())
+                              .pixmap(24, 24)
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown == symbol, icon != u"file"_s);
+    if (icon == u"file"_s)
+        QCOMPARE(shown.pixelColor(12, 12), QColor(Qt::red));
+
+    row.findChild<QAbstractButton *>(u"removeButton"_s)->click();
+    QVERIFY(removed);
 }
 
 void TestSettingsWindow::countsFollowTheTasks()
@@ -280,7 +365,8 @@ void TestSettingsWindow::commandButtons()
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::import), 1);
 }
 
-QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name) const
+QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QString &name,
+                                              const QString &icon) const
 {
     const QString folder = m_environment->dataHome() + u"/applications"_s;
     QDir().mkpath(folder);
@@ -288,7 +374,7 @@ QString TestSettingsWindow::writeDesktopEntry(const QString &fileName, const QSt
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(file.fileName()));
     file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
-               "\nExec=true\nIcon=no-such-icon\n");
+               "\nExec=true\nIcon=" + icon.toUtf8() + "\n");
     return file.fileName();
 }
 
