@@ -33,17 +33,27 @@ XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin" >"$work/log" 2>
 app=$!
 until_true shows Kestrane || fail "the panel was not mapped"
 panel=$(window_named Kestrane)
-until_true is_active "$panel" || fail "the panel is not the active window"
+xdotool windowactivate --sync "$panel"
+until_true is_active "$panel" || fail "the panel could not be made the active window"
 
 xdotool key --clearmodifiers ctrl+comma
 until_true shows "Kestrane Settings" || fail "Ctrl+, in the panel did not open the settings"
 settings=$(window_named "Kestrane Settings")
-xdotool windowclose "$settings" 2>/dev/null || xdotool key --window "$settings" alt+F4
+# Moved by the user, closed and shown again: the same one window, where the user left it. (Closing gives
+# the window a new X id, so it is told by its title and place.)
+xdotool windowmove --sync "$settings" 40 50
+moved=$(xdotool getwindowgeometry "$settings" | sed -n 's/^ *Position: //p')
+# Alt+F4 is the window manager's close: the window gets WM_DELETE_WINDOW, as from its close button.
+xdotool windowactivate --sync "$settings"
+xdotool key --clearmodifiers alt+F4
 until_true hidden "Kestrane Settings" || fail "closing the settings did not hide them"
+kill -0 "$app" || fail "closing the settings ended the application"
 xdotool windowactivate --sync "$panel"
 xdotool key --clearmodifiers ctrl+comma
 until_true shows "Kestrane Settings" || fail "Ctrl+, did not bring the settings back"
-[ "$(window_named "Kestrane Settings")" = "$settings" ] || fail "a second settings window was made"
+[ "$(count_named "Kestrane Settings")" -eq 1 ] || fail "a second settings window was made"
+again=$(xdotool getwindowgeometry "$(window_named "Kestrane Settings")" | sed -n 's/^ *Position: //p')
+[ "$again" = "$moved" ] || fail "the settings came back at $again, not where they were left ($moved)"
 
 # The brain button is the second icon from the right of the icon strip, below the countdown.
 eval "$(xdotool getwindowgeometry --shell "$panel")"
