@@ -358,7 +358,6 @@ void AIChatView::appendMessage(AIChatMessage::Role role, const QString &text)
     auto *bubble = new MessageBubble(message, m_scroll->widget());
     m_messagesColumn->addWidget(bubble);
     bubble->show();
-    Q_EMIT conversationChanged();
 }
 
 void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal)
@@ -377,7 +376,6 @@ void AIChatView::setPendingProposal(std::optional<AIActionProposal> proposal)
         m_proposalSlot->addWidget(card);
         card->show();
     }
-    Q_EMIT conversationChanged();
 }
 
 void AIChatView::beginSending(const QString &activity)
@@ -387,7 +385,6 @@ void AIChatView::beginSending(const QString &activity)
     m_busyText->setText(m_activityText.isEmpty() ? u"考え中..."_s : m_activityText);
     m_busyRow->show();
     refreshControls();
-    Q_EMIT conversationChanged();
 }
 
 void AIChatView::endSending()
@@ -396,7 +393,6 @@ void AIChatView::endSending()
     m_activityText.clear();
     m_busyRow->hide();
     refreshControls();
-    Q_EMIT conversationChanged();
 }
 
 void AIChatView::setDraft(const QString &text)

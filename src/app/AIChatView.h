@@ -33,10 +33,6 @@ public:
     QString activityText() const { return m_activityText; }
     QString draft() const { return m_draft; }
 
-Q_SIGNALS:
-    // After the transcript, the pending proposal or the sending state changed.
-    void conversationChanged();
-
 private:
     void send();
     static bool isSortIntent(const QString &text);
