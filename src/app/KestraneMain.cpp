@@ -149,8 +149,8 @@ SelfCheckResult runDebugPreserveCompleted()
     completed.isDone = true;
     completed.completedAt = QDateTime::currentDateTimeUtc();
 
-    const TaskList ordered = TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen},
-                                                              {secondOpen.id, firstOpen.id});
+    const TaskList ordered =
+        TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen}, {secondOpen.id, firstOpen.id});
 
     QJsonArray titles;
     bool containsCompleted = false;
