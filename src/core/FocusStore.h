@@ -1,0 +1,441 @@
+#pragma once
+
+#include "AIProvider.h"
+#include "BlockedApp.h"
+#include "FocusStoreServices.h"
+#include "InboxItem.h"
+#include "PomodoroPhase.h"
+#include "TaskItem.h"
+#include "TaskQuadrant.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class QTimer;
+
+// The one observable store of the process: the task list and the NOW id, the goal, the countdown, every
+// setting, the inbox items, the status line and the undo history. Views never assign `tasks`: every change
+// of the list goes through an operation, which records an undo step first. Settings and view flags are set
+// directly on their properties.
+//
+// Every setter stores the value, writes the whole saved document when the property is saved (also when the
+// value did not change), then emits its NOTIFY signal and storeChanged(). Nothing is written while the
+// saved state is being restored or when the store was made without persistence.
+class FocusStore : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(TaskList tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
+    Q_PROPERTY(
+        std::optional<QUuid> activeTaskID READ activeTaskID WRITE setActiveTaskID NOTIFY activeTaskIDChanged)
+    Q_PROPERTY(QString mediumGoal READ mediumGoal WRITE setMediumGoal NOTIFY mediumGoalChanged)
+    Q_PROPERTY(
+        int remainingSeconds READ remainingSeconds WRITE setRemainingSeconds NOTIFY remainingSecondsChanged)
+    Q_PROPERTY(bool isTimerRunning READ isTimerRunning WRITE setIsTimerRunning NOTIFY isTimerRunningChanged)
+    Q_PROPERTY(PomodoroPhase timerPhase READ timerPhase WRITE setTimerPhase NOTIFY timerPhaseChanged)
+    Q_PROPERTY(int workDurationMinutes READ workDurationMinutes WRITE setWorkDurationMinutes NOTIFY
+                   workDurationMinutesChanged)
+    Q_PROPERTY(int breakDurationMinutes READ breakDurationMinutes WRITE setBreakDurationMinutes NOTIFY
+                   breakDurationMinutesChanged)
+    Q_PROPERTY(bool sprintNudgesEnabled READ sprintNudgesEnabled WRITE setSprintNudgesEnabled NOTIFY
+                   sprintNudgesEnabledChanged)
+    Q_PROPERTY(bool alwaysShowMenubarTimer READ alwaysShowMenubarTimer WRITE setAlwaysShowMenubarTimer NOTIFY
+                   alwaysShowMenubarTimerChanged)
+    Q_PROPERTY(bool isGhostMode READ isGhostMode WRITE setIsGhostMode NOTIFY isGhostModeChanged)
+    Q_PROPERTY(bool isHardPinned READ isHardPinned WRITE setIsHardPinned NOTIFY isHardPinnedChanged)
+    Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
+    Q_PROPERTY(
+        QString loginItemStatus READ loginItemStatus WRITE setLoginItemStatus NOTIFY loginItemStatusChanged)
+    Q_PROPERTY(std::optional<QUuid> subtaskComposerParentID READ subtaskComposerParentID WRITE
+                   setSubtaskComposerParentID NOTIFY subtaskComposerParentIDChanged)
+    Q_PROPERTY(
+        bool isTodoListHidden READ isTodoListHidden WRITE setIsTodoListHidden NOTIFY isTodoListHiddenChanged)
+    Q_PROPERTY(bool isFocusGuardEnabled READ isFocusGuardEnabled WRITE setIsFocusGuardEnabled NOTIFY
+                   isFocusGuardEnabledChanged)
+    Q_PROPERTY(BlockedAppList blockedApps READ blockedApps WRITE setBlockedApps NOTIFY blockedAppsChanged)
+    Q_PROPERTY(bool isSortingTasks READ isSortingTasks WRITE setIsSortingTasks NOTIFY isSortingTasksChanged)
+    Q_PROPERTY(QString sortStatus READ sortStatus WRITE setSortStatus NOTIFY sortStatusChanged)
+    Q_PROPERTY(
+        QString apiImportStatus READ apiImportStatus WRITE setApiImportStatus NOTIFY apiImportStatusChanged)
+    Q_PROPERTY(int composerFocusToken READ composerFocusToken WRITE setComposerFocusToken NOTIFY
+                   composerFocusTokenChanged)
+    Q_PROPERTY(bool isReorderKeyPressed READ isReorderKeyPressed WRITE setIsReorderKeyPressed NOTIFY
+                   isReorderKeyPressedChanged)
+    Q_PROPERTY(bool isCompletedSectionExpanded READ isCompletedSectionExpanded WRITE
+                   setIsCompletedSectionExpanded NOTIFY isCompletedSectionExpandedChanged)
+    Q_PROPERTY(bool isDeferredSectionExpanded READ isDeferredSectionExpanded WRITE
+                   setIsDeferredSectionExpanded NOTIFY isDeferredSectionExpandedChanged)
+    Q_PROPERTY(bool isQuadrantBoardVisible READ isQuadrantBoardVisible WRITE setIsQuadrantBoardVisible NOTIFY
+                   isQuadrantBoardVisibleChanged)
+    Q_PROPERTY(bool isQuadrantDropActive READ isQuadrantDropActive WRITE setIsQuadrantDropActive NOTIFY
+                   isQuadrantDropActiveChanged)
+    Q_PROPERTY(std::optional<FocusStore::DeletionSnapshot> pendingUndo READ pendingUndo WRITE setPendingUndo
+                   NOTIFY pendingUndoChanged)
+    Q_PROPERTY(AIProvider selectedAIProvider READ selectedAIProvider WRITE setSelectedAIProvider NOTIFY
+                   selectedAIProviderChanged)
+    Q_PROPERTY(
+        QString apiKeyOverride READ apiKeyOverride WRITE setApiKeyOverride NOTIFY apiKeyOverrideChanged)
+    Q_PROPERTY(
+        QString openRouterModel READ openRouterModel WRITE setOpenRouterModel NOTIFY openRouterModelChanged)
+    Q_PROPERTY(bool codexIntegrationEnabled READ codexIntegrationEnabled WRITE setCodexIntegrationEnabled
+                   NOTIFY codexIntegrationEnabledChanged)
+    Q_PROPERTY(bool chatGPTIntegrationEnabled READ chatGPTIntegrationEnabled WRITE
+                   setChatGPTIntegrationEnabled NOTIFY chatGPTIntegrationEnabledChanged)
+    Q_PROPERTY(bool ollamaIntegrationEnabled READ ollamaIntegrationEnabled WRITE setOllamaIntegrationEnabled
+                   NOTIFY ollamaIntegrationEnabledChanged)
+    Q_PROPERTY(QString ollamaBaseURL READ ollamaBaseURL WRITE setOllamaBaseURL NOTIFY ollamaBaseURLChanged)
+    Q_PROPERTY(bool autoSortAfterAdding READ autoSortAfterAdding WRITE setAutoSortAfterAdding NOTIFY
+                   autoSortAfterAddingChanged)
+    Q_PROPERTY(QList<InboxItem> inboxItems READ inboxItems WRITE setInboxItems NOTIFY inboxItemsChanged)
+
+public:
+    // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
+    // the newest undo step may be offered back.
+    struct DeletionSnapshot {
+        TaskList tasks;
+        std::optional<QUuid> activeTaskID;
+
+        friend bool operator==(const DeletionSnapshot &, const DeletionSnapshot &) = default;
+    };
+
+    // The user-defaults key of the saved document.
+    static constexpr QLatin1StringView storageKey{"Kestrane.State.v1"};
+    // The keychain account under which the API key is kept.
+    static constexpr QLatin1StringView apiKeyAccount{"OpenRouterAPIKey"};
+    static constexpr QLatin1StringView defaultOpenRouterModel{"~anthropic/claude-sonnet-latest"};
+    static constexpr QLatin1StringView defaultOllamaBaseURL{"http://localhost:11434"};
+
+    // With loadSavedState false nothing is read or written (no document, no keychain) and the store starts
+    // empty; monitorInbox starts the inbox folder watcher.
+    explicit FocusStore(bool loadSavedState = true, bool monitorInbox = true,
+                        FocusStoreServices services = {}, QObject *parent = nullptr);
+    ~FocusStore() override;
+
+    // ---- Published properties -------------------------------------------------------------------------
+
+    const TaskList &tasks() const { return m_tasks; }
+    void setTasks(const TaskList &tasks);
+    std::optional<QUuid> activeTaskID() const { return m_activeTaskID; }
+    void setActiveTaskID(std::optional<QUuid> id);
+    QString mediumGoal() const { return m_mediumGoal; }
+    void setMediumGoal(const QString &goal);
+
+    int remainingSeconds() const { return m_remainingSeconds; }
+    void setRemainingSeconds(int seconds);
+    bool isTimerRunning() const { return m_isTimerRunning; }
+    void setIsTimerRunning(bool running);
+    PomodoroPhase timerPhase() const { return m_timerPhase; }
+    void setTimerPhase(PomodoroPhase phase);
+    int workDurationMinutes() const { return m_workDurationMinutes; }
+    void setWorkDurationMinutes(int minutes);
+    int breakDurationMinutes() const { return m_breakDurationMinutes; }
+    void setBreakDurationMinutes(int minutes);
+    bool sprintNudgesEnabled() const { return m_sprintNudgesEnabled; }
+    void setSprintNudgesEnabled(bool enabled);
+    bool alwaysShowMenubarTimer() const { return m_alwaysShowMenubarTimer; }
+    void setAlwaysShowMenubarTimer(bool enabled);
+
+    bool isGhostMode() const { return m_isGhostMode; }
+    void setIsGhostMode(bool ghost);
+    bool isHardPinned() const { return m_isHardPinned; }
+    void setIsHardPinned(bool pinned);
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    void setLaunchAtLogin(bool enabled);
+    QString loginItemStatus() const { return m_loginItemStatus; }
+    void setLoginItemStatus(const QString &status);
+    std::optional<QUuid> subtaskComposerParentID() const { return m_subtaskComposerParentID; }
+    void setSubtaskComposerParentID(std::optional<QUuid> id);
+    bool isTodoListHidden() const { return m_isTodoListHidden; }
+    void setIsTodoListHidden(bool hidden);
+    bool isFocusGuardEnabled() const { return m_isFocusGuardEnabled; }
+    void setIsFocusGuardEnabled(bool enabled);
+    const BlockedAppList &blockedApps() const { return m_blockedApps; }
+    void setBlockedApps(const BlockedAppList &apps);
+    bool isSortingTasks() const { return m_isSortingTasks; }
+    void setIsSortingTasks(bool sorting);
+    // The status line; empty means no message.
+    QString sortStatus() const { return m_sortStatus; }
+    // A direct write: it neither starts nor cancels the clearing of the line (see flashStatus()).
+    void setSortStatus(const QString &status);
+    QString apiImportStatus() const { return m_apiImportStatus; }
+    void setApiImportStatus(const QString &status);
+    // Only ever grows by one; the panel gives its composer the keyboard focus at each change.
+    int composerFocusToken() const { return m_composerFocusToken; }
+    void setComposerFocusToken(int token);
+    bool isReorderKeyPressed() const { return m_isReorderKeyPressed; }
+    void setIsReorderKeyPressed(bool pressed);
+    bool isCompletedSectionExpanded() const { return m_isCompletedSectionExpanded; }
+    void setIsCompletedSectionExpanded(bool expanded);
+    bool isDeferredSectionExpanded() const { return m_isDeferredSectionExpanded; }
+    void setIsDeferredSectionExpanded(bool expanded);
+    bool isQuadrantBoardVisible() const { return m_isQuadrantBoardVisible; }
+    void setIsQuadrantBoardVisible(bool visible);
+    bool isQuadrantDropActive() const { return m_isQuadrantDropActive; }
+    void setIsQuadrantDropActive(bool active);
+    // The delete-undo offer: present only while the newest undo step is the deletion that made it.
+    const std::optional<DeletionSnapshot> &pendingUndo() const { return m_pendingUndo; }
+    void setPendingUndo(const std::optional<DeletionSnapshot> &offer);
+
+    AIProvider selectedAIProvider() const { return m_selectedAIProvider; }
+    void setSelectedAIProvider(AIProvider provider);
+    // Kept in the keychain, never in the document. Writes are ordered: the last value set is the one stored;
+    // an empty value removes the keychain item.
+    QString apiKeyOverride() const { return m_apiKeyOverride; }
+    void setApiKeyOverride(const QString &key);
+    QString openRouterModel() const { return m_openRouterModel; }
+    void setOpenRouterModel(const QString &model);
+    bool codexIntegrationEnabled() const { return m_codexIntegrationEnabled; }
+    void setCodexIntegrationEnabled(bool enabled);
+    bool chatGPTIntegrationEnabled() const { return m_chatGPTIntegrationEnabled; }
+    void setChatGPTIntegrationEnabled(bool enabled);
+    bool ollamaIntegrationEnabled() const { return m_ollamaIntegrationEnabled; }
+    void setOllamaIntegrationEnabled(bool enabled);
+    QString ollamaBaseURL() const { return m_ollamaBaseURL; }
+    void setOllamaBaseURL(const QString &url);
+    bool autoSortAfterAdding() const { return m_autoSortAfterAdding; }
+    void setAutoSortAfterAdding(bool enabled);
+    // Oldest first.
+    const QList<InboxItem> &inboxItems() const { return m_inboxItems; }
+    void setInboxItems(const QList<InboxItem> &items);
+
+    // ---- Queries (computed afresh at every call) ------------------------------------------------------
+
+    // The NOW task: the task named by activeTaskID when it is open, else the first open task in list order
+    // (a subtask counts), else none. Never writes activeTaskID.
+    std::optional<TaskItem> activeTask() const;
+    // Top-level tasks that are neither done nor deferred.
+    int openTaskCount() const;
+    // Tasks of any level completed at or after the local start of today.
+    int completedTodayCount() const;
+    // Top-level tasks that are deferred and not done.
+    TaskList deferredTasks() const;
+    // The TODO list's rows: each open top-level task, followed, when expanded, by its subtasks that are not
+    // deferred (done ones included).
+    TaskList visibleTasks() const;
+    // Every task whose parent is `parentID`, whatever its state.
+    TaskList childTasks(const QUuid &parentID) const;
+    // Top-level tasks that are done, deferred ones included.
+    TaskList completedTasks() const;
+    TaskList topLevelTasks() const;
+
+    // ---- View flags -----------------------------------------------------------------------------------
+
+    void exitGhostMode();
+    // Shows the list, switches the composer to new top-level tasks and moves the focus token.
+    void requestTodoInput();
+    // Shows the list, expands `task` and points the composer at it. Ignored for a subtask or a deferred task.
+    void beginAddSubtask(const TaskItem &task);
+
+    // ---- Task operations ------------------------------------------------------------------------------
+    // Input that does not fit (an empty title, a task no longer in the list, a task in the wrong state) is
+    // ignored silently and records no undo step. A task argument is looked up by id.
+
+    // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask.
+    void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});
+    // Places the subtask behind the parent's existing subtasks and expands the parent.
+    void addSubtask(const QUuid &parentID, const QString &title);
+    void deferTask(const TaskItem &task, TaskQuadrant quadrant);
+    void restoreDeferredTask(const TaskItem &task);
+    void setQuadrant(TaskQuadrant quadrant, const TaskItem &task);
+    void toggleDone(const TaskItem &task);
+    void setActive(const TaskItem &task);
+    // Records no undo step.
+    void toggleExpanded(const TaskItem &task);
+    void updateTaskTitle(const TaskItem &task, const QString &title);
+    // Removes the task with its subtasks and offers the step back (pendingUndo).
+    void deleteTask(const TaskItem &task);
+    // Removes every done task; an open subtask of a removed parent becomes top-level in place.
+    void clearCompleted();
+
+    // ---- Undo, redo and the status line ---------------------------------------------------------------
+
+    // Whole snapshots of the list and the NOW id. The histories publish nothing of their own: observers
+    // re-read canUndo()/canRedo() on storeChanged().
+    void undo();
+    void redo();
+    bool canUndo() const { return !m_undoHistory.isEmpty(); }
+    bool canRedo() const { return !m_redoHistory.isEmpty(); }
+    // Shows `message` and clears it six seconds later, together with the delete-undo offer. A newer flash
+    // restarts the six seconds.
+    void flashStatus(const QString &message);
+
+    // ---- Drag reordering ------------------------------------------------------------------------------
+    // A drag is beginTaskReorder(), any number of moveTask(), then endTaskReorder() (one undo step when
+    // anything changed) or cancelTaskReorder() (the list as it was).
+
+    void beginTaskReorder();
+    // Moves the dragged family directly before the target's family, or behind it with placeAfter. Only
+    // top-level tasks that are not deferred move or serve as targets. Records no undo step; a move that
+    // changes nothing writes nothing.
+    void moveTask(const QUuid &draggedID, const QUuid &targetID, bool placeAfter);
+    void cancelTaskReorder();
+    void endTaskReorder();
+    // For a drag that will never be released (the panel went away, the dragged row vanished): the moves
+    // made so far stay and become one undo step, as endTaskReorder() would record them, and the drag is over,
+    // so that no later cancel restores a stale list.
+    void abandonTaskReorder();
+    bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
+
+Q_SIGNALS:
+    // After any change of any published property, and after the undo or redo history changed. Observers
+    // that redraw the whole store listen to this one.
+    void storeChanged();
+
+    void tasksChanged();
+    void activeTaskIDChanged();
+    void mediumGoalChanged();
+    void remainingSecondsChanged();
+    void isTimerRunningChanged();
+    void timerPhaseChanged();
+    void workDurationMinutesChanged();
+    void breakDurationMinutesChanged();
+    void sprintNudgesEnabledChanged();
+    void alwaysShowMenubarTimerChanged();
+    void isGhostModeChanged();
+    void isHardPinnedChanged();
+    void launchAtLoginChanged();
+    void loginItemStatusChanged();
+    void subtaskComposerParentIDChanged();
+    void isTodoListHiddenChanged();
+    void isFocusGuardEnabledChanged();
+    void blockedAppsChanged();
+    void isSortingTasksChanged();
+    void sortStatusChanged();
+    void apiImportStatusChanged();
+    void composerFocusTokenChanged();
+    void isReorderKeyPressedChanged();
+    void isCompletedSectionExpandedChanged();
+    void isDeferredSectionExpandedChanged();
+    void isQuadrantBoardVisibleChanged();
+    void isQuadrantDropActiveChanged();
+    void pendingUndoChanged();
+    void selectedAIProviderChanged();
+    void apiKeyOverrideChanged();
+    void openRouterModelChanged();
+    void codexIntegrationEnabledChanged();
+    void chatGPTIntegrationEnabledChanged();
+    void ollamaIntegrationEnabledChanged();
+    void ollamaBaseURLChanged();
+    void autoSortAfterAddingChanged();
+    void inboxItemsChanged();
+
+private:
+    struct TaskSnapshot {
+        TaskList tasks;
+        std::optional<QUuid> activeTaskID;
+
+        friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
+    };
+
+    struct HistoryEntry {
+        TaskSnapshot snapshot;
+        QString actionName;
+    };
+
+    static constexpr int maxHistoryCount = 50;
+
+    // Property plumbing: store, save when the property is saved, then publish.
+    template<typename T>
+    void assign(T &field, const T &value, void (FocusStore::*changed)(), bool saves);
+    void publish(void (FocusStore::*changed)());
+
+    // Saved state
+    void load();
+    void save();
+    void readApiKeyFromKeychain();
+    void storeApiKeyInKeychain();
+    void migrateLegacyApiKey(const QString &key);
+    bool launchAtLoginFromSystem() const;
+
+    // Queries
+    std::optional<QUuid> nextOpenTaskID(qsizetype after) const;
+    qsizetype indexOf(const QUuid &id) const;
+    // The task itself or one of its subtasks.
+    static bool isInFamily(const TaskItem &task, const QUuid &parentID);
+
+    // Undo
+    TaskSnapshot currentSnapshot() const { return {m_tasks, m_activeTaskID}; }
+    void registerTaskUndo(const QString &actionName, std::optional<TaskSnapshot> snapshot = {});
+    void applySnapshot(const TaskSnapshot &snapshot);
+    void clearStatusAndOffer();
+
+    // AI help: the priority sort that adding a top-level task starts while autoSortAfterAdding is on.
+    void startAutoSortAfterAdding();
+
+    // Collaborators
+    StateStorage *m_storage = nullptr;
+    SecureStore *m_secureStore = nullptr;
+    Clock *m_clock = nullptr;
+
+    // Fields, in the order of the store's state
+    TaskList m_tasks;
+    std::optional<QUuid> m_activeTaskID;
+    QString m_mediumGoal;
+    int m_remainingSeconds = 1500;
+    bool m_isTimerRunning = false;
+    PomodoroPhase m_timerPhase = PomodoroPhase::work;
+    int m_workDurationMinutes = 25;
+    int m_breakDurationMinutes = 5;
+    bool m_sprintNudgesEnabled = true;
+    bool m_alwaysShowMenubarTimer = true;
+    QSet<int> m_firedSprintMilestones;
+    bool m_isGhostMode = false;
+    bool m_isHardPinned = true;
+    bool m_launchAtLogin = false;
+    QString m_loginItemStatus;
+    std::optional<QUuid> m_subtaskComposerParentID;
+    bool m_isRestoringState = false;
+    bool m_isTodoListHidden = false;
+    bool m_isFocusGuardEnabled = false;
+    BlockedAppList m_blockedApps;
+    bool m_isSortingTasks = false;
+    QString m_sortStatus;
+    QString m_apiImportStatus;
+    int m_composerFocusToken = 0;
+    bool m_isReorderKeyPressed = false;
+    bool m_isCompletedSectionExpanded = false;
+    bool m_isDeferredSectionExpanded = true;
+    bool m_isQuadrantBoardVisible = false;
+    bool m_isQuadrantDropActive = false;
+    std::optional<DeletionSnapshot> m_pendingUndo;
+    std::optional<TaskSnapshot> m_reorderStartSnapshot;
+    QList<HistoryEntry> m_undoHistory;
+    QList<HistoryEntry> m_redoHistory;
+    AIProvider m_selectedAIProvider = AIProvider::openRouter;
+    QString m_apiKeyOverride;
+    QString m_openRouterModel{defaultOpenRouterModel};
+    bool m_codexIntegrationEnabled = false;
+    bool m_chatGPTIntegrationEnabled = false;
+    bool m_ollamaIntegrationEnabled = false;
+    QString m_ollamaBaseURL{defaultOllamaBaseURL};
+    bool m_autoSortAfterAdding = false;
+    QList<InboxItem> m_inboxItems;
+    // The inbox folder watcher joins here.
+    QSet<QString> m_knownInboxIDs;
+    // The one-second countdown timer; present while the countdown runs.
+    QTimer *m_timer = nullptr;
+    // The pending clearing of the status line.
+    QTimer *m_statusClearTimer = nullptr;
+    bool m_persistenceEnabled = false;
+    bool m_monitorInbox = false;
+
+    // Saving is switched off for the rest of the run when an unreadable document could not be set aside,
+    // so that its bytes are never overwritten.
+    bool m_savingBlocked = false;
+    bool m_lastSaveFailed = false;
+    // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
+    quint64 m_historyRevision = 0;
+    quint64 m_reorderStartRevision = 0;
+    // API key bookkeeping: one keychain write at a time, the newest value queued behind it.
+    bool m_keyWriteInFlight = false;
+    bool m_keyWritePending = false;
+    bool m_keyReadInFlight = false;
+    bool m_keySetDuringRead = false;
+    // A key still found in an older document; it stays in the document until the keychain holds the key.
+    QString m_legacyDocumentKey;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// One TODO candidate read from a file of the inbox folder. Never saved: the folder is its store.
+struct InboxItem {
+    // The file's name with its extension, unique within the folder.
+    QString id;
+    QUrl fileURL;
+    QString text;
+    // Lower case; empty when the file names no source.
+    QString source;
+    std::optional<QUrl> url;
+    QDateTime receivedAt;
+
+    friend bool operator==(const InboxItem &, const InboxItem &) = default;
+};

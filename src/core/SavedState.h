@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AIProvider.h"
+#include "BlockedApp.h"
+#include "TaskItem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+
+// The saved document: one compact JSON object. An absent optional member is a key that is absent from the
+// document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
+// not depend on the order.
+struct SavedState {
+    TaskList tasks;
+    std::optional<QUuid> activeTaskID;
+    std::optional<QString> mediumGoal;
+    std::optional<bool> isTodoListHidden;
+    std::optional<bool> isFocusGuardEnabled;
+    std::optional<BlockedAppList> blockedApps;
+    // The older form of the blocked list: application names. Read, never written.
+    std::optional<QStringList> blockedAppNames;
+    std::optional<AIProvider> selectedAIProvider;
+    // The older place of the API key. Read; written only while the key is not yet safe in the keychain.
+    std::optional<QString> apiKeyOverride;
+    std::optional<QString> openRouterModel;
+    std::optional<bool> codexIntegrationEnabled;
+    std::optional<bool> chatGPTIntegrationEnabled;
+    std::optional<bool> ollamaIntegrationEnabled;
+    std::optional<QString> ollamaBaseURL;
+    std::optional<bool> autoSortAfterAdding;
+    std::optional<bool> isCompletedSectionExpanded;
+    std::optional<bool> isDeferredSectionExpanded;
+    std::optional<bool> isQuadrantBoardVisible;
+    bool isHardPinned = true;
+    std::optional<int> workDurationMinutes;
+    std::optional<int> breakDurationMinutes;
+    std::optional<bool> launchAtLogin;
+    std::optional<bool> sprintNudgesEnabled;
+    std::optional<bool> alwaysShowMenubarTimer;
+
+    // Compact UTF-8 JSON; dates as seconds since 2001-01-01 UTC, UUIDs in upper case.
+    QByteArray encode() const;
+    // Strict: not an object, a missing "tasks" or "isHardPinned", a member of the wrong JSON type, an unknown
+    // provider text or a task or blocked app that cannot be read gives nothing.
+    static std::optional<SavedState> decode(const QByteArray &json);
+
+    friend bool operator==(const SavedState &, const SavedState &) = default;
+};

@@ -1,0 +1,5 @@
+#include "SystemClock.h"
+
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
