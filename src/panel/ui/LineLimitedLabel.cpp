@@ -1,0 +1,187 @@
+#include "LineLimitedLabel.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+LineLimitedLabel::LineLimitedLabel(QWidget *parent)
+    : QWidget(parent)
+    , m_font(font())
+    , m_color(palette().color(QPalette::WindowText)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LineLimitedLabel::setText(const QString &text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    invalidate();
+}
+
+void LineLimitedLabel::setMaximumLines(int lines) {
+    if (lines == m_maxLines)
+        return;
+    m_maxLines = lines;
+    invalidate();
+}
+
+void LineLimitedLabel::setTextFont(const QFont &font) {
+    const bool strikeOut = m_font.strikeOut();
+    QFont next = font;
+    next.setStrikeOut(strikeOut);
+    if (next == m_font)
+        return;
+    m_font = next;
+    invalidate();
+}
+
+void LineLimitedLabel::setTextColor(const QColor &color) {
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void LineLimitedLabel::setStrikeOut(bool strikeOut) {
+    if (strikeOut == m_font.strikeOut())
+        return;
+    m_font.setStrikeOut(strikeOut);
+    update();
+}
+
+void LineLimitedLabel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void LineLimitedLabel::invalidate() {
+    m_layout.width = -1;
+    updateGeometry();
+    update();
+}
+
+const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const {
+    if (m_layout.width == width)
+        return m_layout;
+    m_layout = Layout();
+    m_layout.width = width;
+    if (m_text.isEmpty() || width <= 0)
+        return m_layout;
+
+    // Line breaks inside a title are kept as breaks; the layout only breaks at its own separator.
+    QString text = m_text;
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> ranges;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ranges.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    const QFontMetricsF metrics(m_font);
+    const qsizetype shown = m_maxLines > 0 ? std::min<qsizetype>(ranges.size(), m_maxLines) : ranges.size();
+    for (qsizetype i = 0; i < shown; ++i) {
+        const bool last = i == shown - 1;
+        if (last && shown < ranges.size()) {
+            QString rest = text.mid(ranges.at(i).first).simplified();
+            rest.replace(QChar::LineSeparator, u' ');
+            m_layout.lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            m_layout.elided = true;
+        } else {
+            QString line = text.mid(ranges.at(i).first, ranges.at(i).second);
+            while (!line.isEmpty() && (line.back().isSpace() || line.back() == QChar::LineSeparator))
+                line.chop(1);
+            m_layout.lines.append(line);
+        }
+    }
+    return m_layout;
+}
+
+QStringList LineLimitedLabel::visibleLines() const {
+    return layoutFor(width()).lines;
+}
+
+bool LineLimitedLabel::isElided() const {
+    return layoutFor(width()).elided;
+}
+
+int LineLimitedLabel::heightForWidth(int width) const {
+    const QFontMetricsF metrics(m_font);
+    const qsizetype lines = std::max<qsizetype>(layoutFor(width).lines.size(), 1);
+    return static_cast<int>(std::ceil(lines * metrics.lineSpacing()));
+}
+
+QSize LineLimitedLabel::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    const int natural = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
+    const int width = std::min(natural, 320);
+    return {width, heightForWidth(width)};
+}
+
+QSize LineLimitedLabel::minimumSizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    return {0, static_cast<int>(std::ceil(metrics.lineSpacing()))};
+}
+
+void LineLimitedLabel::paintEvent(QPaintEvent *) {
+    const Layout &layout = layoutFor(width());
+    if (layout.lines.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    const QFontMetricsF metrics(m_font);
+    const qreal lineHeight = metrics.lineSpacing();
+    const qreal total = lineHeight * layout.lines.size();
+    qreal y = 0;
+    if (m_alignment & Qt::AlignVCenter)
+        y = (height() - total) / 2.0;
+    else if (m_alignment & Qt::AlignBottom)
+        y = height() - total;
+    for (const QString &line : layout.lines) {
+        const QRectF box(0, y, width(), lineHeight);
+        painter.drawText(box,
+                         static_cast<int>((m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
+                                          Qt::TextSingleLine),
+                         line);
+        y += lineHeight;
+    }
+}
+
+void LineLimitedLabel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (m_layout.width != width())
+        updateGeometry();
+}
+
+void LineLimitedLabel::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void LineLimitedLabel::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        if (rect().contains(event->position().toPoint()))
+            Q_EMIT clicked();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

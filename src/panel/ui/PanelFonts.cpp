@@ -1,0 +1,66 @@
+#include "PanelFonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList families() {
+    // Noto Sans CJK carries Latin, kana and kanji in every weight, so a mixed title keeps one face.
+    static const QStringList list = [] {
+        QStringList result;
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &name : {u"Noto Sans CJK JP"_s, u"Noto Sans JP"_s}) {
+            if (installed.contains(name))
+                result.append(name);
+        }
+        result.append(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        return result;
+    }();
+    return list;
+}
+
+} // namespace
+
+namespace PanelFonts {
+
+QFont system(qreal pixels, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies(families());
+    const qreal whole = std::round(pixels);
+    if (std::abs(whole - pixels) < 0.01) {
+        font.setPixelSize(static_cast<int>(whole));
+    } else {
+        const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        font.setPointSizeF(pixels * 72.0 / dpi);
+    }
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    return font;
+}
+
+QFont rounded(qreal pixels, QFont::Weight weight) {
+    return system(pixels, weight);
+}
+
+QFont caption(QFont::Weight weight) {
+    return system(10, weight);
+}
+QFont caption2(QFont::Weight weight) {
+    return system(10, weight);
+}
+QFont headline() {
+    return system(13, QFont::Bold);
+}
+
+QFont tracked(QFont font, qreal pixels) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, pixels);
+    return font;
+}
+
+} // namespace PanelFonts

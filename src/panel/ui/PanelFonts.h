@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+// Fonts set in pixels: the panel's sizes were laid out in points of a 72-per-inch canvas, so one point is one
+// logical pixel here. Fractional sizes (12.5) stay fractional.
+namespace PanelFonts {
+
+QFont system(qreal pixels, QFont::Weight weight = QFont::Normal);
+// The countdown's rounded face. No rounded family ships with the desktop, so this is the system face; its
+// digits are tabular, which keeps the countdown from jittering.
+QFont rounded(qreal pixels, QFont::Weight weight = QFont::Normal);
+
+QFont caption(QFont::Weight weight = QFont::Normal);
+QFont caption2(QFont::Weight weight = QFont::Normal);
+QFont headline();
+
+// `font` with extra spacing between letters, in pixels.
+QFont tracked(QFont font, qreal pixels);
+
+} // namespace PanelFonts
