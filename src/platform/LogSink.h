@@ -3,7 +3,8 @@
 #include <QString>
 
 // Where log lines go. The message is always data: it never passes through a format string.
-class LogSink {
+class LogSink
+{
 public:
     enum class Level {
         info,
