@@ -1,16 +1,27 @@
 #pragma once
 
+#include <QString>
+
 class Clock;
+class Notifier;
 class SecureStore;
+class SoundPlayer;
 class StateStorage;
 
 // The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
 // real default, parented to itself. Tests hand in fakes so that no user file, keyring or clock is touched.
-struct FocusStoreServices {
+struct FocusStoreServices
+{
     // The saved document and its set-aside copies; the default is the application's settings file.
     StateStorage *storage = nullptr;
     // The API key; the default is the desktop's Secret Service.
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
+    // The countdown's sounds. Without one the countdown runs silently.
+    SoundPlayer *sound = nullptr;
+    // Notifications of phase ends, sprint nudges and inbox arrivals; the default is AppNotifier::shared().
+    Notifier *notifier = nullptr;
+    // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
+    QString inboxDirectory;
 };

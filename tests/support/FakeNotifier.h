@@ -9,7 +9,8 @@
 class FakeNotifier final : public Notifier
 {
 public:
-    struct Post {
+    struct Post
+    {
         QString title;
         QString body;
         QString identifier;
