@@ -4,8 +4,10 @@
 #include "XcbXkb.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -142,15 +144,21 @@ void X11HotKeyService::ungrab(Registration &registration) {
     registration.isDown = false;
 }
 
-void X11HotKeyService::reloadKeyboard(const xcb_mapping_notify_event_t *coreMapping) {
-    if (coreMapping) {
-        xcb_refresh_keyboard_mapping(m_symbols, const_cast<xcb_mapping_notify_event_t *>(coreMapping));
-    } else {
-        xcb_key_symbols_free(m_symbols);
-        m_symbols = xcb_key_symbols_alloc(m_x11.connection());
-    }
+void X11HotKeyService::scheduleReload() {
+    // One change of the map arrives as a burst of core and XKB events; the grabs are made again once.
+    if (std::exchange(m_reloadPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        reloadKeyboard();
+    });
+}
+
+void X11HotKeyService::reloadKeyboard() {
     for (Registration &registration : m_registrations)
         ungrab(registration);
+    xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_x11.connection());
     m_masks = X11ModifierMasks::query(m_x11.connection(), m_symbols);
     for (Registration &registration : m_registrations) {
         if (!grab(registration))
@@ -206,7 +214,7 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray &eventType, void *mess
     case XCB_MAPPING_NOTIFY: {
         const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
         if (mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER)
-            reloadKeyboard(mapping);
+            scheduleReload();
         break;
     }
     default:
@@ -214,7 +222,7 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray &eventType, void *mess
             // The second byte of every XKB event names its kind.
             const uint8_t xkbType = reinterpret_cast<const uint8_t *>(event)[1];
             if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY)
-                reloadKeyboard(nullptr);
+                scheduleReload();
         }
         break;
     }

@@ -49,7 +49,9 @@ private:
     // Grabs every keycode of the keysym in every lock state; all or nothing.
     bool grab(Registration &registration);
     void ungrab(Registration &registration);
-    void reloadKeyboard(const xcb_mapping_notify_event_t *coreMapping);
+    void scheduleReload();
+    // Reads the keyboard map and the modifier map again and grabs every registration anew.
+    void reloadKeyboard();
     void handleKey(const xcb_key_press_event_t *event, bool isPress);
 
     X11Connection m_x11;
@@ -58,5 +60,6 @@ private:
     X11ModifierMasks m_masks;
     std::vector<Registration> m_registrations;
     uint8_t m_xkbFirstEvent = 0;
+    bool m_reloadPending = false;
     quint32 m_lastPressTimestamp = 0;
 };

@@ -3,6 +3,8 @@
 #include "XcbXkb.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <utility>
 #include <xcb/xcb_keysyms.h>
 
 namespace {
@@ -28,6 +30,16 @@ X11ModifierMonitor::X11ModifierMonitor(const X11Connection &x11, QObject *parent
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
+void X11ModifierMonitor::scheduleReload() {
+    // One change of the map arrives as a burst of core and XKB events; read it once.
+    if (std::exchange(m_reloadPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        reloadMasks();
+    });
+}
+
 void X11ModifierMonitor::reloadMasks() {
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_x11.connection());
     m_masks = X11ModifierMasks::query(m_x11.connection(), symbols);
@@ -40,14 +52,14 @@ bool X11ModifierMonitor::nativeEventFilter(const QByteArray &eventType, void *me
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_MAPPING_NOTIFY) {
-        reloadMasks();
+        scheduleReload();
         return false;
     }
     if (type != m_xkbFirstEvent)
         return false;
     const uint8_t xkbType = reinterpret_cast<const uint8_t *>(event)[1];
     if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
-        reloadMasks();
+        scheduleReload();
     } else if (xkbType == XCB_XKB_STATE_NOTIFY) {
         const auto *state = reinterpret_cast<const xcb_xkb_state_notify_event_t *>(event);
         if (state->changed & modifierParts)

@@ -19,9 +19,11 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void scheduleReload();
     void reloadMasks();
 
     X11Connection m_x11;
     X11ModifierMasks m_masks;
     uint8_t m_xkbFirstEvent = 0;
+    bool m_reloadPending = false;
 };
