@@ -1,4 +1,5 @@
 #include "AppMenu.h"
+#include "FocusStore.h"
 #include "MenuActions.h"
 #include "TestEnvironment.h"
 
@@ -12,13 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     QString title;
     QKeySequence shortcut;
     bool separator;
 };
 
-QList<Entry> entriesOf(const QMenu *menu) {
+QList<Entry> entriesOf(const QMenu *menu)
+{
     QList<Entry> entries;
     const auto actions = menu->actions();
     for (const QAction *action : actions)
@@ -26,13 +29,15 @@ QList<Entry> entriesOf(const QMenu *menu) {
     return entries;
 }
 
-QAction *entry(QMenu *mainMenu, int submenu, int row) {
+QAction *entry(QMenu *mainMenu, int submenu, int row)
+{
     return mainMenu->actions().at(submenu)->menu()->actions().at(row);
 }
 
 } // namespace
 
-class TestAppMenu : public QObject {
+class TestAppMenu : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,12 +45,14 @@ private Q_SLOTS:
     void structure();
     void enableRules();
     void rebinding();
+    void undoShortcutOnAShownWindow();
 
 private:
     TestEnvironment m_environment;
 };
 
-void TestAppMenu::structure_data() {
+void TestAppMenu::structure_data()
+{
     QTest::addColumn<int>("submenu");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
@@ -61,7 +68,8 @@ void TestAppMenu::structure_data() {
                           << QStringList{u"Ctrl+Z"_s, u"Ctrl+Y"_s};
 }
 
-void TestAppMenu::structure() {
+void TestAppMenu::structure()
+{
     QFETCH(int, submenu);
     QFETCH(QString, title);
     QFETCH(QStringList, entries);
@@ -81,7 +89,8 @@ void TestAppMenu::structure() {
     }
 }
 
-void TestAppMenu::enableRules() {
+void TestAppMenu::enableRules()
+{
     bool undoable = false;
     bool redoable = true;
     int undos = 0;
@@ -108,13 +117,47 @@ void TestAppMenu::enableRules() {
     entry(bare.get(), 0, 0)->trigger();
 }
 
-void TestAppMenu::rebinding() {
+void TestAppMenu::rebinding()
+{
     QStringList calls;
     std::unique_ptr<QMenu> first(AppMenu::make([&] { calls << u"old"_s; }, {}, {}, {}, {}, {}, {}, {}, {}));
     std::unique_ptr<QMenu> second(AppMenu::make([&] { calls << u"new"_s; }, {}, {}, {}, {}, {}, {}, {}, {}));
     entry(first.get(), 0, 0)->trigger();
     entry(second.get(), 0, 0)->trigger();
     QCOMPARE(calls, (QStringList{u"new"_s, u"new"_s}));
+}
+
+void TestAppMenu::undoShortcutOnAShownWindow()
+{
+    FocusStore store(false, false);
+    std::unique_ptr<QMenu> menu(AppMenu::make(
+        {}, {}, {}, {}, [&] { store.undo(); }, [&] { store.redo(); }, [&] { return store.canUndo(); },
+        [&] { return store.canRedo(); }, {}));
+    AppMenu::install(menu.get());
+    connect(&store, &FocusStore::storeChanged, &MenuActions::shared(), &MenuActions::revalidate);
+    QAction *undo = entry(menu.get(), 1, 0);
+    QAction *redo = entry(menu.get(), 1, 1);
+
+    // A window shown after the menu was installed carries the shortcuts too.
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.actions().contains(undo));
+    QVERIFY(!undo->isEnabled());
+
+    store.addTask(u"Write the report"_s);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(store.tasks().isEmpty());
+    QCOMPARE(store.sortStatus(), u"TODOを追加を元に戻しました"_s);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(store.tasks().size(), 1);
 }
 
 QTEST_MAIN(TestAppMenu)
