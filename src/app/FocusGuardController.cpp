@@ -15,7 +15,8 @@ namespace {
 
 constexpr qint64 graceMilliseconds = qint64(FocusGuardController::graceInterval * 1000);
 
-QString identity(const RunningApplication &application) {
+QString identity(const RunningApplication &application)
+{
     if (application.bundleIdentifier)
         return *application.bundleIdentifier;
     if (application.localizedName)
@@ -23,7 +24,8 @@ QString identity(const RunningApplication &application) {
     return u"unknown"_s;
 }
 
-QString displayName(const RunningApplication &application) {
+QString displayName(const RunningApplication &application)
+{
     return application.localizedName ? *application.localizedName : identity(application);
 }
 
@@ -38,7 +40,8 @@ FocusGuardController::FocusGuardController(FocusStore &store, std::function<void
     , m_workspace(&workspace)
     , m_sound(sound)
     , m_notifier(notifier)
-    , m_clock(std::move(clock)) {
+    , m_clock(std::move(clock))
+{
     if (!m_clock) {
         auto elapsed = std::make_shared<QElapsedTimer>();
         elapsed->start();
@@ -58,8 +61,8 @@ FocusGuardController::FocusGuardController(FocusStore &store, std::function<void
         start();
 }
 
-bool FocusGuardController::isBlocked(const RunningApplication &application,
-                                     const BlockedAppList &blockedApps) {
+bool FocusGuardController::isBlocked(const RunningApplication &application, const BlockedAppList &blockedApps)
+{
     const QString bundleIdentifier = application.bundleIdentifier.value_or(QString()).toLower();
     const QString name = application.localizedName.value_or(QString()).toLower();
     for (const BlockedApp &entry : blockedApps) {
@@ -75,15 +78,18 @@ bool FocusGuardController::isBlocked(const RunningApplication &application,
     return false;
 }
 
-bool FocusGuardController::isPolling() const {
+bool FocusGuardController::isPolling() const
+{
     return m_timer != nullptr;
 }
 
-qint64 FocusGuardController::now() const {
+qint64 FocusGuardController::now() const
+{
     return m_clock();
 }
 
-void FocusGuardController::start() {
+void FocusGuardController::start()
+{
     delete m_timer;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -95,7 +101,8 @@ void FocusGuardController::start() {
     checkFrontmostApplication();
 }
 
-void FocusGuardController::stop() {
+void FocusGuardController::stop()
+{
     delete m_timer;
     m_timer = nullptr;
     m_warningBundleIdentifier.reset();
@@ -103,14 +110,16 @@ void FocusGuardController::stop() {
     DebugLog::guard_().info(u"guard stopped"_s);
 }
 
-void FocusGuardController::clearWarning() {
+void FocusGuardController::clearWarning()
+{
     if (m_warningBundleIdentifier)
         DebugLog::guard_().debug(u"left blocked app — clear warning"_s);
     m_warningBundleIdentifier.reset();
     m_warningStartedAt.reset();
 }
 
-void FocusGuardController::checkFrontmostApplication() {
+void FocusGuardController::checkFrontmostApplication()
+{
     if (!m_store.isFocusGuardEnabled())
         return;
     const std::optional<RunningApplication> front =

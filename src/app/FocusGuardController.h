@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppNotifier.h"
 #include "BlockedApp.h"
 #include "RunningApplication.h"
 
@@ -19,7 +20,8 @@ class Workspace;
 // about first (a status text, the sound "Tink", the panel called forward); if the same application is
 // still in front 2.5 seconds later it is hidden (the sound "Funk", a status text, the panel, a
 // notification), and hidden again every 2.5 seconds for as long as it keeps coming back.
-class FocusGuardController : public QObject {
+class FocusGuardController : public QObject
+{
     Q_OBJECT
 
 public:
@@ -33,8 +35,8 @@ public:
     // Subscribes to the switch and starts polling at once when it is on. showPanel leaves ghost mode, shows
     // the panel in front and activates the application. An empty clock uses the system's monotonic clock.
     FocusGuardController(FocusStore &store, std::function<void()> showPanel, Workspace &workspace,
-                         SoundPlayer &sound, Notifier &notifier, MonotonicClock clock = {},
-                         QObject *parent = nullptr);
+                         SoundPlayer &sound, Notifier &notifier = AppNotifier::shared(),
+                         MonotonicClock clock = {}, QObject *parent = nullptr);
 
     // The first entry of the list that matches blocks: by bundle identifier (letter case ignored), else by
     // its trimmed name being the application's name or a part of its name or bundle identifier.

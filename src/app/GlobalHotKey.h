@@ -9,7 +9,8 @@ class HotKeyService;
 
 // One system-wide key combination that runs an action on the main thread whenever it is pressed, whichever
 // application is in front. Destroying the object frees the combination and forgets the action.
-class GlobalHotKey {
+class GlobalHotKey
+{
 public:
     // Control, Alt and Super: the modifiers of the application's own hot keys.
     static constexpr Qt::KeyboardModifiers controlOptionCommand =

@@ -9,7 +9,8 @@
 
 namespace {
 
-bool isModifierKey(int key) {
+bool isModifierKey(int key)
+{
     switch (key) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -32,7 +33,8 @@ bool isModifierKey(int key) {
 
 ReorderKeyController::ReorderKeyController(FocusStore &store, ModifierMonitor *globalMonitor, QObject *parent)
     : QObject(parent)
-    , m_store(store) {
+    , m_store(store)
+{
     if (globalMonitor && globalMonitor->isAvailable()) {
         m_globalMonitor =
             connect(globalMonitor, &ModifierMonitor::modifiersChanged, this,
@@ -41,14 +43,16 @@ ReorderKeyController::ReorderKeyController(FocusStore &store, ModifierMonitor *g
     install();
 }
 
-ReorderKeyController::~ReorderKeyController() {
+ReorderKeyController::~ReorderKeyController()
+{
     if (m_localMonitor && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     disconnect(m_globalMonitor);
     disconnect(m_deactivation);
 }
 
-void ReorderKeyController::install() {
+void ReorderKeyController::install()
+{
     if (!QCoreApplication::instance())
         return;
     QCoreApplication::instance()->installEventFilter(this);
@@ -62,7 +66,8 @@ void ReorderKeyController::install() {
     }
 }
 
-bool ReorderKeyController::eventFilter(QObject *watched, QEvent *event) {
+bool ReorderKeyController::eventFilter(QObject *watched, QEvent *event)
+{
     // Every key event reaches its window first; looking only there counts each event once.
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (isKey && watched->isWindowType()) {
@@ -79,7 +84,8 @@ bool ReorderKeyController::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
-void ReorderKeyController::post(bool isControlPressed) {
+void ReorderKeyController::post(bool isControlPressed)
+{
     QMetaObject::invokeMethod(
         this, [this, isControlPressed] { m_store.setIsReorderKeyPressed(isControlPressed); },
         Qt::QueuedConnection);

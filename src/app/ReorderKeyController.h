@@ -9,7 +9,8 @@ class ModifierMonitor;
 // Mirrors the Control key, the reorder key, into the store's isReorderKeyPressed, whether the key is
 // pressed in this application (its own key events) or in another one (the window system's modifier
 // monitor). The task rows show their drag handles while the flag is set.
-class ReorderKeyController : public QObject {
+class ReorderKeyController : public QObject
+{
     Q_OBJECT
 
 public:

@@ -6,7 +6,8 @@
 // System-wide key combinations: a registered combination is reported whichever program has the keyboard
 // focus. Each registration carries a caller's tag (a four-character signature and a number) that comes
 // back with every press.
-class HotKeyService : public QObject {
+class HotKeyService : public QObject
+{
     Q_OBJECT
 
 public:

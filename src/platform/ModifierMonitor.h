@@ -3,7 +3,8 @@
 #include <QObject>
 
 // Reports the keyboard's modifier state whenever it changes, also while another program has the focus.
-class ModifierMonitor : public QObject {
+class ModifierMonitor : public QObject
+{
     Q_OBJECT
 
 public:

@@ -6,7 +6,8 @@ class LogSink;
 
 // Where the window system offers no global keys (a Wayland session without XWayland): every registration
 // is refused. The first instance of the process says so in the log.
-class NullHotKeyService final : public HotKeyService {
+class NullHotKeyService final : public HotKeyService
+{
     Q_OBJECT
 
 public:

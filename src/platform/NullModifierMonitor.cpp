@@ -7,7 +7,8 @@
 using namespace Qt::StringLiterals;
 
 NullModifierMonitor::NullModifierMonitor(LogSink &log, QObject *parent)
-    : ModifierMonitor(parent) {
+    : ModifierMonitor(parent)
+{
     static bool logged = false;
     if (!std::exchange(logged, true))
         log.write(LogSink::Level::info, u"app"_s,

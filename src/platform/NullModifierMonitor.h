@@ -6,7 +6,8 @@ class LogSink;
 
 // Where the window system gives no global modifier state: never reports anything. The first instance of
 // the process says so in the log.
-class NullModifierMonitor final : public ModifierMonitor {
+class NullModifierMonitor final : public ModifierMonitor
+{
     Q_OBJECT
 
 public:

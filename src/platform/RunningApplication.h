@@ -6,7 +6,8 @@
 // The application behind a window, as the focus guard sees it. On Linux the bundle identifier is the
 // desktop-file id (or the window's class when no desktop entry matches) and the localized name is the
 // desktop entry's Name in the user's language.
-struct RunningApplication {
+struct RunningApplication
+{
     std::optional<QString> bundleIdentifier;
     std::optional<QString> localizedName;
     // 0 when the window does not tell.

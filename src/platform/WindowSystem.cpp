@@ -10,23 +10,27 @@
 
 namespace WindowSystem {
 
-bool hasX11() {
+bool hasX11()
+{
     return X11Connection::fromApplication().has_value();
 }
 
-HotKeyService *createHotKeyService(LogSink &log, QObject *parent) {
+HotKeyService *createHotKeyService(LogSink &log, QObject *parent)
+{
     if (const auto x11 = X11Connection::fromApplication())
         return new X11HotKeyService(*x11, log, parent);
     return new NullHotKeyService(log, parent);
 }
 
-ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent) {
+ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent)
+{
     if (const auto x11 = X11Connection::fromApplication())
         return new X11ModifierMonitor(*x11, parent);
     return new NullModifierMonitor(log, parent);
 }
 
-Workspace *createWorkspace(LogSink &log, QObject *parent) {
+Workspace *createWorkspace(LogSink &log, QObject *parent)
+{
     if (const auto x11 = X11Connection::fromApplication())
         return new X11Workspace(*x11, parent);
     return new NullWorkspace(log, parent);

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The desktop's running applications as far as the focus guard needs them.
-class Workspace : public QObject {
+class Workspace : public QObject
+{
     Q_OBJECT
 
 public:

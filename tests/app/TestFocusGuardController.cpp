@@ -14,9 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CaptureSink final : public LogSink {
+class CaptureSink final : public LogSink
+{
 public:
-    void write(Level, const QString &category, const QString &message) override {
+    void write(Level, const QString &category, const QString &message) override
+    {
         if (category == "guard"_L1)
             lines.append(message);
     }
@@ -32,7 +34,8 @@ enum class Front {
     unnamed,
 };
 
-RunningApplication application(Front front) {
+RunningApplication application(Front front)
+{
     switch (front) {
     case Front::line:
         return {u"jp.naver.line"_s, u"LINE"_s, 100, false, 1};
@@ -52,14 +55,16 @@ RunningApplication application(Front front) {
     return {};
 }
 
-struct Step {
+struct Step
+{
     qint64 at;
     Front front;
     // "warn NAME", "hide NAME" or empty for a poll that does nothing visible.
     QString expected;
 };
 
-BlockedAppList blockedList() {
+BlockedAppList blockedList()
+{
     return {BlockedApp{u"jp.naver.line"_s, u"LINE"_s, u"jp.naver.line"_s, std::nullopt},
             BlockedApp{u"/usr/share/applications/game.desktop"_s, u"Game"_s, std::nullopt, std::nullopt}};
 }
@@ -68,7 +73,8 @@ BlockedAppList blockedList() {
 
 Q_DECLARE_METATYPE(Step)
 
-class TestFocusGuardController : public QObject {
+class TestFocusGuardController : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -97,7 +103,8 @@ private:
     int m_showPanelCount = 0;
 };
 
-void TestFocusGuardController::init() {
+void TestFocusGuardController::init()
+{
     DebugLog::setSink(&m_log);
     m_log.lines.clear();
     m_store = std::make_unique<FocusStore>(false, false);
@@ -110,12 +117,14 @@ void TestFocusGuardController::init() {
     m_showPanelCount = 0;
 }
 
-void TestFocusGuardController::cleanup() {
+void TestFocusGuardController::cleanup()
+{
     m_store.reset();
     DebugLog::setSink(nullptr);
 }
 
-std::unique_ptr<FocusGuardController> TestFocusGuardController::makeGuard() {
+std::unique_ptr<FocusGuardController> TestFocusGuardController::makeGuard()
+{
     auto guard = std::make_unique<FocusGuardController>(
         *m_store, [this] { ++m_showPanelCount; }, m_workspace, m_sound, m_notifier, [this] { return m_now; });
     // The switch's first value arrives from the event loop; no timer fires here, polls are made by hand.
@@ -123,14 +132,16 @@ std::unique_ptr<FocusGuardController> TestFocusGuardController::makeGuard() {
     return guard;
 }
 
-void TestFocusGuardController::setFront(Front front) {
+void TestFocusGuardController::setFront(Front front)
+{
     if (front == Front::none)
         m_workspace.front.reset();
     else
         m_workspace.front = application(front);
 }
 
-void TestFocusGuardController::sequence_data() {
+void TestFocusGuardController::sequence_data()
+{
     QTest::addColumn<QList<Step>>("steps");
     using enum Front;
     QTest::newRow("stays in front") << QList<Step>{{0, line, u"warn LINE"_s},
@@ -162,7 +173,8 @@ void TestFocusGuardController::sequence_data() {
     QTest::newRow("ourselves never") << QList<Step>{{0, self, {}}, {3200, self, {}}};
 }
 
-void TestFocusGuardController::sequence() {
+void TestFocusGuardController::sequence()
+{
     QFETCH(QList<Step>, steps);
     m_store->setIsFocusGuardEnabled(true);
     m_now = steps.first().at;
@@ -203,7 +215,8 @@ void TestFocusGuardController::sequence() {
     QCOMPARE(m_workspace.hidden.size(), hidings);
 }
 
-void TestFocusGuardController::stagesShowTheirTexts() {
+void TestFocusGuardController::stagesShowTheirTexts()
+{
     m_store->setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
@@ -241,7 +254,8 @@ void TestFocusGuardController::stagesShowTheirTexts() {
     QCOMPARE(m_log.lines.last(), u"stage1 warn app=org.example.Game id=org.example.Game"_s);
 }
 
-void TestFocusGuardController::switchingOffAndOnPollsAtOnce() {
+void TestFocusGuardController::switchingOffAndOnPollsAtOnce()
+{
     m_store->setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
@@ -265,7 +279,8 @@ void TestFocusGuardController::switchingOffAndOnPollsAtOnce() {
     QVERIFY(m_workspace.hidden.isEmpty());
 }
 
-void TestFocusGuardController::startsWithTheSwitch() {
+void TestFocusGuardController::startsWithTheSwitch()
+{
     setFront(Front::line);
     {
         auto guard = makeGuard();
@@ -285,7 +300,8 @@ void TestFocusGuardController::startsWithTheSwitch() {
     QCOMPARE(m_sound.played.size(), 1);
 }
 
-void TestFocusGuardController::isBlocked_data() {
+void TestFocusGuardController::isBlocked_data()
+{
     QTest::addColumn<QString>("entryName");
     QTest::addColumn<QString>("entryBundle"); // null: absent
     QTest::addColumn<QString>("appName");     // null: absent
@@ -311,7 +327,8 @@ void TestFocusGuardController::isBlocked_data() {
     QTest::newRow("app without name or identifier") << u"LINE"_s << none << none << none << false;
 }
 
-void TestFocusGuardController::isBlocked() {
+void TestFocusGuardController::isBlocked()
+{
     QFETCH(QString, entryName);
     QFETCH(QString, entryBundle);
     QFETCH(QString, appName);

@@ -11,13 +11,15 @@ namespace {
 
 constexpr Qt::KeyboardModifiers hyper = GlobalHotKey::controlOptionCommand;
 
-QKeyCombination keys(Qt::Key key) {
+QKeyCombination keys(Qt::Key key)
+{
     return QKeyCombination(hyper, key);
 }
 
 } // namespace
 
-class TestGlobalHotKey : public QObject {
+class TestGlobalHotKey : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -30,7 +32,8 @@ private:
     TestEnvironment m_environment;
 };
 
-void TestGlobalHotKey::idsCountUpAndSkipRefusals() {
+void TestGlobalHotKey::idsCountUpAndSkipRefusals()
+{
     FakeHotKeyService service;
     service.refuse(keys(Qt::Key_H));
     int pressedP = 0;
@@ -68,7 +71,8 @@ void TestGlobalHotKey::idsCountUpAndSkipRefusals() {
     QCOMPARE(again->id(), 4u);
 }
 
-void TestGlobalHotKey::actionRunsAfterTheEventOncePerPress() {
+void TestGlobalHotKey::actionRunsAfterTheEventOncePerPress()
+{
     FakeHotKeyService first;
     FakeHotKeyService second;
     int pressedA = 0;
@@ -94,7 +98,8 @@ void TestGlobalHotKey::actionRunsAfterTheEventOncePerPress() {
     QCOMPARE(pressedB, 1);
 }
 
-void TestGlobalHotKey::destroyingFreesTheKeyAndDropsPendingPresses() {
+void TestGlobalHotKey::destroyingFreesTheKeyAndDropsPendingPresses()
+{
     FakeHotKeyService service;
     int pressed = 0;
     auto hotKey = GlobalHotKey::create(

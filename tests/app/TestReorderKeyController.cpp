@@ -12,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestReorderKeyController : public QObject {
+class TestReorderKeyController : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,24 +35,28 @@ private:
     std::unique_ptr<QWindow> m_window;
 };
 
-void TestReorderKeyController::init() {
+void TestReorderKeyController::init()
+{
     m_store = std::make_unique<FocusStore>(false, false);
     m_monitor = std::make_unique<FakeModifierMonitor>();
     m_window = std::make_unique<QWindow>();
 }
 
-void TestReorderKeyController::cleanup() {
+void TestReorderKeyController::cleanup()
+{
     m_window.reset();
     m_monitor.reset();
     m_store.reset();
 }
 
-void TestReorderKeyController::sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+void TestReorderKeyController::sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
     QKeyEvent event(type, key, modifiers);
     QCoreApplication::sendEvent(m_window.get(), &event);
 }
 
-void TestReorderKeyController::globalMonitorFollowsControl() {
+void TestReorderKeyController::globalMonitorFollowsControl()
+{
     ReorderKeyController controller(*m_store, m_monitor.get());
     QSignalSpy changes(m_store.get(), &FocusStore::isReorderKeyPressedChanged);
 
@@ -76,13 +81,15 @@ void TestReorderKeyController::globalMonitorFollowsControl() {
     QCOMPARE(changes.size(), 4);
 }
 
-void TestReorderKeyController::ownKeyEventsFollowControl_data() {
+void TestReorderKeyController::ownKeyEventsFollowControl_data()
+{
     QTest::addColumn<bool>("withMonitor");
     QTest::newRow("with the global monitor") << true;
     QTest::newRow("without it") << false;
 }
 
-void TestReorderKeyController::ownKeyEventsFollowControl() {
+void TestReorderKeyController::ownKeyEventsFollowControl()
+{
     QFETCH(bool, withMonitor);
     ReorderKeyController controller(*m_store, withMonitor ? m_monitor.get() : nullptr);
     QSignalSpy changes(m_store.get(), &FocusStore::isReorderKeyPressedChanged);
@@ -106,7 +113,8 @@ void TestReorderKeyController::ownKeyEventsFollowControl() {
     QCOMPARE(changes.size(), 3);
 }
 
-void TestReorderKeyController::deactivationClears() {
+void TestReorderKeyController::deactivationClears()
+{
     ReorderKeyController controller(*m_store, m_monitor.get());
     m_monitor->report(Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
@@ -117,7 +125,8 @@ void TestReorderKeyController::deactivationClears() {
     QVERIFY(!m_store->isReorderKeyPressed());
 }
 
-void TestReorderKeyController::nothingAfterDestruction() {
+void TestReorderKeyController::nothingAfterDestruction()
+{
     auto controller = std::make_unique<ReorderKeyController>(*m_store, m_monitor.get());
     // A change already on its way when the controller goes is dropped with it.
     m_monitor->report(Qt::ControlModifier);

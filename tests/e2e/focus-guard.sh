@@ -8,16 +8,8 @@ driver=$2
 
 apps="$XDG_DATA_HOME/applications"
 mkdir -p "$apps"
-cat >"$apps/kestrane-test-blocked.desktop" <<'ENTRY'
-[Desktop Entry]
-Type=Application
-Name=Blocked Viewer
-Name[ja]=ブロック対象
-Exec=xmessage
-StartupWMClass=kestrane-blocked
-ENTRY
 
-start app env LC_MESSAGES=ja_JP.UTF-8 "$driver" --guard --window --block-id kestrane-test-blocked \
+start app env LC_MESSAGES=ja_JP.UTF-8 "$driver" --guard --window --block-id kestrane-test-blocked.desktop \
   --block kestrane_x11_driver
 wait_for app '^[0-9]+ ready$'
 own=$(sed -n 's/^[0-9]* window //p' "$work/app.out")
@@ -26,11 +18,20 @@ wait_active "$own"
 sleep 2
 [ "$(count app 'stage1')" -eq 0 ] || fail "the guard warned about its own window"
 
+# Installed while the guard runs: the new entry is read at the next look.
+cat >"$apps/kestrane-test-blocked.desktop" <<'ENTRY'
+[Desktop Entry]
+Type=Application
+Name=Blocked Viewer
+Name[ja]=ブロック対象
+Exec=xmessage
+StartupWMClass=kestrane-blocked
+ENTRY
 start blocked xmessage -name kestrane-blocked "blocked program"
 blocked=$(window_of kestrane-blocked)
 activate "$blocked"
-wait_for app '^[0-9]+ log guard stage1 warn app=ブロック対象 id=kestrane-test-blocked$' 3
-wait_for app '^[0-9]+ log guard stage2 hide app=ブロック対象 id=kestrane-test-blocked$' 5
+wait_for app '^[0-9]+ log guard stage1 warn app=ブロック対象 id=kestrane-test-blocked\.desktop$' 3
+wait_for app '^[0-9]+ log guard stage2 hide app=ブロック対象 id=kestrane-test-blocked\.desktop$' 5
 warned=$(sed -n 's/^\([0-9]*\) log guard stage1 .*/\1/p' "$work/app.out" | head -n1)
 hidden=$(sed -n 's/^\([0-9]*\) log guard stage2 .*/\1/p' "$work/app.out" | head -n1)
 delay=$((hidden - warned))

@@ -25,6 +25,9 @@ xdotool key ctrl+alt+super+p
 wait_for app '^[0-9]+ pressed P$'
 # The action's activation carries the key's time, so the window manager hands over the focus.
 wait_active "$own"
+# With our own window focused the combination is still the hot key, not a key of that window.
+xdotool key ctrl+alt+super+t
+wait_for app '^[0-9]+ pressed T$'
 
 activate "$other"
 xdotool key Num_Lock
@@ -32,14 +35,14 @@ xdotool key Num_Lock
 xdotool key ctrl+alt+super+p
 wait_count app '^[0-9]+ pressed P$' 2
 xdotool key ctrl+alt+super+t
-wait_for app '^[0-9]+ pressed T$'
+wait_count app '^[0-9]+ pressed T$' 2
 xdotool key Num_Lock
 
 # A keysym missing from the keyboard map makes xdotool map it for a moment: two mapping changes, after
 # which the grabs are made again and still work.
 xdotool key ydiaeresis
 xdotool key ctrl+alt+super+t
-wait_count app '^[0-9]+ pressed T$' 2
+wait_count app '^[0-9]+ pressed T$' 3
 
 activate "$other"
 xdotool key ctrl+alt+super+h
@@ -47,5 +50,5 @@ wait_for holder '^[0-9]+ pressed H$'
 sleep 0.3
 [ "$(count app 'pressed H$')" -eq 0 ] || fail "the refused combination reached us"
 [ "$(count app 'pressed P$')" -eq 2 ] || fail "each press must run the action once"
-[ "$(count app 'pressed T$')" -eq 2 ] || fail "each press must run the action once"
+[ "$(count app 'pressed T$')" -eq 3 ] || fail "each press must run the action once"
 echo "hot keys ok"

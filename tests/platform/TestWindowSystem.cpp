@@ -12,9 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CaptureSink final : public LogSink {
+class CaptureSink final : public LogSink
+{
 public:
-    void write(Level, const QString &category, const QString &message) override {
+    void write(Level, const QString &category, const QString &message) override
+    {
         lines.append(category + u' ' + message);
     }
     QStringList lines;
@@ -24,7 +26,8 @@ public:
 
 // Without an X server (the offscreen platform here, a Wayland session without XWayland in use) the factory
 // hands out backends that do nothing, and each kind says so once.
-class TestWindowSystem : public QObject {
+class TestWindowSystem : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,7 +37,8 @@ private:
     TestEnvironment m_environment;
 };
 
-void TestWindowSystem::withoutX11EverythingIsQuiet() {
+void TestWindowSystem::withoutX11EverythingIsQuiet()
+{
     QVERIFY(!WindowSystem::hasX11());
     CaptureSink log;
     QObject owner;

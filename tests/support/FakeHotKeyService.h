@@ -6,11 +6,13 @@
 
 // Global keys without a window system: registrations are recorded, chosen combinations are refused as if
 // another program held them, and press() plays the window system's part.
-class FakeHotKeyService final : public HotKeyService {
+class FakeHotKeyService final : public HotKeyService
+{
     Q_OBJECT
 
 public:
-    struct Registration {
+    struct Registration
+    {
         quint32 signature;
         quint32 id;
         QKeyCombination combination;

@@ -3,7 +3,8 @@
 #include "ModifierMonitor.h"
 
 // The window system's modifier reports, sent by the test with report().
-class FakeModifierMonitor final : public ModifierMonitor {
+class FakeModifierMonitor final : public ModifierMonitor
+{
     Q_OBJECT
 
 public:

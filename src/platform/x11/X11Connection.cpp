@@ -7,7 +7,8 @@
 
 namespace {
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void *pointer) const { std::free(pointer); }
 };
 
@@ -19,7 +20,8 @@ constexpr uint32_t maxPropertyWords = 1u << 16;
 
 } // namespace
 
-std::optional<X11Connection> X11Connection::fromApplication() {
+std::optional<X11Connection> X11Connection::fromApplication()
+{
     if (!qGuiApp)
         return std::nullopt;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -44,9 +46,11 @@ std::optional<X11Connection> X11Connection::fromApplication() {
 X11Connection::X11Connection(xcb_connection_t *connection, int screenNumber, xcb_window_t root)
     : m_connection(connection)
     , m_screenNumber(screenNumber)
-    , m_root(root) {}
+    , m_root(root)
+{}
 
-xcb_atom_t X11Connection::atom(const char *name) const {
+xcb_atom_t X11Connection::atom(const char *name) const
+{
     static QHash<QByteArray, xcb_atom_t> cache;
     const QByteArray key(name);
     if (auto found = cache.constFind(key); found != cache.cend())
@@ -59,7 +63,8 @@ xcb_atom_t X11Connection::atom(const char *name) const {
     return atom;
 }
 
-QByteArray X11Connection::byteProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const {
+QByteArray X11Connection::byteProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+{
     if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
         return {};
     const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, maxPropertyWords);

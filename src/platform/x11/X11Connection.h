@@ -6,7 +6,8 @@
 
 // Qt's own connection to the X server with the few requests the backends share. Sharing Qt's connection
 // keeps one event stream: the key, mapping and XKB events we ask for arrive through Qt's event filters.
-class X11Connection {
+class X11Connection
+{
 public:
     // None unless the application runs on the xcb platform (X11 or XWayland).
     static std::optional<X11Connection> fromApplication();

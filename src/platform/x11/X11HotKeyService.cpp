@@ -19,7 +19,8 @@ constexpr xcb_keysym_t keysymF1 = 0xffbe;
 
 // The keys a global combination may use: letters, digits, F1 to F35 and Space. Letters are grabbed by their
 // lower-case keysym, which is the one in the first column of the keyboard map.
-xcb_keysym_t keysymFor(Qt::Key key) {
+xcb_keysym_t keysymFor(Qt::Key key)
+{
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return static_cast<xcb_keysym_t>('a' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -31,7 +32,8 @@ xcb_keysym_t keysymFor(Qt::Key key) {
     return 0;
 }
 
-QList<xcb_keycode_t> keycodesFor(xcb_key_symbols_t *symbols, xcb_keysym_t keysym) {
+QList<xcb_keycode_t> keycodesFor(xcb_key_symbols_t *symbols, xcb_keysym_t keysym)
+{
     QList<xcb_keycode_t> keycodes;
     xcb_keycode_t *found = symbols ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr;
     for (const xcb_keycode_t *code = found; code && *code != XCB_NO_SYMBOL; ++code) {
@@ -49,7 +51,8 @@ X11HotKeyService::X11HotKeyService(const X11Connection &x11, LogSink &log, QObje
     , m_x11(x11)
     , m_log(log)
     , m_symbols(xcb_key_symbols_alloc(x11.connection()))
-    , m_masks(X11ModifierMasks::query(x11.connection(), m_symbols)) {
+    , m_masks(X11ModifierMasks::query(x11.connection(), m_symbols))
+{
     // Qt has already enabled XKB on its connection; its map events tell us when the keyboard changed.
     const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(m_x11.connection(), &xcb_xkb_id);
     if (xkb && xkb->present)
@@ -57,7 +60,8 @@ X11HotKeyService::X11HotKeyService(const X11Connection &x11, LogSink &log, QObje
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-X11HotKeyService::~X11HotKeyService() {
+X11HotKeyService::~X11HotKeyService()
+{
     // The connection closes with the application; after that there is nothing left to ungrab.
     if (QCoreApplication::instance()) {
         for (Registration &registration : m_registrations)
@@ -67,7 +71,8 @@ X11HotKeyService::~X11HotKeyService() {
     xcb_key_symbols_free(m_symbols);
 }
 
-bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) {
+bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination)
+{
     Registration registration;
     registration.signature = signature;
     registration.id = id;
@@ -87,7 +92,8 @@ bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombina
     return true;
 }
 
-void X11HotKeyService::unregisterHotKey(quint32 signature, quint32 id) {
+void X11HotKeyService::unregisterHotKey(quint32 signature, quint32 id)
+{
     auto found = std::find_if(m_registrations.begin(), m_registrations.end(),
                               [&](const Registration &r) { return r.signature == signature && r.id == id; });
     if (found == m_registrations.end())
@@ -97,7 +103,8 @@ void X11HotKeyService::unregisterHotKey(quint32 signature, quint32 id) {
     m_registrations.erase(found);
 }
 
-bool X11HotKeyService::grab(Registration &registration) {
+bool X11HotKeyService::grab(Registration &registration)
+{
     registration.state = m_masks.fromQt(registration.modifiers);
     registration.grabs.clear();
     const QList<xcb_keycode_t> keycodes = keycodesFor(m_symbols, registration.keysym);
@@ -105,7 +112,8 @@ bool X11HotKeyService::grab(Registration &registration) {
         return false;
 
     // Checked requests: another client's grab of the same combination answers BadAccess.
-    struct Pending {
+    struct Pending
+    {
         Grab grab;
         xcb_void_cookie_t cookie;
     };
@@ -137,14 +145,16 @@ bool X11HotKeyService::grab(Registration &registration) {
     return true;
 }
 
-void X11HotKeyService::ungrab(Registration &registration) {
+void X11HotKeyService::ungrab(Registration &registration)
+{
     for (const Grab &grab : std::as_const(registration.grabs))
         xcb_ungrab_key(m_x11.connection(), grab.keycode, m_x11.rootWindow(), grab.modifiers);
     registration.grabs.clear();
     registration.isDown = false;
 }
 
-void X11HotKeyService::scheduleReload() {
+void X11HotKeyService::scheduleReload()
+{
     // One change of the map arrives as a burst of core and XKB events; the grabs are made again once.
     if (std::exchange(m_reloadPending, true))
         return;
@@ -154,7 +164,8 @@ void X11HotKeyService::scheduleReload() {
     });
 }
 
-void X11HotKeyService::reloadKeyboard() {
+void X11HotKeyService::reloadKeyboard()
+{
     for (Registration &registration : m_registrations)
         ungrab(registration);
     xcb_key_symbols_free(m_symbols);
@@ -168,7 +179,8 @@ void X11HotKeyService::reloadKeyboard() {
     xcb_flush(m_x11.connection());
 }
 
-void X11HotKeyService::handleKey(const xcb_key_press_event_t *event, bool isPress) {
+void X11HotKeyService::handleKey(const xcb_key_press_event_t *event, bool isPress)
+{
     if (event->event != m_x11.rootWindow())
         return;
     if (!isPress) {
@@ -201,7 +213,8 @@ void X11HotKeyService::handleKey(const xcb_key_press_event_t *event, bool isPres
     }
 }
 
-bool X11HotKeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
+bool X11HotKeyService::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);

@@ -14,7 +14,8 @@ class LogSink;
 // Global keys as passive key grabs on the root window. A combination is grabbed once for every state of
 // the lock modifiers (Caps Lock, NumLock, ScrollLock), so it also works while one of them is on; the grabs
 // follow the keyboard when its mapping changes.
-class X11HotKeyService final : public HotKeyService, public QAbstractNativeEventFilter {
+class X11HotKeyService final : public HotKeyService, public QAbstractNativeEventFilter
+{
     Q_OBJECT
 
 public:
@@ -28,11 +29,13 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    struct Grab {
+    struct Grab
+    {
         xcb_keycode_t keycode;
         uint16_t modifiers;
     };
-    struct Registration {
+    struct Registration
+    {
         quint32 signature = 0;
         quint32 id = 0;
         xcb_keysym_t keysym = 0;

@@ -25,7 +25,8 @@ constexpr uint16_t anyModifier = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MO
 
 } // namespace
 
-X11ModifierMasks X11ModifierMasks::query(xcb_connection_t *connection, xcb_key_symbols_t *symbols) {
+X11ModifierMasks X11ModifierMasks::query(xcb_connection_t *connection, xcb_key_symbols_t *symbols)
+{
     X11ModifierMasks masks;
     std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> reply(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr),
@@ -71,7 +72,8 @@ X11ModifierMasks X11ModifierMasks::query(xcb_connection_t *connection, xcb_key_s
     return masks;
 }
 
-QList<uint16_t> X11ModifierMasks::lockCombinations() const {
+QList<uint16_t> X11ModifierMasks::lockCombinations() const
+{
     QList<uint16_t> locks{XCB_MOD_MASK_LOCK};
     for (uint16_t lock : {m_numLock, m_scrollLock}) {
         if (lock && !locks.contains(lock))
@@ -89,11 +91,13 @@ QList<uint16_t> X11ModifierMasks::lockCombinations() const {
     return combinations;
 }
 
-uint16_t X11ModifierMasks::significant(uint16_t state) const {
+uint16_t X11ModifierMasks::significant(uint16_t state) const
+{
     return state & anyModifier & ~(XCB_MOD_MASK_LOCK | m_numLock | m_scrollLock);
 }
 
-uint16_t X11ModifierMasks::fromQt(Qt::KeyboardModifiers modifiers) const {
+uint16_t X11ModifierMasks::fromQt(Qt::KeyboardModifiers modifiers) const
+{
     uint16_t state = 0;
     if (modifiers & Qt::ShiftModifier)
         state |= XCB_MOD_MASK_SHIFT;
@@ -106,7 +110,8 @@ uint16_t X11ModifierMasks::fromQt(Qt::KeyboardModifiers modifiers) const {
     return state;
 }
 
-Qt::KeyboardModifiers X11ModifierMasks::toQt(uint16_t state) const {
+Qt::KeyboardModifiers X11ModifierMasks::toQt(uint16_t state) const
+{
     Qt::KeyboardModifiers modifiers;
     if (state & XCB_MOD_MASK_SHIFT)
         modifiers |= Qt::ShiftModifier;

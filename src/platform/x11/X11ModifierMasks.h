@@ -7,7 +7,8 @@
 
 // Which of the eight modifier bits of the core protocol carry Alt, Super, NumLock and ScrollLock on the
 // current keyboard. Only Shift, Lock and Control have fixed bits; the others follow the modifier map.
-class X11ModifierMasks {
+class X11ModifierMasks
+{
 public:
     // Alt on Mod1 and Super on Mod4 (the usual map), no NumLock or ScrollLock.
     X11ModifierMasks() = default;

@@ -16,7 +16,8 @@ constexpr uint16_t modifierParts = XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_S
 
 X11ModifierMonitor::X11ModifierMonitor(const X11Connection &x11, QObject *parent)
     : ModifierMonitor(parent)
-    , m_x11(x11) {
+    , m_x11(x11)
+{
     const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(m_x11.connection(), &xcb_xkb_id);
     if (!xkb || !xkb->present)
         return;
@@ -30,7 +31,8 @@ X11ModifierMonitor::X11ModifierMonitor(const X11Connection &x11, QObject *parent
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void X11ModifierMonitor::scheduleReload() {
+void X11ModifierMonitor::scheduleReload()
+{
     // One change of the map arrives as a burst of core and XKB events; read it once.
     if (std::exchange(m_reloadPending, true))
         return;
@@ -40,13 +42,15 @@ void X11ModifierMonitor::scheduleReload() {
     });
 }
 
-void X11ModifierMonitor::reloadMasks() {
+void X11ModifierMonitor::reloadMasks()
+{
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_x11.connection());
     m_masks = X11ModifierMasks::query(m_x11.connection(), symbols);
     xcb_key_symbols_free(symbols);
 }
 
-bool X11ModifierMonitor::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
+bool X11ModifierMonitor::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);

@@ -8,7 +8,8 @@
 
 // The modifier state from XKB state events. The X server sends them to every client that asks, whichever
 // window has the focus, so the state is known while another program is in front.
-class X11ModifierMonitor final : public ModifierMonitor, public QAbstractNativeEventFilter {
+class X11ModifierMonitor final : public ModifierMonitor, public QAbstractNativeEventFilter
+{
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "X11Workspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWindow>
@@ -14,7 +15,8 @@ namespace {
 // ICCCM 4.1.4: the state a client asks for with WM_CHANGE_STATE.
 constexpr uint32_t iconicState = 3;
 
-std::optional<QString> nonEmpty(const QByteArray &bytes) {
+std::optional<QString> nonEmpty(const QByteArray &bytes)
+{
     QString text = QString::fromUtf8(bytes).trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -25,17 +27,21 @@ std::optional<QString> nonEmpty(const QByteArray &bytes) {
 
 X11Workspace::X11Workspace(const X11Connection &x11, QObject *parent)
     : Workspace(parent)
-    , m_x11(x11) {
+    , m_x11(x11)
+{
     xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(m_x11.connection(), &m_ewmh);
     m_hasEwmh = xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr) != 0;
+    refreshDesktopEntries();
 }
 
-X11Workspace::~X11Workspace() {
+X11Workspace::~X11Workspace()
+{
     if (m_hasEwmh)
         xcb_ewmh_connection_wipe(&m_ewmh);
 }
 
-std::optional<RunningApplication> X11Workspace::frontmostApplication() {
+std::optional<RunningApplication> X11Workspace::frontmostApplication()
+{
     if (!m_hasEwmh)
         return std::nullopt;
     xcb_window_t active = XCB_WINDOW_NONE;
@@ -45,12 +51,15 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() {
         return std::nullopt;
     if (isDesktopOrDock(active))
         return std::nullopt;
+    refreshDesktopEntries();
     return describe(active);
 }
 
-void X11Workspace::hide(const RunningApplication &application) {
+void X11Workspace::hide(const RunningApplication &application)
+{
     if (!m_hasEwmh || application.isCurrentApplication)
         return;
+    refreshDesktopEntries();
     xcb_ewmh_get_windows_reply_t clients{};
     if (!xcb_ewmh_get_client_list_reply(&m_ewmh, xcb_ewmh_get_client_list(&m_ewmh, m_x11.screenNumber()),
                                         &clients, nullptr))
@@ -76,7 +85,8 @@ void X11Workspace::hide(const RunningApplication &application) {
     xcb_flush(m_x11.connection());
 }
 
-RunningApplication X11Workspace::describe(xcb_window_t window) {
+RunningApplication X11Workspace::describe(xcb_window_t window)
+{
     RunningApplication application;
     application.window = window;
     uint32_t pid = 0;
@@ -86,22 +96,13 @@ RunningApplication X11Workspace::describe(xcb_window_t window) {
         isOwnWindow(window) ||
         (application.processIdentifier == QCoreApplication::applicationPid() && isOnThisMachine(window));
 
-    const auto fromDesktopId = [&](const QString &id) {
-        QString plain = id;
-        if (plain.endsWith(".desktop"_L1))
-            plain.chop(8);
-        application.bundleIdentifier = plain;
-        if (const auto entry = m_desktopEntries.findById(plain); entry && !entry->name.isEmpty())
-            application.localizedName = entry->name;
-    };
     const xcb_atom_t utf8 = m_ewmh.UTF8_STRING;
-    if (const auto id = nonEmpty(m_x11.byteProperty(window, m_x11.atom("_GTK_APPLICATION_ID"), utf8))) {
-        fromDesktopId(*id);
-        return application;
-    }
-    if (const auto id = nonEmpty(m_x11.byteProperty(window, m_x11.atom("_KDE_NET_WM_DESKTOP_FILE"), utf8))) {
-        fromDesktopId(*id);
-        return application;
+    for (const char *property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        if (const auto id = nonEmpty(m_x11.byteProperty(window, m_x11.atom(property), utf8))) {
+            application.bundleIdentifier = *id;
+            nameByDesktopEntry(application, m_desktopEntries.findByDesktopId(*id));
+            return application;
+        }
     }
     xcb_icccm_get_wm_class_reply_t windowClass{};
     if (!xcb_icccm_get_wm_class_reply(m_x11.connection(), xcb_icccm_get_wm_class(m_x11.connection(), window),
@@ -110,19 +111,40 @@ RunningApplication X11Workspace::describe(xcb_window_t window) {
     const QString instance = QString::fromLocal8Bit(windowClass.instance_name);
     const QString className = QString::fromLocal8Bit(windowClass.class_name);
     xcb_icccm_get_wm_class_reply_wipe(&windowClass);
-    if (const auto entry = m_desktopEntries.findByWindowClass(instance, className)) {
-        application.bundleIdentifier = entry->id;
-        if (!entry->name.isEmpty())
-            application.localizedName = entry->name;
-    } else if (!className.isEmpty()) {
+    if (!className.isEmpty())
         application.bundleIdentifier = className;
-    } else if (!instance.isEmpty()) {
+    else if (!instance.isEmpty())
         application.bundleIdentifier = instance;
-    }
+    nameByDesktopEntry(application, m_desktopEntries.findByWindowClass(instance, className));
     return application;
 }
 
-bool X11Workspace::isDesktopOrDock(xcb_window_t window) {
+void X11Workspace::nameByDesktopEntry(RunningApplication &application,
+                                      const std::optional<DesktopEntry> &entry)
+{
+    if (!entry)
+        return;
+    if (const auto id = entry->desktopFileId())
+        application.bundleIdentifier = *id;
+    if (const auto name = entry->localizedValue(u"Name"_s); name && !name->isEmpty())
+        application.localizedName = *name;
+}
+
+void X11Workspace::refreshDesktopEntries()
+{
+    QList<QDateTime> stamps;
+    for (const QString &directory : DesktopEntry::applicationDirectories())
+        stamps.append(QFileInfo(directory).lastModified());
+    if (stamps == m_desktopEntryStamps)
+        return;
+    if (m_hasReadDesktopEntries)
+        m_desktopEntries.reload();
+    m_hasReadDesktopEntries = true;
+    m_desktopEntryStamps = stamps;
+}
+
+bool X11Workspace::isDesktopOrDock(xcb_window_t window)
+{
     xcb_ewmh_get_atoms_reply_t types{};
     if (!xcb_ewmh_get_wm_window_type_reply(&m_ewmh, xcb_ewmh_get_wm_window_type(&m_ewmh, window), &types,
                                            nullptr))
@@ -137,7 +159,8 @@ bool X11Workspace::isDesktopOrDock(xcb_window_t window) {
     return found;
 }
 
-bool X11Workspace::isOwnWindow(xcb_window_t window) const {
+bool X11Workspace::isOwnWindow(xcb_window_t window) const
+{
     const QWindowList windows = QGuiApplication::allWindows();
     for (const QWindow *own : windows) {
         // winId() would create a native window for one that has none yet.
@@ -147,7 +170,8 @@ bool X11Workspace::isOwnWindow(xcb_window_t window) const {
     return false;
 }
 
-bool X11Workspace::isOnThisMachine(xcb_window_t window) {
+bool X11Workspace::isOnThisMachine(xcb_window_t window)
+{
     xcb_icccm_get_text_property_reply_t machine{};
     if (!xcb_icccm_get_wm_client_machine_reply(m_x11.connection(),
                                                xcb_icccm_get_wm_client_machine(m_x11.connection(), window),
@@ -158,7 +182,8 @@ bool X11Workspace::isOnThisMachine(xcb_window_t window) {
     return host.isEmpty() || host == QSysInfo::machineHostName();
 }
 
-void X11Workspace::iconify(xcb_window_t window) {
+void X11Workspace::iconify(xcb_window_t window)
+{
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

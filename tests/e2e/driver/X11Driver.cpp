@@ -30,35 +30,42 @@ namespace {
 
 QElapsedTimer g_clock;
 
-void say(const QString &line) {
+void say(const QString &line)
+{
     const QByteArray bytes = QByteArray::number(g_clock.elapsed()) + ' ' + line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
-class PrintingSink final : public LogSink {
+class PrintingSink final : public LogSink
+{
 public:
-    void write(Level, const QString &category, const QString &message) override {
+    void write(Level, const QString &category, const QString &message) override
+    {
         say(u"log "_s + category + u' ' + message);
     }
 };
 
-class PrintingSoundPlayer final : public SoundPlayer {
+class PrintingSoundPlayer final : public SoundPlayer
+{
 public:
     void play(const QString &name) override { say(u"sound "_s + name); }
 };
 
-class PrintingNotifier final : public Notifier {
+class PrintingNotifier final : public Notifier
+{
 public:
     void requestPermissionIfNeeded() override {}
-    void notify(const QString &title, const QString &body, const QString &identifier) override {
+    void notify(const QString &title, const QString &body, const QString &identifier) override
+    {
         say(u"notify "_s + title + u'|' + body + u'|' + identifier);
     }
 };
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     g_clock.start();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
