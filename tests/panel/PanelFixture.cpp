@@ -24,9 +24,15 @@ PanelFixture::PanelFixture(const QString &taskSpec)
         setTasks(taskSpec);
 }
 
-void PanelFixture::setTasks(const QString &spec) { m_store->setTasks(TaskFixture::parse(spec)); }
+void PanelFixture::setTasks(const QString &spec)
+{
+    m_store->setTasks(TaskFixture::parse(spec));
+}
 
-QString PanelFixture::describeTasks() const { return TaskFixture::describe(m_store->tasks()); }
+QString PanelFixture::describeTasks() const
+{
+    return TaskFixture::describe(m_store->tasks());
+}
 
 QImage PanelFixture::render(QWidget *widget, const QColor &desktop)
 {

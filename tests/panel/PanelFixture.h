@@ -16,7 +16,8 @@ class QWidget;
 
 // A store on fakes for the panel's tests (storage, keyring, clock at local noon of a known day, AI client,
 // notifications, sounds), without a saved state or an inbox, and with every animation off.
-class PanelFixture {
+class PanelFixture
+{
 public:
     explicit PanelFixture(const QString &taskSpec = QString());
 

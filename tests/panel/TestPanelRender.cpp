@@ -36,7 +36,9 @@ void TestPanelRender::initTestCase()
 
 TaskList TestPanelRender::realisticTasks(const QDateTime &now)
 {
-    auto make = [&now](const QString &title) { return TaskItem::make(title, now.addSecs(-3600)); };
+    auto make = [&now](const QString &title) {
+        return TaskItem::make(title, now.addSecs(-3600));
+    };
     TaskList tasks;
     TaskItem notes = make(u"リリースノートの下書きを書く"_s);
     notes.isExpanded = true;
@@ -79,7 +81,8 @@ void TestPanelRender::realisticList()
     fixture->startPomodoro();
     fixture->setRemainingSeconds(18 * 60 + 42);
     fixture->flashStatus(u"優先順に整列しました"_s);
-    PanelController controller(&fixture.store(), [] {}, [] {});
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
 
@@ -98,7 +101,8 @@ void TestPanelRender::nowOnly()
     fixture->setTasks(realisticTasks(fixture.clock.now()));
     fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     fixture->setIsTodoListHidden(true);
-    PanelController controller(&fixture.store(), [] {}, [] {});
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
     QCOMPARE(controller.panel()->height(), 268);
@@ -108,7 +112,8 @@ void TestPanelRender::nowOnly()
 void TestPanelRender::emptyList()
 {
     PanelFixture fixture;
-    PanelController controller(&fixture.store(), [] {}, [] {});
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
     save(controller.panel(), u"panel-empty.png"_s);
