@@ -70,6 +70,9 @@ std::function<void()> queuedAction(AppDelegate *delegate, Member member)
 AppDelegate::AppDelegate(const QStringList &arguments, QObject *parent)
     : QObject(parent)
 {
+    // An accessory application: closing the panel or any other window never ends it, only quit does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
     m_sound = PlatformFactory::createSoundPlayer();
     m_panelHints = std::make_unique<X11PanelWindowHints>();
     m_hotKeyService = WindowSystem::createHotKeyService(DebugLog::sink(), this);

@@ -93,8 +93,6 @@ int runApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
-    // An accessory application: closing the panel or a window never ends it, only quit does.
-    application.setQuitOnLastWindowClosed(false);
 
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
