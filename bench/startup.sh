@@ -20,7 +20,10 @@ measure() {
   local name=$1
   shift
   local ms
-  ms=$("$probe" "$name" /usr/bin/time -f %M -o "$work/rss" "$@")
+  if ! ms=$("$probe" "$name" /usr/bin/time -f %M -o "$work/rss" "$@" 2>"$work/stderr"); then
+    cat "$work/stderr" >&2
+    return 1
+  fi
   echo "$ms $(tail -n1 "$work/rss")"
 }
 
