@@ -2,12 +2,15 @@
 
 #include "AppNotifier.h"
 #include "DebugLog.h"
+#include "DesktopEntry.h"
 #include "InboxFile.h"
 #include "InboxWatcher.h"
 #include "JsonValues.h"
 #include "KeychainSecureStore.h"
+#include "LoginItemService.h"
 #include "Notifier.h"
 #include "OpenRouterTaskSorter.h"
+#include "PlatformFactory.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
 #include "SoundPlayer.h"
@@ -15,11 +18,13 @@
 #include "TaskOrdering.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +63,9 @@ FocusStore::FocusStore(bool loadSavedState, bool monitorInbox, FocusStoreService
     , m_storage(services.storage)
     , m_secureStore(services.secureStore)
     , m_clock(services.clock)
+    , m_loginItems(services.loginItems ? services.loginItems : &LoginItemService::shared())
+    , m_sound(services.sound)
+    , m_notifier(services.notifier)
     , m_ai(services.ai)
     , m_blockedApps(defaultBlockedApps())
     , m_persistenceEnabled(loadSavedState)
@@ -968,15 +976,33 @@ void FocusStore::setInboxItems(const QList<InboxItem> &items) {
 }
 
 // =====================================================================================================
+// Sounds and notifications
+// =====================================================================================================
+
+SoundPlayer &FocusStore::sound() {
+    // Made on first use, so that a store that never plays a sound never opens the sound system.
+    if (!m_sound) {
+        m_ownedSound = PlatformFactory::createSoundPlayer();
+        m_sound = m_ownedSound.get();
+    }
+    return *m_sound;
+}
+
+Notifier &FocusStore::notifier() {
+    return m_notifier ? *m_notifier : AppNotifier::shared();
+}
+
+// =====================================================================================================
 // Login item
 // =====================================================================================================
 
 void FocusStore::setLaunchAtLogin(bool enabled) {
-    const bool changed = m_launchAtLogin != enabled;
+    const bool old = m_launchAtLogin;
     m_launchAtLogin = enabled;
     publish(&FocusStore::launchAtLoginChanged);
-    if (changed && !m_isRestoringState)
-        save();
+    // Only the user's own switching acts on the session; the store's mirroring of the session does not.
+    if (!m_isRestoringState && enabled != old)
+        applyLaunchAtLoginPreference();
 }
 
 void FocusStore::setLoginItemStatus(const QString &status) {
@@ -984,7 +1010,30 @@ void FocusStore::setLoginItemStatus(const QString &status) {
 }
 
 bool FocusStore::launchAtLoginFromSystem() const {
-    return false;
+    return m_loginItems->status() == LoginItemStatus::enabled;
+}
+
+void FocusStore::applyLaunchAtLoginPreference() {
+    if (const std::optional<QString> failure = LoginItemService::setEnabled(*m_loginItems, m_launchAtLogin)) {
+        setLoginItemStatus(u"ログイン起動: "_s + *failure);
+        const bool wasRestoring = std::exchange(m_isRestoringState, true);
+        setLaunchAtLogin(launchAtLoginFromSystem());
+        m_isRestoringState = wasRestoring;
+        save();
+        return;
+    }
+    const QString word = LoginItemService::statusWord(m_loginItems->status());
+    setLoginItemStatus(m_launchAtLogin ? u"ログイン時に起動します（"_s + word + u"）"_s
+                                       : u"ログイン起動をオフにしました"_s);
+    DebugLog::store().info(u"launchAtLogin="_s + boolText(m_launchAtLogin) + u" status="_s + word);
+    save();
+}
+
+void FocusStore::refreshLoginItemStatus() {
+    const bool wasRestoring = std::exchange(m_isRestoringState, true);
+    setLaunchAtLogin(launchAtLoginFromSystem());
+    m_isRestoringState = wasRestoring;
+    setLoginItemStatus(u"状態: "_s + LoginItemService::statusWord(m_loginItems->status()));
 }
 
 // =====================================================================================================
@@ -993,6 +1042,32 @@ bool FocusStore::launchAtLoginFromSystem() const {
 
 void FocusStore::setBlockedApps(const BlockedAppList &apps) {
     assign(m_blockedApps, apps, &FocusStore::blockedAppsChanged, true);
+}
+
+void FocusStore::addBlockedApp(const QUrl &url) {
+    if (!url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    const QString fileName = QFileInfo(path).completeBaseName();
+    QString name = fileName;
+    std::optional<QString> desktopFileId;
+    if (const std::optional<DesktopEntry> entry = DesktopEntry::load(path)) {
+        name = entry->localizedValue(u"Name"_s).value_or(fileName);
+        desktopFileId = entry->desktopFileId();
+    }
+    const QString id = desktopFileId.value_or(path);
+    const auto listed = [&](const BlockedApp &app) { return app.id == id; };
+    if (std::any_of(m_blockedApps.cbegin(), m_blockedApps.cend(), listed))
+        return;
+    BlockedAppList apps = m_blockedApps;
+    apps.append(BlockedApp{id, name, desktopFileId, path});
+    setBlockedApps(apps);
+}
+
+void FocusStore::removeBlockedApp(const BlockedApp &app) {
+    BlockedAppList apps = m_blockedApps;
+    apps.removeIf([&](const BlockedApp &listed) { return listed.id == app.id; });
+    setBlockedApps(apps);
 }
 
 // =====================================================================================================
@@ -1062,8 +1137,6 @@ QString seconds(int value)
 
 void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services)
 {
-    m_sound = services.sound;
-    m_notifier = services.notifier ? services.notifier : &AppNotifier::shared();
     m_inboxWatcher = new InboxWatcher(
         services.inboxDirectory.isEmpty() ? InboxWatcher::inboxDirectory() : services.inboxDirectory, this);
 }
@@ -1186,8 +1259,8 @@ void FocusStore::maybeFireSprintNudge()
             body = u"クローズできるところまで。できなくてもOK、区切ろう。"_s;
         }
         flashStatus(title + u" — "_s + body);
-        playSound(u"Tink"_s);
-        m_notifier->notify(u"🍅 "_s + title, body, u"kestrane.sprint."_s + QString::number(milestone));
+        sound().play(u"Tink"_s);
+        notifier().notify(u"🍅 "_s + title, body, u"kestrane.sprint."_s + QString::number(milestone));
         DebugLog::timer().info(u"sprint nudge at "_s + seconds(milestone));
     }
 }
@@ -1196,13 +1269,13 @@ void FocusStore::handlePhaseComplete()
 {
     const PomodoroPhase ended = m_timerPhase;
     pauseTimer();
-    playSound(u"Glass"_s);
+    sound().play(u"Glass"_s);
     m_firedSprintMilestones.clear();
 
     const std::optional<TaskItem> task = activeTask();
     if (ended == PomodoroPhase::work) {
         const QString breakMinutes = QString::number(m_breakDurationMinutes);
-        m_notifier->notify(u"🍅 作業完了"_s,
+        notifier().notify(u"🍅 作業完了"_s,
                            u"「"_s + (task ? task->title : u"フォーカス"_s) + u"」— "_s + breakMinutes +
                                u"分休憩に入ります"_s,
                            u"kestrane.pomodoro.work-done"_s);
@@ -1216,7 +1289,7 @@ void FocusStore::handlePhaseComplete()
     const QString body = openTaskCount() == 0
                              ? u"次のフォーカスを始めましょう"_s
                              : u"次の一手: "_s + (task ? task->title : u"タスクを選んでください"_s);
-    m_notifier->notify(u"☕️ 休憩終了"_s, body, u"kestrane.pomodoro.break-done"_s);
+    notifier().notify(u"☕️ 休憩終了"_s, body, u"kestrane.pomodoro.break-done"_s);
     setTimerPhase(PomodoroPhase::work);
     setRemainingSeconds(m_workDurationMinutes * 60);
     flashStatus(u"休憩完了！次のポモドーロをどうぞ"_s);
@@ -1251,12 +1324,6 @@ void FocusStore::startBreakSession()
     DebugLog::timer().info(u"manual break "_s + seconds(phaseDurationSeconds()));
 }
 
-void FocusStore::playSound(const QString &name)
-{
-    if (m_sound)
-        m_sound->play(name);
-}
-
 // =====================================================================================================
 // Inbox: rescan, approve and dismiss
 // =====================================================================================================
@@ -1289,7 +1356,7 @@ void FocusStore::reloadInbox(bool notifyNewItems)
     DebugLog::store().info(u"inbox reloaded items="_s + QString::number(items.size()) + u" new="_s +
                            QString::number(newItems.size()));
     if (notifyNewItems && !newItems.isEmpty())
-        m_notifier->notify(u"📥 TODO候補が"_s + QString::number(newItems.size()) + u"件届きました"_s,
+        notifier().notify(u"📥 TODO候補が"_s + QString::number(newItems.size()) + u"件届きました"_s,
                            newItems.first().text, u"kestrane.inbox.arrival"_s);
 }
 
@@ -1339,6 +1406,10 @@ void FocusStore::dismissAllInboxItems()
         removeInboxFile(item);
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件を削除しました"_s);
 }
+
+// =====================================================================================================
+// AI help: requests, proposals, the priority sort, the split and the key import
+// =====================================================================================================
 
 void FocusStore::startAutoSortAfterAdding() {
     prioritizeTasksWithLLM();

@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class InboxWatcher;
@@ -286,6 +288,20 @@ public:
     void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
+    // ---- Login item and blocked applications ----------------------------------------------------------
+
+    // Applies launchAtLogin to the desktop session and reports the outcome in loginItemStatus; on failure
+    // the switch falls back to what the session reports. Saves.
+    void applyLaunchAtLoginPreference();
+    // Mirrors the session's registration into launchAtLogin and loginItemStatus; registers nothing and
+    // saves nothing.
+    void refreshLoginItemStatus();
+    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
+    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
+    // application already listed under that id is left as it is.
+    void addBlockedApp(const QUrl &url);
+    // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
+    void removeBlockedApp(const BlockedApp &app);
     // ---- Pomodoro countdown ---------------------------------------------------------------------------
     // A work phase and a short break. A work phase that runs out starts the break by itself; a break that
     // runs out leaves a full, stopped work phase for the user to start.
@@ -444,6 +460,13 @@ private:
     StateStorage *m_storage = nullptr;
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
+    LoginItemBackend *m_loginItems = nullptr;
+    SoundPlayer *m_sound = nullptr;
+    std::unique_ptr<SoundPlayer> m_ownedSound;
+    Notifier *m_notifier = nullptr;
+    // The collaborators made or fetched on first use.
+    SoundPlayer &sound();
+    Notifier &notifier();
     AITaskClient *m_ai = nullptr;
 
     // Fields, in the order of the store's state
@@ -520,12 +543,9 @@ private:
     void handlePhaseComplete();
     // Stops the countdown and sets up a full, stopped `phase`.
     void setUpFullPhase(PomodoroPhase phase);
-    void playSound(const QString &name);
     void startInboxWatcher();
     void removeInboxFile(const InboxItem &item);
 
-    SoundPlayer *m_sound = nullptr;
-    Notifier *m_notifier = nullptr;
     InboxWatcher *m_inboxWatcher = nullptr;
     // An imported key whose keyring write has not answered yet; its answer decides the import's report.
     std::optional<QString> m_importedKeyAwaitingWrite;

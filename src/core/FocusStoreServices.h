@@ -4,6 +4,7 @@
 
 class AITaskClient;
 class Clock;
+class LoginItemBackend;
 class Notifier;
 class SecureStore;
 class SoundPlayer;
@@ -19,9 +20,11 @@ struct FocusStoreServices
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
-    // The countdown's sounds. Without one the countdown runs silently.
+    // Starting at login; the default is the desktop's autostart entry for this program.
+    LoginItemBackend *loginItems = nullptr;
+    // The named sounds; the default is the desktop's sound theme.
     SoundPlayer *sound = nullptr;
-    // Notifications of phase ends, sprint nudges and inbox arrivals; the default is AppNotifier::shared().
+    // User notifications; the default is the process's notifier (AppNotifier::shared()).
     Notifier *notifier = nullptr;
     // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
     QString inboxDirectory;

@@ -43,28 +43,41 @@ void FreedesktopNotifier::notify(const QString &title, const QString &body, cons
     sendNext();
 }
 
+void FreedesktopNotifier::whenFinished(const QDBusPendingCall &call,
+                                       const std::function<void(const QDBusPendingCall &)> &handler)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [handler](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        handler(*finished);
+    });
+    // Without a bus the call never starts and its watcher would wait for ever; it fails on the next turn of
+    // the event loop instead, as any other failed call does.
+    if (!m_connection.isConnected()) {
+        QMetaObject::invokeMethod(
+            watcher, [watcher] { Q_EMIT watcher->finished(watcher); }, Qt::QueuedConnection);
+    }
+}
+
 void FreedesktopNotifier::queryCapabilities(bool isPermissionRequest)
 {
     m_queryPending = true;
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, isPermissionRequest](QDBusPendingCallWatcher *finished) {
-                finished->deleteLater();
-                const QDBusPendingReply<QStringList> reply = *finished;
-                m_queryPending = false;
-                m_lastQueryFailed = reply.isError();
-                if (reply.isError()) {
-                    m_capabilities.reset();
-                    if (isPermissionRequest)
-                        Q_EMIT permissionFailed(reply.error().message());
-                } else {
-                    m_capabilities = reply.value();
-                    if (isPermissionRequest)
-                        Q_EMIT permissionGranted();
-                }
-                sendNext();
-            });
+    whenFinished(m_connection.asyncCall(call), [this, isPermissionRequest](const QDBusPendingCall &finished) {
+        const QDBusPendingReply<QStringList> reply = finished;
+        m_queryPending = false;
+        m_lastQueryFailed = reply.isError();
+        if (reply.isError()) {
+            m_capabilities.reset();
+            if (isPermissionRequest)
+                Q_EMIT permissionFailed(reply.error().message());
+        } else {
+            m_capabilities = reply.value();
+            if (isPermissionRequest)
+                Q_EMIT permissionGranted();
+        }
+        sendNext();
+    });
 }
 
 void FreedesktopNotifier::sendNext()
@@ -89,22 +102,19 @@ void FreedesktopNotifier::sendNext()
          << -1;
 
     m_sending = true;
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, next](QDBusPendingCallWatcher *finished) {
-                finished->deleteLater();
-                const QDBusPendingReply<uint> reply = *finished;
-                m_sending = false;
-                // After a failure, ask the service afresh before the next notification.
-                m_lastQueryFailed = false;
-                if (reply.isError()) {
-                    Q_EMIT postFailed(reply.error().message());
-                } else {
-                    m_replaceIds.insert(next.identifier, reply.value());
-                    Q_EMIT posted(next.title);
-                }
-                sendNext();
-            });
+    whenFinished(m_connection.asyncCall(call), [this, next](const QDBusPendingCall &finished) {
+        const QDBusPendingReply<uint> reply = finished;
+        m_sending = false;
+        // After a failure, ask the service afresh before the next notification.
+        m_lastQueryFailed = false;
+        if (reply.isError()) {
+            Q_EMIT postFailed(reply.error().message());
+        } else {
+            m_replaceIds.insert(next.identifier, reply.value());
+            Q_EMIT posted(next.title);
+        }
+        sendNext();
+    });
 }
 
 void FreedesktopNotifier::forgetServer()

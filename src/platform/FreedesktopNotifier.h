@@ -7,9 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
-class QDBusPendingCallWatcher;
+class QDBusPendingCall;
 
 // Posts notifications through the desktop's org.freedesktop.Notifications service. Every call is
 // asynchronous, so a slow or missing service never blocks the caller; the outcomes arrive as signals.
@@ -43,6 +44,9 @@ private:
         QString identifier;
     };
 
+    // Calls `handler` with the finished call once the service has answered (or the call failed).
+    void whenFinished(const QDBusPendingCall &call,
+                      const std::function<void(const QDBusPendingCall &)> &handler);
     void queryCapabilities(bool isPermissionRequest);
     void sendNext();
     void forgetServer();

@@ -1,4 +1,5 @@
 #include "CanberraSoundPlayer.h"
+#include "TestEnvironment.h"
 
 #include <QTest>
 
@@ -11,6 +12,9 @@ class TestCanberraSoundPlayer : public QObject
 private Q_SLOTS:
     void playsThemeEvents_data();
     void playsThemeEvents();
+
+private:
+    TestEnvironment m_environment;
 };
 
 void TestCanberraSoundPlayer::playsThemeEvents_data()

@@ -1,6 +1,7 @@
 #include "FakeNotificationServer.h"
 #include "FreedesktopNotifier.h"
 #include "PrivateSessionBus.h"
+#include "TestEnvironment.h"
 
 #include <QDBusServiceWatcher>
 #include <QSignalSpy>
@@ -24,9 +25,11 @@ private Q_SLOTS:
     void escapesBodyOnlyForMarkupServers();
     void missingServiceIsReported();
     void refusedNotificationIsReported();
+    void noBusAtAll();
     void restartedServiceStartsAfresh();
 
 private:
+    TestEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
     QString m_connectionName;
     std::unique_ptr<FakeNotificationServer> m_server;
@@ -170,6 +173,18 @@ void TestFreedesktopNotifier::refusedNotificationIsReported()
     QTRY_COMPARE(postFailed.size(), 1);
     QCOMPARE(postFailed.at(0).at(0).toString(), u"too many notifications"_s);
     QCOMPARE(granted.size(), 1);
+}
+
+void TestFreedesktopNotifier::noBusAtAll()
+{
+    const QString name = u"no-bus"_s;
+    FreedesktopNotifier notifier(QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, name));
+    QSignalSpy permissionFailed(&notifier, &FreedesktopNotifier::permissionFailed);
+    QSignalSpy postFailed(&notifier, &FreedesktopNotifier::postFailed);
+    notifier.notify(u"a"_s, u"b"_s, u"kestrane.inbox.arrival"_s);
+    QTRY_COMPARE(postFailed.size(), 1);
+    QCOMPARE(permissionFailed.size(), 1);
+    QDBusConnection::disconnectFromBus(name);
 }
 
 void TestFreedesktopNotifier::restartedServiceStartsAfresh()
