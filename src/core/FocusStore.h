@@ -34,7 +34,8 @@ class SoundPlayer;
 // Every setter stores the value, writes the whole saved document when the property is saved (also when the
 // value did not change), then emits its NOTIFY signal and storeChanged(). Nothing is written while the
 // saved state is being restored or when the store was made without persistence.
-class FocusStore : public QObject {
+class FocusStore : public QObject
+{
     Q_OBJECT
 
     Q_PROPERTY(TaskList tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
@@ -103,7 +104,8 @@ class FocusStore : public QObject {
 public:
     // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
     // the newest undo step may be offered back.
-    struct DeletionSnapshot {
+    struct DeletionSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
@@ -410,14 +412,16 @@ Q_SIGNALS:
     void inboxItemsChanged();
 
 private:
-    struct TaskSnapshot {
+    struct TaskSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
         friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
     };
 
-    struct HistoryEntry {
+    struct HistoryEntry
+    {
         TaskSnapshot snapshot;
         QString actionName;
     };
@@ -430,6 +434,7 @@ private:
     void publish(void (FocusStore::*changed)());
 
     // Saved state
+    class SaveBatch;
     void load();
     void save();
     void readApiKeyFromKeychain();
@@ -524,6 +529,9 @@ private:
     // so that its bytes are never overwritten.
     bool m_savingBlocked = false;
     bool m_lastSaveFailed = false;
+    // While an operation runs, the saves of its setters are gathered into one write at its end.
+    int m_saveBatchDepth = 0;
+    bool m_saveDeferred = false;
     // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
     quint64 m_historyRevision = 0;
     quint64 m_reorderStartRevision = 0;

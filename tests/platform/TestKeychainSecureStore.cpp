@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 // Runs against the Secret Service of the private session that scripts/headless starts, under a service
 // name of its own; on any other session bus it is skipped, so a developer's keyring is never written.
-class TestKeychainSecureStore : public QObject {
+class TestKeychainSecureStore : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -27,7 +28,8 @@ namespace {
 
 const QString kService = u"app.kestrane.Kestrane.test"_s;
 
-SecureStore::Result wait(const std::function<void(SecureStore::Callback)> &call) {
+SecureStore::Result wait(const std::function<void(SecureStore::Callback)> &call)
+{
     std::optional<SecureStore::Result> result;
     call([&](const SecureStore::Result &answer) { result = answer; });
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
@@ -37,7 +39,8 @@ SecureStore::Result wait(const std::function<void(SecureStore::Callback)> &call)
 
 } // namespace
 
-void TestKeychainSecureStore::initTestCase() {
+void TestKeychainSecureStore::initTestCase()
+{
     if (qgetenv("KESTRANE_HEADLESS") != "1")
         QSKIP("needs the private keyring of scripts/headless");
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
@@ -45,7 +48,8 @@ void TestKeychainSecureStore::initTestCase() {
              "scripts/headless started no Secret Service");
 }
 
-void TestKeychainSecureStore::writeReadDelete() {
+void TestKeychainSecureStore::writeReadDelete()
+{
     KeychainSecureStore keychain(kService, u"roundtrip"_s);
     using Status = SecureStore::Status;
 
@@ -60,7 +64,8 @@ void TestKeychainSecureStore::writeReadDelete() {
     QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, Status::success);
 }
 
-void TestKeychainSecureStore::storeKeepsTheKeyInTheKeychain() {
+void TestKeychainSecureStore::storeKeepsTheKeyInTheKeychain()
+{
     FakeStateStorage storage;
     KeychainSecureStore keychain(kService, QString(FocusStore::apiKeyAccount));
     FocusStoreServices services;

@@ -14,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsStateStorage : public QObject {
+class TestSettingsStateStorage : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,22 +35,26 @@ private:
 namespace {
 
 // The file's mode as the system has it: only the owner may read and write.
-bool isUserOnly(const QString &path) {
+bool isUserOnly(const QString &path)
+{
     namespace fs = std::filesystem;
     return fs::status(path.toStdString()).permissions() == (fs::perms::owner_read | fs::perms::owner_write);
 }
 
-QString settingsFile() {
+QString settingsFile()
+{
     return PlatformInfo::configDirectory() + u"/Kestrane.conf"_s;
 }
 
 } // namespace
 
-void TestSettingsStateStorage::init() {
+void TestSettingsStateStorage::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
 }
 
-void TestSettingsStateStorage::bytesRoundTrip_data() {
+void TestSettingsStateStorage::bytesRoundTrip_data()
+{
     QTest::addColumn<QByteArray>("bytes");
 
     addDataRow("JSON with Japanese text", QByteArray(R"({"tasks":[{"title":"今週の軸 🍅"}]})"));
@@ -57,7 +62,8 @@ void TestSettingsStateStorage::bytesRoundTrip_data() {
     addDataRow("empty", QByteArray(""));
 }
 
-void TestSettingsStateStorage::bytesRoundTrip() {
+void TestSettingsStateStorage::bytesRoundTrip()
+{
     QFETCH(QByteArray, bytes);
     {
         SettingsStateStorage storage;
@@ -69,7 +75,8 @@ void TestSettingsStateStorage::bytesRoundTrip() {
     QCOMPARE(reopened.value(u"missing"_s), std::nullopt);
 }
 
-void TestSettingsStateStorage::fileIsReadableByTheUserOnly() {
+void TestSettingsStateStorage::fileIsReadableByTheUserOnly()
+{
     SettingsStateStorage storage;
     QVERIFY(storage.setValue(u"k"_s, "1"));
     QVERIFY(isUserOnly(settingsFile()));
@@ -81,7 +88,8 @@ void TestSettingsStateStorage::fileIsReadableByTheUserOnly() {
     QVERIFY(isUserOnly(settingsFile()));
 }
 
-void TestSettingsStateStorage::booleanIsReadAfresh() {
+void TestSettingsStateStorage::booleanIsReadAfresh()
+{
     SettingsStateStorage storage;
     QVERIFY(!storage.boolValue(u"Kestrane.DebugVerbose"_s, false));
     {
@@ -91,7 +99,8 @@ void TestSettingsStateStorage::booleanIsReadAfresh() {
     QVERIFY(storage.boolValue(u"Kestrane.DebugVerbose"_s, false));
 }
 
-void TestSettingsStateStorage::setAsideKeepsTheBytesNextToTheFile() {
+void TestSettingsStateStorage::setAsideKeepsTheBytesNextToTheFile()
+{
     SettingsStateStorage storage;
     const QDateTime when(QDate(2024, 5, 10), QTime(9, 30, 5), Qt::UTC);
     const QByteArray bytes(R"({"apiKeyOverride":"sk-old"})");
@@ -108,7 +117,8 @@ void TestSettingsStateStorage::setAsideKeepsTheBytesNextToTheFile() {
     QVERIFY(isUserOnly(first));
 }
 
-void TestSettingsStateStorage::setAsideFailureIsReported() {
+void TestSettingsStateStorage::setAsideFailureIsReported()
+{
     // A plain file where the folder should be: nothing can be created beneath it.
     const QString blocker = m_environment->root() + u"/blocker"_s;
     QFile file(blocker);
@@ -120,7 +130,8 @@ void TestSettingsStateStorage::setAsideFailureIsReported() {
     QVERIFY(!storage.setValue(u"k"_s, "1"));
 }
 
-void TestSettingsStateStorage::storeWritesNothingUntilTheFirstChange() {
+void TestSettingsStateStorage::storeWritesNothingUntilTheFirstChange()
+{
     FakeSecureStore keychain;
     FocusStoreServices services;
     services.secureStore = &keychain;
