@@ -183,6 +183,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     focusGuardController();
     reorderKeyController();
+    m_store->refreshLoginItemStatus();
     m_store->exitGhostMode();
     panelController()->showAndPin();
     activateApplication();
