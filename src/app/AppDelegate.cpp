@@ -102,7 +102,7 @@ bool AppDelegate::isMarketingDemo(const QStringList &arguments)
 {
     if (arguments.contains(demoFlag))
         return true;
-    return qEnvironmentVariableIsSet("KESTRANE_MARKETING_DEMO") && qgetenv("KESTRANE_MARKETING_DEMO") == "1";
+    return qgetenv("KESTRANE_MARKETING_DEMO") == "1";
 }
 
 void AppDelegate::fillDemoContent(const QStringList &arguments)
@@ -188,11 +188,7 @@ void AppDelegate::applicationDidFinishLaunching()
     panelController()->showAndPin();
     activateApplication();
 
-    int open = 0;
-    const TaskList topLevel = m_store->topLevelTasks();
-    for (const TaskItem &task : topLevel)
-        open += !task.isDone && !task.isDeferred ? 1 : 0;
-    DebugLog::app().info(u"ready open="_s + QString::number(open) + u" todayDone="_s +
+    DebugLog::app().info(u"ready open="_s + QString::number(m_store->openTaskCount()) + u" todayDone="_s +
                          QString::number(m_store->completedTodayCount()));
 }
 
