@@ -5,7 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(u"Bare Window"_s);

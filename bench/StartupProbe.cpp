@@ -18,7 +18,8 @@
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -26,7 +27,8 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
     return result;
 }
 
-std::string windowName(xcb_connection_t *connection, xcb_window_t window) {
+std::string windowName(xcb_connection_t *connection, xcb_window_t window)
+{
     xcb_icccm_get_text_property_reply_t text;
     if (!xcb_icccm_get_wm_name_reply(connection, xcb_icccm_get_wm_name(connection, window), &text, nullptr))
         return {};
@@ -35,7 +37,8 @@ std::string windowName(xcb_connection_t *connection, xcb_window_t window) {
     return name;
 }
 
-bool isViewable(xcb_connection_t *connection, xcb_window_t window) {
+bool isViewable(xcb_connection_t *connection, xcb_window_t window)
+{
     xcb_get_window_attributes_reply_t *attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -45,7 +48,8 @@ bool isViewable(xcb_connection_t *connection, xcb_window_t window) {
 
 // Depth-first over the whole tree: a window manager puts client windows inside its frames.
 std::optional<xcb_window_t> findMapped(xcb_connection_t *connection, xcb_window_t parent,
-                                       const std::string &name) {
+                                       const std::string &name)
+{
     xcb_query_tree_reply_t *tree =
         xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
     if (!tree)
@@ -62,7 +66,8 @@ std::optional<xcb_window_t> findMapped(xcb_connection_t *connection, xcb_window_
     return std::nullopt;
 }
 
-pid_t windowPid(xcb_connection_t *connection, xcb_window_t window) {
+pid_t windowPid(xcb_connection_t *connection, xcb_window_t window)
+{
     const xcb_atom_t netWmPid = atom(connection, "_NET_WM_PID");
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
@@ -75,7 +80,8 @@ pid_t windowPid(xcb_connection_t *connection, xcb_window_t window) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: startup_probe WINDOW-NAME PROGRAM [ARGS...]\n");
         return 2;

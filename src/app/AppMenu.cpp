@@ -12,14 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void addEntry(QMenu *menu, const QString &title, const QKeySequence &shortcut, MenuActions::Slot slot) {
+void addEntry(QMenu *menu, const QString &title, const QKeySequence &shortcut, MenuActions::Slot slot)
+{
     auto *item = menu->addAction(title);
     item->setShortcut(shortcut);
     MenuActions::shared().bind(item, slot);
 }
 
 // Only real windows carry the shortcuts: popups, tooltips and menus show their actions as entries.
-bool carriesShortcuts(const QWidget *widget) {
+bool carriesShortcuts(const QWidget *widget)
+{
     if (!widget->isWindow() || qobject_cast<const QMenu *>(widget))
         return false;
     switch (widget->windowType()) {
@@ -34,11 +36,13 @@ bool carriesShortcuts(const QWidget *widget) {
     }
 }
 
-class MenuInstaller : public QObject {
+class MenuInstaller : public QObject
+{
 public:
     explicit MenuInstaller(QMenu *menu)
         : QObject(menu)
-        , m_menu(menu) {
+        , m_menu(menu)
+    {
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows)
             attach(window);
@@ -46,14 +50,16 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
         if (event->type() == QEvent::Show && watched->isWidgetType())
             attach(static_cast<QWidget *>(watched));
         return false;
     }
 
 private:
-    void attach(QWidget *window) const {
+    void attach(QWidget *window) const
+    {
         if (!carriesShortcuts(window))
             return;
         const auto submenus = m_menu->actions();
@@ -78,7 +84,8 @@ namespace AppMenu {
 QMenu *make(std::function<void()> showPanel, std::function<void()> showSettings,
             std::function<void()> showAIChat, std::function<void()> hidePanel, std::function<void()> undo,
             std::function<void()> redo, std::function<bool()> canUndo, std::function<bool()> canRedo,
-            std::function<void()> quit) {
+            std::function<void()> quit)
+{
     MenuActions &actions = MenuActions::shared();
     actions.onShowPanel = std::move(showPanel);
     actions.onShowSettings = std::move(showSettings);
@@ -113,7 +120,8 @@ QMenu *make(std::function<void()> showPanel, std::function<void()> showSettings,
     return mainMenu;
 }
 
-void install(QMenu *menu) {
+void install(QMenu *menu)
+{
     new MenuInstaller(menu);
 }
 

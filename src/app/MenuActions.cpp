@@ -4,24 +4,28 @@
 
 namespace {
 
-void call(const std::function<void()> &action) {
+void call(const std::function<void()> &action)
+{
     if (action)
         action();
 }
 
-bool ask(const std::function<bool()> &question) {
+bool ask(const std::function<bool()> &question)
+{
     return question && question();
 }
 
 } // namespace
 
-MenuActions &MenuActions::shared() {
+MenuActions &MenuActions::shared()
+{
     // Lives for the process, like the menus that point at it.
     static MenuActions *instance = new MenuActions;
     return *instance;
 }
 
-bool MenuActions::validateMenuItem(const QAction *item) const {
+bool MenuActions::validateMenuItem(const QAction *item) const
+{
     for (const Binding &binding : m_bindings) {
         if (binding.item != item)
             continue;
@@ -34,7 +38,8 @@ bool MenuActions::validateMenuItem(const QAction *item) const {
     return true;
 }
 
-void MenuActions::bind(QAction *item, Slot slot) {
+void MenuActions::bind(QAction *item, Slot slot)
+{
     m_bindings.append({item, slot});
     connect(item, &QAction::triggered, this, slot);
     connect(item, &QObject::destroyed, this, [this, item] {
@@ -43,29 +48,37 @@ void MenuActions::bind(QAction *item, Slot slot) {
     item->setEnabled(validateMenuItem(item));
 }
 
-void MenuActions::showPanelAction() {
+void MenuActions::showPanelAction()
+{
     call(onShowPanel);
 }
-void MenuActions::hidePanelAction() {
+void MenuActions::hidePanelAction()
+{
     call(onHidePanel);
 }
-void MenuActions::showSettingsAction() {
+void MenuActions::showSettingsAction()
+{
     call(onShowSettings);
 }
-void MenuActions::showAIChatAction() {
+void MenuActions::showAIChatAction()
+{
     call(onShowAIChat);
 }
-void MenuActions::undoAction() {
+void MenuActions::undoAction()
+{
     call(onUndo);
 }
-void MenuActions::redoAction() {
+void MenuActions::redoAction()
+{
     call(onRedo);
 }
-void MenuActions::quitAction() {
+void MenuActions::quitAction()
+{
     call(onQuit);
 }
 
-void MenuActions::revalidate() {
+void MenuActions::revalidate()
+{
     for (const Binding &binding : std::as_const(m_bindings))
         binding.item->setEnabled(validateMenuItem(binding.item));
 }

@@ -8,7 +8,8 @@ class QAction;
 // The one target of every main-menu entry. It forwards each entry to the action the delegate supplied and
 // decides whether undo and redo are enabled. Qt has no menu validation pass of its own, so the entries are
 // re-validated whenever the menu opens and whenever the caller says the state changed (revalidate()).
-class MenuActions : public QObject {
+class MenuActions : public QObject
+{
     Q_OBJECT
 
 public:
@@ -49,7 +50,8 @@ public Q_SLOTS:
 private:
     MenuActions() = default;
 
-    struct Binding {
+    struct Binding
+    {
         QAction *item;
         Slot slot;
     };
