@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class InboxWatcher;
@@ -32,7 +34,8 @@ class SoundPlayer;
 // Every setter stores the value, writes the whole saved document when the property is saved (also when the
 // value did not change), then emits its NOTIFY signal and storeChanged(). Nothing is written while the
 // saved state is being restored or when the store was made without persistence.
-class FocusStore : public QObject {
+class FocusStore : public QObject
+{
     Q_OBJECT
 
     Q_PROPERTY(TaskList tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
@@ -101,7 +104,8 @@ class FocusStore : public QObject {
 public:
     // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
     // the newest undo step may be offered back.
-    struct DeletionSnapshot {
+    struct DeletionSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
@@ -286,6 +290,20 @@ public:
     void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
+    // ---- Login item and blocked applications ----------------------------------------------------------
+
+    // Applies launchAtLogin to the desktop session and reports the outcome in loginItemStatus; on failure
+    // the switch falls back to what the session reports. Saves.
+    void applyLaunchAtLoginPreference();
+    // Mirrors the session's registration into launchAtLogin and loginItemStatus; registers nothing and
+    // saves nothing.
+    void refreshLoginItemStatus();
+    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
+    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
+    // application already listed under that id is left as it is.
+    void addBlockedApp(const QUrl &url);
+    // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
+    void removeBlockedApp(const BlockedApp &app);
     // ---- Pomodoro countdown ---------------------------------------------------------------------------
     // A work phase and a short break. A work phase that runs out starts the break by itself; a break that
     // runs out leaves a full, stopped work phase for the user to start.
@@ -394,14 +412,16 @@ Q_SIGNALS:
     void inboxItemsChanged();
 
 private:
-    struct TaskSnapshot {
+    struct TaskSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
         friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
     };
 
-    struct HistoryEntry {
+    struct HistoryEntry
+    {
         TaskSnapshot snapshot;
         QString actionName;
     };
@@ -414,6 +434,7 @@ private:
     void publish(void (FocusStore::*changed)());
 
     // Saved state
+    class SaveBatch;
     void load();
     void save();
     void readApiKeyFromKeychain();
@@ -444,6 +465,13 @@ private:
     StateStorage *m_storage = nullptr;
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
+    LoginItemBackend *m_loginItems = nullptr;
+    SoundPlayer *m_sound = nullptr;
+    std::unique_ptr<SoundPlayer> m_ownedSound;
+    Notifier *m_notifier = nullptr;
+    // The collaborators made or fetched on first use.
+    SoundPlayer &sound();
+    Notifier &notifier();
     AITaskClient *m_ai = nullptr;
 
     // Fields, in the order of the store's state
@@ -501,6 +529,9 @@ private:
     // so that its bytes are never overwritten.
     bool m_savingBlocked = false;
     bool m_lastSaveFailed = false;
+    // While an operation runs, the saves of its setters are gathered into one write at its end.
+    int m_saveBatchDepth = 0;
+    bool m_saveDeferred = false;
     // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
     quint64 m_historyRevision = 0;
     quint64 m_reorderStartRevision = 0;
@@ -520,12 +551,9 @@ private:
     void handlePhaseComplete();
     // Stops the countdown and sets up a full, stopped `phase`.
     void setUpFullPhase(PomodoroPhase phase);
-    void playSound(const QString &name);
     void startInboxWatcher();
     void removeInboxFile(const InboxItem &item);
 
-    SoundPlayer *m_sound = nullptr;
-    Notifier *m_notifier = nullptr;
     InboxWatcher *m_inboxWatcher = nullptr;
     // An imported key whose keyring write has not answered yet; its answer decides the import's report.
     std::optional<QString> m_importedKeyAwaitingWrite;
