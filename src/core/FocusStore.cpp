@@ -630,7 +630,7 @@ void FocusStore::requestTodoInput()
     setComposerFocusToken(m_composerFocusToken + 1);
 }
 
-void FocusStore::beginAddSubtask(const TaskItem &task)
+void FocusStore::beginAddSubtask(TaskItem task)
 {
     const SaveBatch batch(*this);
     if (task.parentID || task.isDeferred)
@@ -706,7 +706,7 @@ void FocusStore::addSubtask(const QUuid &parentID, const QString &title)
     setTasks(next);
 }
 
-void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant)
+void FocusStore::deferTask(TaskItem task, TaskQuadrant quadrant)
 {
     const SaveBatch batch(*this);
     if (!task.isTopLevel() || task.isDone || task.isDeferred)
@@ -734,7 +734,7 @@ void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant)
     flashStatus(u"あとでやるへ移動しました"_s);
 }
 
-void FocusStore::restoreDeferredTask(const TaskItem &task)
+void FocusStore::restoreDeferredTask(TaskItem task)
 {
     const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || indexOf(task.id) < 0)
@@ -750,7 +750,7 @@ void FocusStore::restoreDeferredTask(const TaskItem &task)
     flashStatus(u"TODOに戻しました"_s);
 }
 
-void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task)
+void FocusStore::setQuadrant(TaskQuadrant quadrant, TaskItem task)
 {
     const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant || indexOf(task.id) < 0)
@@ -766,7 +766,7 @@ void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task)
     flashStatus(TaskQuadrants::title(quadrant) + u"へ移動しました"_s);
 }
 
-void FocusStore::toggleDone(const TaskItem &task)
+void FocusStore::toggleDone(TaskItem task)
 {
     const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
@@ -787,7 +787,7 @@ void FocusStore::toggleDone(const TaskItem &task)
         setActiveTaskID(nextOpenTaskID(index));
 }
 
-void FocusStore::setActive(const TaskItem &task)
+void FocusStore::setActive(TaskItem task)
 {
     const SaveBatch batch(*this);
     if (m_activeTaskID == task.id)
@@ -800,7 +800,7 @@ void FocusStore::setActive(const TaskItem &task)
     setActiveTaskID(task.id);
 }
 
-void FocusStore::toggleExpanded(const TaskItem &task)
+void FocusStore::toggleExpanded(TaskItem task)
 {
     const qsizetype index = indexOf(task.id);
     if (index < 0)
@@ -815,7 +815,7 @@ void FocusStore::toggleExpanded(const TaskItem &task)
     setTasks(next);
 }
 
-void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title)
+void FocusStore::updateTaskTitle(TaskItem task, const QString &title)
 {
     const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
@@ -831,7 +831,7 @@ void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title)
     setTasks(next);
 }
 
-void FocusStore::deleteTask(const TaskItem &task)
+void FocusStore::deleteTask(TaskItem task)
 {
     const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
@@ -1199,7 +1199,7 @@ void FocusStore::addBlockedApp(const QUrl &url)
     setBlockedApps(apps);
 }
 
-void FocusStore::removeBlockedApp(const BlockedApp &app)
+void FocusStore::removeBlockedApp(BlockedApp app)
 {
     BlockedAppList apps = m_blockedApps;
     apps.removeIf([&](const BlockedApp &listed) { return listed.id == app.id; });
@@ -1508,7 +1508,7 @@ void FocusStore::removeInboxFile(const InboxItem &item)
         setInboxItems(remaining);
 }
 
-void FocusStore::approveInboxItem(const InboxItem &item, bool makeActive)
+void FocusStore::approveInboxItem(InboxItem item, bool makeActive)
 {
     setSubtaskComposerParentID(std::nullopt);
     addTask(item.text, makeActive);
@@ -1529,7 +1529,7 @@ void FocusStore::approveAllInboxItems()
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
 }
 
-void FocusStore::dismissInboxItem(const InboxItem &item)
+void FocusStore::dismissInboxItem(InboxItem item)
 {
     removeInboxFile(item);
 }
@@ -1589,7 +1589,7 @@ void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Don
                             std::move(done));
 }
 
-void FocusStore::proposeSubtasksWithLLM(const TaskItem &task, QObject *context,
+void FocusStore::proposeSubtasksWithLLM(TaskItem task, QObject *context,
                                         AITaskClient::Done<QStringList> done) {
     ai().splitTask(task, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
 }
@@ -1659,7 +1659,7 @@ void FocusStore::prioritizeTasksWithLLM() {
         Qt::QueuedConnection);
 }
 
-void FocusStore::splitTaskWithLLM(const TaskItem &task) {
+void FocusStore::splitTaskWithLLM(TaskItem task) {
     if (m_isSortingTasks || !task.isTopLevel())
         return;
     setIsSortingTasks(true);

@@ -238,26 +238,28 @@ public:
     // Shows the list, switches the composer to new top-level tasks and moves the focus token.
     void requestTodoInput();
     // Shows the list, expands `task` and points the composer at it. Ignored for a subtask or a deferred task.
-    void beginAddSubtask(const TaskItem &task);
+    void beginAddSubtask(TaskItem task);
 
     // ---- Task operations ------------------------------------------------------------------------------
     // Input that does not fit (an empty title, a task no longer in the list, a task in the wrong state) is
     // ignored silently and records no undo step. A task argument is looked up by id.
+    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's own
+    // lists, which the operation replaces while it still reads them.
 
     // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask.
     void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});
     // Places the subtask behind the parent's existing subtasks and expands the parent.
     void addSubtask(const QUuid &parentID, const QString &title);
-    void deferTask(const TaskItem &task, TaskQuadrant quadrant);
-    void restoreDeferredTask(const TaskItem &task);
-    void setQuadrant(TaskQuadrant quadrant, const TaskItem &task);
-    void toggleDone(const TaskItem &task);
-    void setActive(const TaskItem &task);
+    void deferTask(TaskItem task, TaskQuadrant quadrant);
+    void restoreDeferredTask(TaskItem task);
+    void setQuadrant(TaskQuadrant quadrant, TaskItem task);
+    void toggleDone(TaskItem task);
+    void setActive(TaskItem task);
     // Records no undo step.
-    void toggleExpanded(const TaskItem &task);
-    void updateTaskTitle(const TaskItem &task, const QString &title);
+    void toggleExpanded(TaskItem task);
+    void updateTaskTitle(TaskItem task, const QString &title);
     // Removes the task with its subtasks and offers the step back (pendingUndo).
-    void deleteTask(const TaskItem &task);
+    void deleteTask(TaskItem task);
     // Removes every done task; an open subtask of a removed parent becomes top-level in place.
     void clearCompleted();
 
@@ -303,7 +305,7 @@ public:
     // application already listed under that id is left as it is.
     void addBlockedApp(const QUrl &url);
     // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
-    void removeBlockedApp(const BlockedApp &app);
+    void removeBlockedApp(BlockedApp app);
     // ---- Pomodoro countdown ---------------------------------------------------------------------------
     // A work phase and a short break. A work phase that runs out starts the break by itself; a break that
     // runs out leaves a full, stopped work phase for the user to start.
@@ -337,11 +339,11 @@ public:
     // Reads the folder again. Files not seen at the previous rescan are announced when notifyNewItems is set.
     void reloadInbox(bool notifyNewItems);
     // Adds the item's text as a new top-level task (also while the composer is adding a subtask).
-    void approveInboxItem(const InboxItem &item, bool makeActive = false);
+    void approveInboxItem(InboxItem item, bool makeActive = false);
     // Adds every item, oldest first, so that the newest ends at the top of the list.
     void approveAllInboxItems();
     // Deletes the item's file; records no undo step.
-    void dismissInboxItem(const InboxItem &item);
+    void dismissInboxItem(InboxItem item);
     void dismissAllInboxItems();
     // ---- AI help --------------------------------------------------------------------------------------
     // Requests return at once; `done` runs later on the main thread, never inside the call, and not at all
@@ -353,7 +355,7 @@ public:
     // The stored NOW id is sent as it is.
     void proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done);
     // Subtask titles for `task` as passed, untested.
-    void proposeSubtasksWithLLM(const TaskItem &task, QObject *context, AITaskClient::Done<QStringList> done);
+    void proposeSubtasksWithLLM(TaskItem task, QObject *context, AITaskClient::Done<QStringList> done);
     // Reorders the current list by the ordering rule; one undo step, and only when the order changes.
     void applyPriorityOrder(const QList<QUuid> &orderedIDs);
     // Replaces every subtask of the top-level task `parentID` with at most six trimmed, non-empty titles and
@@ -363,7 +365,7 @@ public:
     // set both are ignored. The work starts after the current event, so tasks added in the same event (an
     // approve-all of the inbox) are all sent; the flag is cleared once the result is shown.
     void prioritizeTasksWithLLM();
-    void splitTaskWithLLM(const TaskItem &task);
+    void splitTaskWithLLM(TaskItem task);
     // Imports the key from the 1Password tool into apiKeyOverride, reporting in apiImportStatus; the text
     // says whether the keyring took the key or it works for this run only.
     void importOpenRouterKeyFromOnePassword();

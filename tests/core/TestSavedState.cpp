@@ -319,6 +319,7 @@ void TestSavedState::everyFieldRoundTrips()
     store.setBreakDurationMinutes(10);
     store.setSprintNudgesEnabled(false);
     store.setAlwaysShowMenubarTimer(false);
+    const BlockedAppList blockedApps = store.blockedApps();
 
     harness.reload();
     FocusStore &loaded = harness.store();
@@ -328,7 +329,7 @@ void TestSavedState::everyFieldRoundTrips()
     QCOMPARE(loaded.mediumGoal(), u"今週"_s);
     QVERIFY(loaded.isTodoListHidden());
     QVERIFY(loaded.isFocusGuardEnabled());
-    QCOMPARE(loaded.blockedApps(), store.blockedApps());
+    QCOMPARE(loaded.blockedApps(), blockedApps);
     QCOMPARE(loaded.selectedAIProvider(), AIProvider::ollama);
     QCOMPARE(loaded.openRouterModel(), u"x/y"_s);
     QVERIFY(loaded.codexIntegrationEnabled() && loaded.chatGPTIntegrationEnabled());
