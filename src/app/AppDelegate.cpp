@@ -13,13 +13,13 @@
 #include "ModifierMonitor.h"
 #include "Notifier.h"
 #include "PanelController.h"
+#include "PanelWindowHints.h"
 #include "PlatformFactory.h"
 #include "ReorderKeyController.h"
 #include "SoundPlayer.h"
 #include "StatusBarController.h"
 #include "WindowSystem.h"
 #include "Workspace.h"
-#include "X11PanelWindowHints.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -74,7 +74,7 @@ AppDelegate::AppDelegate(const QStringList &arguments, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     m_sound = PlatformFactory::createSoundPlayer();
-    m_panelHints = std::make_unique<X11PanelWindowHints>();
+    m_panelHints = WindowSystem::createPanelWindowHints();
     m_hotKeyService = WindowSystem::createHotKeyService(DebugLog::sink(), this);
     m_modifierMonitor = WindowSystem::createModifierMonitor(DebugLog::sink(), this);
     m_workspace = WindowSystem::createWorkspace(DebugLog::sink(), this);
