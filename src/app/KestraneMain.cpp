@@ -1,8 +1,10 @@
 #include "KestraneMain.h"
 
+#include "AppDelegate.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
 #include "OpenRouterTaskSorter.h"
+#include "PlatformInfo.h"
 #include "TaskOrdering.h"
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -82,11 +83,20 @@ int runAIMode(int argc, char **argv, const DebugCommand &command)
 
 int runApplication(int argc, char **argv)
 {
+    // The global hot keys, the frontmost window and the modifier state come from X11, so wherever an X
+    // display is there (also XWayland under a Wayland session) the application runs on it.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const QStringList arguments = rawArguments(argc, argv);
+
     QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    QWidget window;
-    window.setWindowTitle(u"Kestrane"_s);
-    window.show();
+    QApplication::setApplicationName(PlatformInfo::applicationName());
+    QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
+
+    AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
+    DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
+    // Launching has finished once the event loop runs.
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     return application.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
+#include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
 
 namespace WindowSystem {
@@ -34,6 +35,13 @@ Workspace *createWorkspace(LogSink &log, QObject *parent)
     if (const auto x11 = X11Connection::fromApplication())
         return new X11Workspace(*x11, parent);
     return new NullWorkspace(log, parent);
+}
+
+std::unique_ptr<PanelWindowHints> createPanelWindowHints()
+{
+    if (const auto x11 = X11Connection::fromApplication())
+        return std::make_unique<X11PanelWindowHints>(*x11);
+    return nullptr;
 }
 
 } // namespace WindowSystem

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 class HotKeyService;
 class LogSink;
 class ModifierMonitor;
+class PanelWindowHints;
 class QObject;
 class Workspace;
 
@@ -17,5 +20,8 @@ bool hasX11();
 HotKeyService *createHotKeyService(LogSink &log, QObject *parent);
 ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent);
 Workspace *createWorkspace(LogSink &log, QObject *parent);
+// The floating panel's desktop, task-bar and compositing hints; none off X11, where the panel relies on
+// Qt's window flags alone.
+std::unique_ptr<PanelWindowHints> createPanelWindowHints();
 
 } // namespace WindowSystem

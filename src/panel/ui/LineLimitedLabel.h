@@ -2,13 +2,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 // Plain text wrapped to the width it gets and cut after a number of lines, the last one ending in an
 // ellipsis. The text is never interpreted: no markup, no mnemonics, no string-table look-up, which is what
 // outside text such as task titles needs.
-class LineLimitedLabel : public QWidget {
+class LineLimitedLabel : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -42,17 +44,18 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    struct Layout {
+    struct Layout
+    {
         int width = -1;
         QStringList lines;
         bool elided = false;
     };
     const Layout &layoutFor(int width) const;
+    qreal naturalWidth() const;
     void invalidate();
 
     QString m_text;
@@ -61,5 +64,7 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_pressed = false;
-    mutable Layout m_layout;
+    // Layouts pass several candidate widths; the last few answers are kept.
+    mutable QList<Layout> m_layouts;
+    mutable qreal m_naturalWidth = -1;
 };

@@ -1,0 +1,295 @@
+#include "AppDelegate.h"
+
+#include "AppMenu.h"
+#include "AppNotifier.h"
+#include "DebugLog.h"
+#include "FocusGuardController.h"
+#include "FocusPanel.h"
+#include "FocusStore.h"
+#include "FocusStoreServices.h"
+#include "GlobalHotKey.h"
+#include "HotKeyService.h"
+#include "MenuActions.h"
+#include "ModifierMonitor.h"
+#include "Notifier.h"
+#include "PanelController.h"
+#include "PanelWindowHints.h"
+#include "PlatformFactory.h"
+#include "ReorderKeyController.h"
+#include "SoundPlayer.h"
+#include "StatusBarController.h"
+#include "WindowSystem.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoFlag = u"--marketing-demo"_s;
+const QString demoClosedFlag = u"--marketing-demo-closed"_s;
+
+// Every action holds the delegate weakly: once it is gone the action does nothing and a question answers
+// false.
+template<typename Member>
+std::function<void()> weakAction(AppDelegate *delegate, Member member)
+{
+    return [target = QPointer<AppDelegate>(delegate), member] {
+        if (target)
+            (target.data()->*member)();
+    };
+}
+
+template<typename Member>
+std::function<bool()> weakQuestion(AppDelegate *delegate, Member member)
+{
+    return [target = QPointer<AppDelegate>(delegate), member] {
+        return target && (target.data()->*member)();
+    };
+}
+
+// The hot-key actions run after the current event has been handled, like a task queued on the main thread.
+template<typename Member>
+std::function<void()> queuedAction(AppDelegate *delegate, Member member)
+{
+    return [target = QPointer<AppDelegate>(delegate), member] {
+        QTimer::singleShot(0, target, [target, member] {
+            if (target)
+                (target.data()->*member)();
+        });
+    };
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const QStringList &arguments, QObject *parent)
+    : QObject(parent)
+{
+    // An accessory application: closing the panel or any other window never ends it, only quit does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    m_sound = PlatformFactory::createSoundPlayer();
+    m_panelHints = WindowSystem::createPanelWindowHints();
+    m_hotKeyService = WindowSystem::createHotKeyService(DebugLog::sink(), this);
+    m_modifierMonitor = WindowSystem::createModifierMonitor(DebugLog::sink(), this);
+    m_workspace = WindowSystem::createWorkspace(DebugLog::sink(), this);
+
+    const bool demo = isMarketingDemo(arguments);
+    FocusStoreServices services;
+    services.sound = m_sound.get();
+    // The demonstration neither loads nor saves and leaves the inbox folder alone.
+    m_store = new FocusStore(!demo, !demo, services, this);
+    if (demo)
+        fillDemoContent(arguments);
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The controllers use the platform services; they go first.
+    m_hotKeys.clear();
+    delete m_statusBarController;
+    delete m_focusGuardController;
+    delete m_reorderKeyController;
+    delete m_panelController;
+}
+
+bool AppDelegate::isMarketingDemo(const QStringList &arguments)
+{
+    if (arguments.contains(demoFlag))
+        return true;
+    return qgetenv("KESTRANE_MARKETING_DEMO") == "1";
+}
+
+void AppDelegate::fillDemoContent(const QStringList &arguments)
+{
+    m_store->setMediumGoal(u"今日いちばん大切なことに集中する"_s);
+    m_store->addTask(u"リリースノートを公開する"_s, true);
+    if (const auto now = m_store->activeTask()) {
+        m_store->addSubtask(now->id, u"新機能のスクリーンショットを用意"_s);
+        m_store->addSubtask(now->id, u"更新内容を3行でまとめる"_s);
+    }
+    const struct
+    {
+        QString title;
+        TaskQuadrant quadrant;
+    } deferred[] = {
+        {u"今週の計画を見直す"_s, TaskQuadrant::importantNotUrgent},
+        {u"請求書を今日中に確認"_s, TaskQuadrant::urgentImportant},
+        {u"通知設定を整理する"_s, TaskQuadrant::notUrgentNotImportant},
+        {u"短い返信をまとめて返す"_s, TaskQuadrant::urgentNotImportant},
+    };
+    for (const auto &row : deferred) {
+        m_store->addTask(row.title);
+        const TaskList tasks = m_store->tasks();
+        const auto found = std::find_if(tasks.cbegin(), tasks.cend(),
+                                        [&](const TaskItem &task) { return task.title == row.title; });
+        if (found != tasks.cend())
+            m_store->deferTask(*found, row.quadrant);
+    }
+    m_store->setIsQuadrantBoardVisible(!arguments.contains(demoClosedFlag));
+}
+
+PanelController *AppDelegate::panelController()
+{
+    if (!m_panelController)
+        m_panelController =
+            new PanelController(m_store, weakAction(this, &AppDelegate::showSettings),
+                                weakAction(this, &AppDelegate::showAIChat), m_panelHints.get(), this);
+    return m_panelController;
+}
+
+FocusGuardController *AppDelegate::focusGuardController()
+{
+    if (!m_focusGuardController)
+        m_focusGuardController =
+            new FocusGuardController(*m_store, weakAction(this, &AppDelegate::showPanel), *m_workspace,
+                                     *m_sound, AppNotifier::shared(), {}, this);
+    return m_focusGuardController;
+}
+
+ReorderKeyController *AppDelegate::reorderKeyController()
+{
+    if (!m_reorderKeyController)
+        m_reorderKeyController = new ReorderKeyController(*m_store, m_modifierMonitor, this);
+    return m_reorderKeyController;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    DebugLog::app().info(u"launch accessory mode verbose="_s +
+                         (DebugLog::isVerbose() ? u"true"_s : u"false"_s));
+
+    m_mainMenu.reset(
+        AppMenu::make(weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
+                      weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
+                      weakAction(this, &AppDelegate::undo), weakAction(this, &AppDelegate::redo),
+                      weakQuestion(this, &AppDelegate::canUndo), weakQuestion(this, &AppDelegate::canRedo),
+                      weakAction(this, &AppDelegate::quit)));
+    AppMenu::install(m_mainMenu.get());
+    connect(m_store, &FocusStore::storeChanged, &MenuActions::shared(), &MenuActions::revalidate);
+
+    AppNotifier::requestPermissionIfNeeded();
+    registerHotKeys();
+
+    m_statusBarController = new StatusBarController(
+        m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
+        weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
+        weakAction(this, &AppDelegate::quit), this);
+
+    focusGuardController();
+    reorderKeyController();
+    m_store->refreshLoginItemStatus();
+    m_store->exitGhostMode();
+    panelController()->showAndPin();
+    activateApplication();
+
+    DebugLog::app().info(u"ready open="_s + QString::number(m_store->openTaskCount()) + u" todayDone="_s +
+                         QString::number(m_store->completedTodayCount()));
+}
+
+void AppDelegate::registerHotKeys()
+{
+    // Ctrl+Alt+Super with P, H and T; a combination another program holds is skipped, the others still work.
+    const struct
+    {
+        Qt::Key key;
+        std::function<void()> action;
+    } keys[] = {
+        {Qt::Key_P, queuedAction(this, &AppDelegate::togglePanel)},
+        {Qt::Key_H, queuedAction(this, &AppDelegate::hidePanelByKey)},
+        {Qt::Key_T, queuedAction(this, &AppDelegate::newTaskByKey)},
+    };
+    for (const auto &entry : keys) {
+        if (auto hotKey = GlobalHotKey::create(entry.key, GlobalHotKey::controlOptionCommand, entry.action,
+                                               *m_hotKeyService))
+            m_hotKeys.push_back(std::move(hotKey));
+    }
+}
+
+void AppDelegate::activateApplication()
+{
+    // Activating the application means giving the panel the focus; the window manager decides the rest.
+    if (!m_panelController)
+        return;
+    QWidget *panel = m_panelController->panel();
+    if (panel->isVisible()) {
+        panel->raise();
+        panel->activateWindow();
+    }
+}
+
+void AppDelegate::showPanel()
+{
+    m_store->exitGhostMode();
+    panelController()->showAndPin();
+    activateApplication();
+}
+
+void AppDelegate::showSettings()
+{
+    // The settings window comes with its own controller; until then there is nothing to show.
+}
+
+void AppDelegate::showAIChat()
+{
+    // The AI chat window comes with its own controller; until then there is nothing to show.
+}
+
+void AppDelegate::hidePanel()
+{
+    panelController()->hide();
+}
+
+void AppDelegate::undo()
+{
+    m_store->undo();
+}
+
+void AppDelegate::redo()
+{
+    m_store->redo();
+}
+
+bool AppDelegate::canUndo() const
+{
+    return m_store->canUndo();
+}
+
+bool AppDelegate::canRedo() const
+{
+    return m_store->canRedo();
+}
+
+void AppDelegate::quit()
+{
+    QCoreApplication::quit();
+}
+
+void AppDelegate::togglePanel()
+{
+    m_store->exitGhostMode();
+    if (panelController()->panel()->isVisible()) {
+        panelController()->hide();
+        return;
+    }
+    panelController()->showAndPin();
+    activateApplication();
+}
+
+void AppDelegate::hidePanelByKey()
+{
+    panelController()->hide();
+}
+
+void AppDelegate::newTaskByKey()
+{
+    m_store->exitGhostMode();
+    panelController()->showAndPin();
+    m_store->requestTodoInput();
+    activateApplication();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class FocusGuardController;
+class FocusStore;
+class GlobalHotKey;
+class HotKeyService;
+class ModifierMonitor;
+class PanelController;
+class PanelWindowHints;
+class QMenu;
+class ReorderKeyController;
+class SoundPlayer;
+class StatusBarController;
+class Workspace;
+
+// Wires the running application together. It creates the one store of the process (filled with the
+// demonstration content in the marketing-demo mode), runs the launch sequence once the event loop is up, owns
+// every controller for the life of the process and supplies the actions that the menus, the tray item, the
+// panel, the focus guard and the hot keys call. Closing a window never ends the application; only quit does,
+// and nothing is saved then because every change was saved as it happened.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `arguments` are the process arguments (the program path first, as QCoreApplication gives them).
+    // Needs the QApplication: the window-system services are picked for the display it runs on.
+    explicit AppDelegate(const QStringList &arguments, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The demonstration mode: the exact argument "--marketing-demo", or KESTRANE_MARKETING_DEMO exactly "1".
+    static bool isMarketingDemo(const QStringList &arguments);
+
+    FocusStore *store() const { return m_store; }
+
+    // Created by their first reader, then kept.
+    PanelController *panelController();
+    FocusGuardController *focusGuardController();
+    ReorderKeyController *reorderKeyController();
+
+    // Set once launching has finished.
+    StatusBarController *statusBarController() const { return m_statusBarController; }
+    const std::vector<std::unique_ptr<GlobalHotKey>> &hotKeys() const { return m_hotKeys; }
+    QMenu *mainMenu() const { return m_mainMenu.get(); }
+
+    // The launch sequence; runs once, from the event loop.
+    void applicationDidFinishLaunching();
+
+    // The shared actions.
+    void showPanel();
+    void showSettings();
+    void showAIChat();
+    void hidePanel();
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void quit();
+    void togglePanel();
+    void hidePanelByKey();
+    void newTaskByKey();
+
+private:
+    void fillDemoContent(const QStringList &arguments);
+    void registerHotKeys();
+    void activateApplication();
+
+    // The platform services the controllers run on, made before the store so that it can use them.
+    std::unique_ptr<SoundPlayer> m_sound;
+    std::unique_ptr<PanelWindowHints> m_panelHints;
+    HotKeyService *m_hotKeyService = nullptr;
+    ModifierMonitor *m_modifierMonitor = nullptr;
+    Workspace *m_workspace = nullptr;
+
+    FocusStore *m_store = nullptr;
+    PanelController *m_panelController = nullptr;
+    FocusGuardController *m_focusGuardController = nullptr;
+    ReorderKeyController *m_reorderKeyController = nullptr;
+    StatusBarController *m_statusBarController = nullptr;
+    std::vector<std::unique_ptr<GlobalHotKey>> m_hotKeys;
+    std::unique_ptr<QMenu> m_mainMenu;
+};

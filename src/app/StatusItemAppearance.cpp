@@ -1,0 +1,102 @@
+#include "StatusItemAppearance.h"
+
+#include "FocusStore.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+StatusItemAppearance::Tint tintOf(const FocusStore &store)
+{
+    using Tint = StatusItemAppearance::Tint;
+    if (store.timerPhase() == PomodoroPhase::shortBreak)
+        return Tint::orange;
+    switch (store.timerUrgency()) {
+    case TimerUrgency::normal:
+        return store.isTimerRunning() ? Tint::green : Tint::label;
+    case TimerUrgency::lastFiveMinutes:
+        return Tint::orange;
+    case TimerUrgency::lastMinute:
+        return Tint::pink;
+    }
+    return Tint::label;
+}
+
+QString toolTipOf(const FocusStore &store)
+{
+    QStringList lines{u"Kestrane"_s};
+    if (const auto task = store.activeTask())
+        lines.append(u"NOW: "_s + task->title);
+    if (store.isTimerRunning()) {
+        const QString phase = store.timerPhase() == PomodoroPhase::shortBreak ? u"休憩"_s : u"作業"_s;
+        lines.append(phase + u": "_s + store.remainingText());
+    }
+    if (store.isGhostMode())
+        lines.append(u"ゴーストモード中 — クリックで復帰"_s);
+    lines.append(u"今日の完了: "_s + QString::number(store.completedTodayCount()));
+    return lines.join(u'\n');
+}
+
+QString urgencyName(TimerUrgency urgency)
+{
+    switch (urgency) {
+    case TimerUrgency::normal:
+        return u"normal"_s;
+    case TimerUrgency::lastFiveMinutes:
+        return u"lastFiveMinutes"_s;
+    case TimerUrgency::lastMinute:
+        return u"lastMinute"_s;
+    }
+    return u"normal"_s;
+}
+
+} // namespace
+
+StatusItemAppearance StatusItemAppearance::of(const FocusStore &store)
+{
+    StatusItemAppearance appearance;
+    appearance.showsTimer = store.shouldShowMenubarTimer();
+    appearance.tint = tintOf(store);
+    appearance.urgency = store.timerUrgency();
+    appearance.toolTip = toolTipOf(store);
+
+    if (!appearance.showsTimer) {
+        appearance.symbol = Symbol::pinCircleFill;
+        if (store.isGhostMode()) {
+            appearance.title = u" 👻"_s;
+            appearance.titleStyle = TitleStyle::plain;
+            appearance.compactText = u"👻"_s;
+        } else if (const QString now = store.statusBarNowTitle(); !now.isEmpty()) {
+            appearance.title = u' ' + now;
+            appearance.titleStyle = TitleStyle::nowTitle;
+        }
+        return appearance;
+    }
+
+    const QString remaining = store.remainingText();
+    QString text = remaining;
+    if (store.timerPhase() == PomodoroPhase::shortBreak)
+        text = u"☕️"_s + remaining;
+    else if (!store.isTimerRunning() && store.remainingSeconds() < store.phaseDurationSeconds())
+        text = u"⏸"_s + remaining;
+    // In a work phase the urgency replaces the pause sign: a paused countdown near its end shows no "⏸".
+    if (appearance.urgency == TimerUrgency::lastMinute)
+        text = u"⚡"_s + remaining;
+    else if (appearance.urgency == TimerUrgency::lastFiveMinutes)
+        text = remaining;
+
+    appearance.symbol = Symbol::pinFill;
+    appearance.title = u' ' + text;
+    appearance.titleStyle = TitleStyle::timer;
+    const int seconds = store.remainingSeconds();
+    appearance.compactText = QString::number(seconds >= 60 ? seconds / 60 : seconds);
+    return appearance;
+}
+
+QString StatusItemAppearance::logLine() const
+{
+    return u"menubar timer="_s + (showsTimer ? u"true"_s : u"false"_s) + u" text="_s + title +
+           u" urgency="_s + urgencyName(urgency);
+}

@@ -1,0 +1,88 @@
+#include "FocusPanel.h"
+
+#include "PanelGeometry.h"
+#include "PanelTheme.h"
+
+#include <QBitmap>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+FocusPanel::FocusPanel(const QRect &contentRect)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(u"Kestrane"_s);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(PanelGeometry::minimumWidth, PanelGeometry::minimumHeight);
+    setMaximumSize(PanelGeometry::maximumSide, PanelGeometry::maximumSide);
+    setGeometry(contentRect);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(PanelGeometry::sideMargin, 0, PanelGeometry::sideMargin, 0);
+    layout->setSpacing(0);
+}
+
+void FocusPanel::setContentView(QWidget *view)
+{
+    if (m_content)
+        m_content->deleteLater();
+    m_content = view;
+    view->setParent(this);
+    static_cast<QHBoxLayout *>(layout())->addWidget(view, 0, Qt::AlignHCenter);
+}
+
+void FocusPanel::setUsesCompositing(bool compositing)
+{
+    m_compositing = compositing;
+    setAttribute(Qt::WA_TranslucentBackground, compositing);
+    updateMask();
+    update();
+}
+
+QRect FocusPanel::contentRect() const
+{
+    if (m_content)
+        return m_content->geometry();
+    return rect().adjusted(PanelGeometry::sideMargin, 0, -PanelGeometry::sideMargin, 0);
+}
+
+void FocusPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_compositing) {
+        // Without translucency the material is drawn opaque; the mask cuts the rounded shape.
+        painter.fillRect(rect(), PanelTheme::opaqueMaterial());
+        return;
+    }
+    // A soft shadow in the margins around the content, since a frameless window gets none of its own.
+    const QRectF content = contentRect();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int step = PanelGeometry::sideMargin; step >= 1; --step) {
+        const qreal alpha = 0.05 * (1.0 - step / static_cast<qreal>(PanelGeometry::sideMargin + 1));
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha * 0.35)));
+        const qreal radius = contentCornerRadius + step;
+        painter.drawRoundedRect(content.adjusted(-step, -step + 2, step, step + 2), radius, radius);
+    }
+}
+
+void FocusPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void FocusPanel::updateMask()
+{
+    if (m_compositing) {
+        clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(contentRect()), contentCornerRadius, contentCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}

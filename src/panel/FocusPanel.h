@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+// The floating panel window: frameless, a tool window that stays above ordinary windows, translucent so only
+// its rounded content shows, moved only by its drag strip. Without a compositing manager it fills its
+// content area opaquely and masks the window to the content's rounded shape instead.
+class FocusPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FocusPanel(const QRect &contentRect);
+
+    // Hosts the root view centred between the side margins. The panel takes ownership.
+    void setContentView(QWidget *view);
+    QWidget *contentView() const { return m_content; }
+
+    // Chosen before the window is first shown; the window's visual is fixed once it exists.
+    void setUsesCompositing(bool compositing);
+    bool usesCompositing() const { return m_compositing; }
+
+    // The rectangle the rounded content occupies, in the panel's coordinates.
+    QRect contentRect() const;
+
+    static constexpr qreal contentCornerRadius = 18.0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateMask();
+
+    QWidget *m_content = nullptr;
+    bool m_compositing = true;
+};

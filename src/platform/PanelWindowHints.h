@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the window system offers the floating panel beyond Qt's window flags: presence on every virtual
+// desktop, exclusion from task bars, pagers and window cycling, and whether a compositing manager runs (which
+// decides between a translucent window and an opaque one with a rounded mask). The panel works without it.
+class PanelWindowHints {
+public:
+    virtual ~PanelWindowHints() = default;
+
+    // `windowId` is the native id of a created window, mapped or not; safe to call again after each show.
+    virtual void applyPanelHints(quintptr windowId) = 0;
+    virtual bool hasCompositingManager() const = 0;
+};

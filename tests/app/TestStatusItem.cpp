@@ -1,0 +1,316 @@
+#include "FocusStore.h"
+#include "StatusBarController.h"
+#include "StatusItemAppearance.h"
+#include "StatusMenuRow.h"
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using Tint = StatusItemAppearance::Tint;
+using Action = StatusMenuRow::Action;
+Q_DECLARE_METATYPE(StatusItemAppearance::Tint)
+Q_DECLARE_METATYPE(StatusMenuRow::Action)
+
+namespace {
+
+// The countdown and view state a row of the tables starts from; the lengths stay at 25 and 5 minutes.
+struct State
+{
+    bool alwaysShowTimer = true;
+    bool inBreak = false;
+    bool running = false;
+    int remaining = 1500;
+    bool ghost = false;
+    QString now;
+};
+
+std::unique_ptr<FocusStore> makeStore(const State &state)
+{
+    auto store = std::make_unique<FocusStore>(false, false);
+    if (!state.now.isEmpty())
+        store->addTask(state.now, true);
+    store->setAlwaysShowMenubarTimer(state.alwaysShowTimer);
+    store->setTimerPhase(state.inBreak ? PomodoroPhase::shortBreak : PomodoroPhase::work);
+    store->setRemainingSeconds(state.remaining);
+    store->setIsTimerRunning(state.running);
+    store->setIsGhostMode(state.ghost);
+    return store;
+}
+
+} // namespace
+
+class TestStatusItem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void appearance_data();
+    void appearance();
+    void logLine();
+    void menuRows();
+    void menuVariants_data();
+    void menuVariants();
+    void redrawsOnEveryObservedChange();
+    void clicksAndActions();
+
+private:
+    TestEnvironment m_environment;
+};
+
+void TestStatusItem::appearance_data()
+{
+    QTest::addColumn<bool>("alwaysShowTimer");
+    QTest::addColumn<bool>("inBreak");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<bool>("ghost");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("showsTimer");
+    QTest::addColumn<Tint>("tint");
+    QTest::addColumn<QString>("compact");
+    QTest::addColumn<QString>("toolTip");
+
+    const QString title19 = u"あいうえおかきくけこさしすせそたちつて"_s;
+    QTest::newRow("symbol alone") << true << false << false << 1500 << false << QString() << QString()
+                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s;
+    QTest::newRow("NOW title") << true << false << false << 1500 << false << u"Write the report"_s
+                               << u" Write the report"_s << false << Tint::label << QString()
+                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s;
+    QTest::newRow("long NOW title") << true << false << false << 1500 << false << title19
+                                    << u" あいうえおかきくけこさしすせそた…"_s << false << Tint::label
+                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s;
+    QTest::newRow("ghost") << true << false << false << 1500 << true << u"Write"_s << u" 👻"_s << false
+                           << Tint::label << u"👻"_s
+                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+    QTest::newRow("running work") << true << false << true << 1499 << false << QString() << u" 24:59"_s
+                                  << true << Tint::green << u"24"_s
+                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s;
+    QTest::newRow("last five minutes")
+        << true << false << true << 299 << false << QString() << u" 04:59"_s << true << Tint::orange << u"4"_s
+        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s;
+    QTest::newRow("last minute") << true << false << true << 59 << false << QString() << u" ⚡00:59"_s << true
+                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s;
+    QTest::newRow("paused") << true << false << false << 600 << false << QString() << u" ⏸10:00"_s << true
+                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s;
+    QTest::newRow("paused near the end") << true << false << false << 240 << false << QString() << u" 04:00"_s
+                                         << true << Tint::orange << u"4"_s << u"Kestrane\n今日の完了: 0"_s;
+    QTest::newRow("break running") << true << true << true << 299 << false << QString() << u" ☕️04:59"_s
+                                   << true << Tint::orange << u"4"_s
+                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s;
+    QTest::newRow("break set, stopped")
+        << true << true << false << 300 << false << QString() << u" ☕️05:00"_s << true << Tint::orange
+        << u"5"_s << u"Kestrane\n今日の完了: 0"_s;
+    QTest::newRow("ghost beside the countdown")
+        << true << false << true << 1499 << true << QString() << u" 24:59"_s << true << Tint::green << u"24"_s
+        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+    QTest::newRow("timer off, paused")
+        << false << false << false << 600 << false << u"Write"_s << u" Write"_s << false << Tint::label
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+    QTest::newRow("timer off, paused near the end")
+        << false << false << false << 240 << false << u"Write"_s << u" Write"_s << false << Tint::orange
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+    QTest::newRow("timer off, running")
+        << false << false << true << 1499 << false << u"Write"_s << u" 24:59"_s << true << Tint::green
+        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s;
+}
+
+void TestStatusItem::appearance()
+{
+    QFETCH(bool, alwaysShowTimer);
+    QFETCH(bool, inBreak);
+    QFETCH(bool, running);
+    QFETCH(int, remaining);
+    QFETCH(bool, ghost);
+    QFETCH(QString, now);
+
+    const auto store = makeStore({alwaysShowTimer, inBreak, running, remaining, ghost, now});
+    const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+    QTEST(appearance.title, "title");
+    QTEST(appearance.showsTimer, "showsTimer");
+    QCOMPARE(appearance.symbol, appearance.showsTimer ? StatusItemAppearance::Symbol::pinFill
+                                                      : StatusItemAppearance::Symbol::pinCircleFill);
+    QCOMPARE(appearance.titleStyle, appearance.showsTimer ? StatusItemAppearance::TitleStyle::timer
+                                    : appearance.title == u" 👻"_s || appearance.title.isEmpty()
+                                        ? StatusItemAppearance::TitleStyle::plain
+                                        : StatusItemAppearance::TitleStyle::nowTitle);
+    QTEST(appearance.tint, "tint");
+    QTEST(appearance.compactText, "compact");
+    QTEST(appearance.toolTip, "toolTip");
+}
+
+void TestStatusItem::logLine()
+{
+    const auto running = makeStore({true, false, true, 1499, false, {}});
+    QCOMPARE(StatusItemAppearance::of(*running).logLine(),
+             u"menubar timer=true text= 24:59 urgency=normal"_s);
+    const auto lastMinute = makeStore({true, false, true, 30, false, {}});
+    QCOMPARE(StatusItemAppearance::of(*lastMinute).logLine(),
+             u"menubar timer=true text= ⚡00:30 urgency=lastMinute"_s);
+    const auto idle = makeStore({});
+    QCOMPARE(StatusItemAppearance::of(*idle).logLine(), u"menubar timer=false text= urgency=normal"_s);
+}
+
+void TestStatusItem::menuRows()
+{
+    const auto store = makeStore({});
+    const QList<StatusMenuRow> expected{
+        {false, u"NOW: ピン留め中のタスクなし"_s, false, Action::none},
+        {false, u"今日 0 完了 · 未完了 0"_s, false, Action::none},
+        {true, {}, false, Action::none},
+        {false, u"パネルを表示"_s, true, Action::showPanel},
+        {false, u"新規TODOを追加"_s, true, Action::newTodo},
+        {false, u"AIチャット"_s, true, Action::showAIChat},
+        {false, u"設定..."_s, true, Action::showSettings},
+        {false, u"パネルを隠す"_s, true, Action::hidePanel},
+        {false, u"最前面固定: オン"_s, true, Action::toggleHardPin},
+        {false, u"NOWだけ表示"_s, true, Action::toggleTodoList},
+        {false, u"ゴーストモード"_s, true, Action::ghostMode},
+        {true, {}, false, Action::none},
+        {false, u"休憩タイマーをセット"_s, true, Action::startBreak},
+        {false, u"ポモドーロを開始"_s, true, Action::toggleTimer},
+        {false, u"ポモドーロをリセット"_s, true, Action::stopTimer},
+        {true, {}, false, Action::none},
+        {false, u"ショートカット: Ctrl+Alt+Super P / T / H"_s, false, Action::none},
+        {true, {}, false, Action::none},
+        {false, u"終了"_s, true, Action::quit},
+    };
+    QCOMPARE(StatusMenuRow::rows(*store), expected);
+}
+
+void TestStatusItem::menuVariants_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Action>("action");
+
+    // 24 and 25 user-perceived characters; the flag and the family emoji are one character each.
+    const QString title24 =
+        u"🇯🇵👨‍👩‍👧あいうえおかきくけこさしすせそたちつてとなに"_s;
+    const QString title25 = title24 + u"ぬ"_s;
+    QTest::newRow("24 characters whole") << title24 << 0 << u"NOW: "_s + title24 << Action::none;
+    QTest::newRow("25 characters cut")
+        << title25 << 0
+        << u"NOW: 🇯🇵👨‍👩‍👧あいうえおかきくけこさしすせそたちつて..."_s
+        << Action::none;
+    QTest::newRow("counts") << u"counts"_s << 1 << u"今日 1 完了 · 未完了 2"_s << Action::none;
+    QTest::newRow("ghost") << u"ghost"_s << 10 << u"ゴースト解除（パネル表示）"_s << Action::exitGhost;
+    QTest::newRow("break") << u"break"_s << 12 << u"休憩をスキップ → 作業へ"_s << Action::skipBreak;
+    QTest::newRow("running") << u"break"_s << 13 << u"タイマー一時停止"_s << Action::toggleTimer;
+    QTest::newRow("hard pin off") << u"flags"_s << 8 << u"最前面固定: オフ"_s << Action::toggleHardPin;
+    QTest::newRow("list hidden") << u"flags"_s << 9 << u"TODOリストを表示"_s << Action::toggleTodoList;
+}
+
+void TestStatusItem::menuVariants()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, row);
+
+    FocusStore store(false, false);
+    if (setup == u"ghost"_s) {
+        store.setIsGhostMode(true);
+    } else if (setup == u"break"_s) {
+        store.startBreakSession();
+        store.setIsTimerRunning(true);
+    } else if (setup == u"flags"_s) {
+        store.setIsHardPinned(false);
+        store.setIsTodoListHidden(true);
+    } else if (setup == u"counts"_s) {
+        store.addTask(u"done today"_s);
+        store.addTask(u"open one"_s);
+        store.addTask(u"open two"_s);
+        store.addTask(u"deferred"_s);
+        store.deferTask(store.tasks().constFirst(), TaskQuadrant::urgentImportant);
+        store.toggleDone(store.tasks().constLast());
+    } else {
+        store.addTask(setup, true);
+    }
+
+    const StatusMenuRow actual = StatusMenuRow::rows(store).at(row);
+    QTEST(actual.title, "title");
+    QTEST(actual.action, "action");
+}
+
+void TestStatusItem::redrawsOnEveryObservedChange()
+{
+    FocusStore store(false, false);
+    StatusBarController controller(&store, {}, {}, {}, {}, {});
+    const auto check = [&](const char *what) {
+        if (controller.appearance() != StatusItemAppearance::of(store))
+            QFAIL(what);
+    };
+    store.startPomodoro();
+    check("start");
+    store.setRemainingSeconds(299);
+    check("second");
+    store.pauseTimer();
+    check("pause");
+    store.setIsGhostMode(true);
+    check("ghost");
+    store.resetPomodoro();
+    store.addTask(u"A new NOW"_s, true);
+    check("tasks");
+    store.setAlwaysShowMenubarTimer(false);
+    check("always show");
+    store.startBreakSession();
+    check("phase");
+    store.setAlwaysShowMenubarTimer(true);
+    store.skipBreakToWork();
+    store.setWorkDurationMinutes(20);
+    check("work length");
+    QCOMPARE(controller.statusItem()->toolTip(), controller.appearance().toolTip);
+}
+
+void TestStatusItem::clicksAndActions()
+{
+    FocusStore store(false, false);
+    QStringList calls;
+    const auto record = [&](const QString &name) {
+        return [&calls, name] {
+            calls.append(name);
+        };
+    };
+    StatusBarController controller(&store, record(u"show"_s), record(u"settings"_s), record(u"chat"_s),
+                                   record(u"hide"_s), record(u"quit"_s));
+
+    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Context);
+    QCOMPARE(calls, QStringList{});
+    store.setIsGhostMode(true);
+    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(calls, QStringList{u"show"_s});
+    QVERIFY(!store.isGhostMode());
+
+    // The menu is built afresh when it opens: its entries follow the state of that moment.
+    store.setIsHardPinned(false);
+    Q_EMIT controller.menu()->aboutToShow();
+    const auto entries = controller.menu()->actions();
+    QCOMPARE(entries.size(), 19);
+    QCOMPARE(entries.at(8)->text(), u"最前面固定: オフ"_s);
+    entries.at(8)->trigger();
+    QVERIFY(store.isHardPinned());
+
+    calls.clear();
+    const int token = store.composerFocusToken();
+    controller.perform(Action::ghostMode);
+    QVERIFY(store.isGhostMode());
+    controller.perform(Action::newTodo);
+    QVERIFY(!store.isGhostMode());
+    QCOMPARE(store.composerFocusToken(), token + 1);
+    controller.perform(Action::toggleTimer);
+    QVERIFY(store.isTimerRunning());
+    controller.perform(Action::toggleTimer);
+    QVERIFY(!store.isTimerRunning());
+    controller.perform(Action::showSettings);
+    controller.perform(Action::showAIChat);
+    controller.perform(Action::quit);
+    QCOMPARE(calls, (QStringList{u"hide"_s, u"show"_s, u"settings"_s, u"chat"_s, u"quit"_s}));
+}
+
+QTEST_MAIN(TestStatusItem)
+#include "TestStatusItem.moc"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real binary on a real X server with a window manager: first start with the seeded list, the panel
+# mapped and active, the show/hide hot key, and the demonstration mode that writes nothing.
+set -euo pipefail
+bin=$1
+source "$(dirname "$0")/x11-common.sh"
+
+# until_true COMMAND...: polls for up to ten seconds.
+until_true() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+panel_window() { xdotool search --onlyvisible --name '^Kestrane$' 2>/dev/null | head -n1 || true; }
+has_panel() { [ -n "$(panel_window)" ]; }
+map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
+width_of() { xwininfo -id "$1" | sed -n 's/^ *Width: //p'; }
+is_wide() { [ "$(width_of "$1")" = "$2" ]; }
+
+# launch NAME ARGS...: the binary with its own configuration and data folders.
+launch() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/config" "$work/$name/data"
+  start "$name" env XDG_CONFIG_HOME="$work/$name/config" XDG_DATA_HOME="$work/$name/data" "$bin" "$@"
+}
+stop_last() {
+  kill "${pids[-1]}" 2>/dev/null || true
+  wait "${pids[-1]}" 2>/dev/null || true
+}
+
+# First start: the seed, the launch lines in order, the panel mapped as the active window.
+launch first
+wait_for first "ready open=2 todayDone=0" 10
+grep -q "loaded defaults (first launch)" "$work/first.out" || fail "no first-launch seed"
+order=$(grep -oE "Kestrane starting args=|launch accessory mode verbose=false|status bar ready|ready open=" \
+  "$work/first.out" | tr '\n' '|')
+[ "$order" = "Kestrane starting args=|launch accessory mode verbose=false|status bar ready|ready open=|" ] ||
+  fail "launch lines out of order: $order"
+until_true has_panel || fail "the panel was not mapped"
+win=$(panel_window)
+xprop -id "$win" WM_NAME | grep -qF '"Kestrane"' || fail "WM_NAME is not Kestrane"
+wait_active "$win"
+
+# The show/hide hot key toggles the panel; shown again, it is the active window again.
+xdotool key --clearmodifiers ctrl+alt+super+p
+until_true is_hidden "$win" || fail "Ctrl+Alt+Super+P did not hide the panel"
+xdotool key --clearmodifiers ctrl+alt+super+p
+until_true is_viewable "$win" || fail "Ctrl+Alt+Super+P did not show the panel again"
+wait_active "$win"
+stop_last
+
+# The demonstration: the board is open (the wide panel) and nothing is saved.
+launch demo --marketing-demo
+wait_for demo "ready open=1 todayDone=0" 10
+until_true has_panel || fail "demo: the panel was not mapped"
+win=$(panel_window)
+until_true is_wide "$win" 716 || fail "demo: the panel is $(width_of "$win") wide, not 716"
+[ -z "$(ls -A "$work/demo/config")" ] || fail "demo: wrote $(ls -A "$work/demo/config")"
+stop_last
+echo "app start-up ok"

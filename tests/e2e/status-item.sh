@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The tray item on a real tray host: the application starts without a tray, the item appears as soon as a
+# tray does, a click brings the hidden panel back, and a right click or a Ctrl-click opens the menu without
+# showing it.
+set -euo pipefail
+bin=$1
+source "$(dirname "$0")/x11-common.sh"
+command -v trayer >/dev/null || fail "trayer (the tray host of the tests) is not installed"
+
+until_true() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
+# The item: a window of ours inside the tray host's panel.
+tray_item() {
+  local panel
+  panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1 || true)
+  [ -n "$panel" ] || return 0
+  xwininfo -tree -id "$panel" | sed -n 's/^ *\(0x[0-9a-f]*\) .*("kestrane" "Kestrane").*/\1/p' | head -n1
+}
+has_tray_item() { [ -n "$(tray_item)" ]; }
+# A popup menu of ours: a mapped override-redirect window of the application other than the item.
+menu_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    [ "$id" -ne $((item)) ] || continue
+    xwininfo -id "$id" | grep -q "Override Redirect State: yes" && return 0
+  done
+  return 1
+}
+menu_closed() { ! menu_open; }
+
+mkdir -p "$work/config" "$work/data"
+start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
+app=${pids[-1]}
+wait_for app "ready open=2 todayDone=0" 10
+panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
+
+# No tray yet: nothing failed, and the item appears once a tray host starts.
+grep -q "status bar ready" "$work/app.out" || fail "no status bar line"
+start tray trayer --edge top --align right --widthtype request --height 28 --transparent false
+until_true has_tray_item || fail "the item did not appear in the tray that started later"
+item=$(tray_item)
+
+xdotool key --clearmodifiers ctrl+alt+super+h
+until_true is_hidden "$panel" || fail "Ctrl+Alt+Super+H did not hide the panel"
+
+# A right click opens the status menu and leaves the panel hidden.
+menu_closed || fail "a menu is open before any click"
+xdotool mousemove --window "$item" 8 8 click 3
+until_true menu_open || fail "a right click did not open the status menu"
+is_hidden "$panel" || fail "a right click showed the panel"
+xdotool key Escape
+until_true menu_closed || fail "Escape did not close the status menu"
+
+# So does a click with Ctrl held.
+xdotool mousemove --window "$item" 8 8 keydown ctrl click 1 keyup ctrl
+until_true menu_open || fail "a Ctrl-click did not open the status menu"
+is_hidden "$panel" || fail "a Ctrl-click showed the panel"
+xdotool key Escape
+until_true menu_closed || fail "Escape did not close the status menu"
+
+# A plain left click brings the panel back.
+xdotool mousemove --window "$item" 8 8 click 1
+until_true is_viewable "$panel" || fail "a click on the item did not show the panel"
+echo "status item ok"
