@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AIChatController.h"
 #include "AppMenu.h"
 #include "AppNotifier.h"
 #include "DebugLog.h"
@@ -16,6 +17,7 @@
 #include "PanelWindowHints.h"
 #include "PlatformFactory.h"
 #include "ReorderKeyController.h"
+#include "SettingsController.h"
 #include "SoundPlayer.h"
 #include "StatusBarController.h"
 #include "WindowSystem.h"
@@ -230,14 +232,29 @@ void AppDelegate::showPanel()
     activateApplication();
 }
 
+SettingsController *AppDelegate::settingsController()
+{
+    if (!m_settingsController)
+        m_settingsController = new SettingsController(m_store, this);
+    return m_settingsController;
+}
+
+AIChatController *AppDelegate::aiChatController()
+{
+    if (!m_aiChatController)
+        m_aiChatController = new AIChatController(m_store, this);
+    return m_aiChatController;
+}
+
 void AppDelegate::showSettings()
 {
-    // The settings window comes with its own controller; until then there is nothing to show.
+    settingsController()->show();
 }
 
 void AppDelegate::showAIChat()
 {
-    // The AI chat window comes with its own controller; until then there is nothing to show.
+    // The controller raises and activates its own window.
+    aiChatController()->show();
 }
 
 void AppDelegate::hidePanel()

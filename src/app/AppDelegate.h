@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class AIChatController;
 class FocusGuardController;
 class FocusStore;
 class GlobalHotKey;
@@ -14,6 +15,7 @@ class PanelController;
 class PanelWindowHints;
 class QMenu;
 class ReorderKeyController;
+class SettingsController;
 class SoundPlayer;
 class StatusBarController;
 class Workspace;
@@ -42,6 +44,8 @@ public:
     PanelController *panelController();
     FocusGuardController *focusGuardController();
     ReorderKeyController *reorderKeyController();
+    SettingsController *settingsController();
+    AIChatController *aiChatController();
 
     // Set once launching has finished.
     StatusBarController *statusBarController() const { return m_statusBarController; }
@@ -81,6 +85,8 @@ private:
     PanelController *m_panelController = nullptr;
     FocusGuardController *m_focusGuardController = nullptr;
     ReorderKeyController *m_reorderKeyController = nullptr;
+    SettingsController *m_settingsController = nullptr;
+    AIChatController *m_aiChatController = nullptr;
     StatusBarController *m_statusBarController = nullptr;
     std::vector<std::unique_ptr<GlobalHotKey>> m_hotKeys;
     std::unique_ptr<QMenu> m_mainMenu;
