@@ -41,8 +41,9 @@ struct Panel
         QCoreApplication::processEvents();
     }
 
-    // Lets the layout requests of a refresh run, as the event loop would before the next frame.
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+    // Delivers what a refresh posted (layout requests, polish, showing new children), as the event loop
+    // would before the next frame.
+    static void settle() { QCoreApplication::sendPostedEvents(); }
 
     FocusStore store;
     PanelController controller;
@@ -118,6 +119,7 @@ void buildRows(benchmark::State &state)
         panel.store.setTasks({});
         Panel::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Panel::settle();
         state.ResumeTiming();
         panel.store.setTasks(rows);
         Panel::settle();

@@ -277,6 +277,7 @@ void FocusPanelView::refresh()
     refreshCards();
     refreshComposer();
     refreshTaskList();
+    // The inbox rows, the later card, the completed section and the board refresh here as well.
     m_statusLine->setValues(m_store->sortStatus(), m_store->pendingUndo().has_value());
 
     const int token = m_store->composerFocusToken();

@@ -24,6 +24,13 @@ class TaskListArea;
 // header, NOW and goal cards, composer, task list, status line) and, beside it, the quadrant board column,
 // and it refreshes every part from the store synchronously at each change the store announces. Its
 // coordinates are the space in which row, pane and cell frames and drag locations are measured.
+//
+// Sections built on top of it take their places here: the board goes into boardColumn(), the inbox rows,
+// the later card and the completed section into the task list's inboxSlot(), laterSlot() and
+// completedSlot(), the drag preview onto overlay(). A row drag reaches the DragHandler installed with
+// setDragHandler(); the handler keeps dragState() current (which redraws the dragged row) and reads
+// taskFrames(), mainPaneFrame(), listViewportFrame() and the cell frames the board reports through
+// setQuadrantDropFrames().
 class FocusPanelView : public QWidget
 {
     Q_OBJECT

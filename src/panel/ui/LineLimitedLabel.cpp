@@ -157,8 +157,7 @@ int LineLimitedLabel::heightForWidth(int width) const
 
 QSize LineLimitedLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(m_font);
-    const int natural = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
+    const int natural = static_cast<int>(std::ceil(naturalWidth())) + 1;
     const int width = std::min(natural, 320);
     return {width, heightForWidth(width)};
 }
