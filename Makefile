@@ -2,7 +2,7 @@
 # nothing else.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run install test bench format clean
 
 all: build
 
@@ -15,6 +15,9 @@ build: deps
 
 run: build
 	./scripts/run-app build/dev/src/app/kestrane
+
+install: build
+	if [ "$$(id -u)" -eq 0 ]; then cmake --install build/dev; else sudo cmake --install build/dev; fi
 
 test: deps
 	cmake --preset ci

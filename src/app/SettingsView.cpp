@@ -172,13 +172,13 @@ QWidget *SettingsView::makeGeneralTab()
         loginStatus->setText(store->loginItemStatus());
         loginStatus->setVisible(!store->loginItemStatus().isEmpty());
     });
-    // Where `make run` leaves the binary is the path the autostart entry keeps pointing at.
+    // The autostart entry keeps pointing at the binary it was made for; an installed one does not move.
     QLabel *install = startup->addCaption(QString());
     install->setObjectName(u"installCaption"_s);
     install->setTextFormat(Qt::RichText);
     install->setText(
-        u"安定動作のため <span style=\"font-family: monospace\">build/dev/src/app/kestrane</span> "
-        u"へのインストールを推奨（make run）。"_s);
+        u"安定動作のため <span style=\"font-family: monospace\">/usr/local/bin/kestrane</span> "
+        u"へのインストールを推奨（make install）。"_s);
 
     auto *pomodoro = new SettingsSection(u"ポモドーロ"_s);
     pomodoro->addLayoutRow(leadingRow(boundStepper(
