@@ -2,7 +2,7 @@
 # nothing else.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install test bench format clean
+.PHONY: all deps build run install test bench fuzz format clean
 
 all: build
 
@@ -28,6 +28,24 @@ bench: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	./scripts/headless ./bench/run-all build/ci
+
+# Not part of `make test`: each libFuzzer target for FUZZ_SECONDS, its corpus growing under build/fuzz. A crash
+# stops the run with the report; the input that caused it is left in build/fuzz/artifacts/<target>/.
+FUZZ_SECONDS ?= 30
+FUZZERS := saved_state inbox_file ai_answer
+
+fuzz:
+	./scripts/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@for t in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/artifacts/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=fuzz/json.dict \
+	    -artifact_prefix=build/fuzz/artifacts/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t \
+	    >build/fuzz/$$t.log 2>&1 || { tail -n 60 build/fuzz/$$t.log; exit 1; }; \
+	  tail -n 1 build/fuzz/$$t.log; \
+	done
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -5,8 +5,9 @@ add_library(Kestrane::CompileSettings ALIAS kestrane_compile_settings)
 
 target_compile_features(kestrane_compile_settings INTERFACE cxx_std_20)
 
+# -Wshadow=local is GCC's own; clang (the fuzz build) does not know it.
 target_compile_options(kestrane_compile_settings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
   $<$<BOOL:${KESTRANE_WARNINGS_AS_ERRORS}>:-Werror>
 )
 
@@ -26,5 +27,16 @@ target_compile_definitions(kestrane_compile_settings INTERFACE
 
 if(KESTRANE_SANITIZE)
   target_compile_options(kestrane_compile_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(kestrane_compile_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Coverage feedback for libFuzzer in every library, with the sanitizers turning a memory fault or undefined
+# behaviour into a reported crash. The fuzz executables add libFuzzer's own main (fuzz/CMakeLists.txt).
+if(KESTRANE_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KESTRANE_BUILD_FUZZERS needs clang (the fuzz preset uses clang++-14)")
+  endif()
+  target_compile_options(kestrane_compile_settings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(kestrane_compile_settings INTERFACE -fsanitize=address,undefined)
 endif()

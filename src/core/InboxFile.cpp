@@ -102,13 +102,16 @@ std::optional<InboxItem> decode(const QUrl &fileURL)
 {
     if (!fileURL.isLocalFile())
         return std::nullopt;
-    const QString path = fileURL.toLocalFile();
-    const std::optional<FileContents> contents = readRegularFile(path);
+    const std::optional<FileContents> contents = readRegularFile(fileURL.toLocalFile());
     if (!contents)
         return std::nullopt;
+    return decode(contents->data, fileURL, contents->modifiedAt);
+}
 
+std::optional<InboxItem> decode(const QByteArray &contents, const QUrl &fileURL, const QDateTime &modifiedAt)
+{
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(contents->data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(contents, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject payload = document.object();
@@ -127,7 +130,7 @@ std::optional<InboxItem> decode(const QUrl &fileURL)
     item.text = text.trimmed();
     if (item.text.isEmpty())
         return std::nullopt;
-    item.id = QFileInfo(path).fileName();
+    item.id = QFileInfo(fileURL.toLocalFile()).fileName();
     item.fileURL = fileURL;
     item.source = source ? source->trimmed().toLower() : QString();
     if (url && !url->isEmpty()) {
@@ -138,8 +141,7 @@ std::optional<InboxItem> decode(const QUrl &fileURL)
     std::optional<QDateTime> stamp;
     if (receivedAt)
         stamp = parseInternetDateTime(*receivedAt);
-    item.receivedAt = stamp.value_or(contents->modifiedAt.isValid() ? contents->modifiedAt
-                                                                    : QDateTime::currentDateTimeUtc());
+    item.receivedAt = stamp.value_or(modifiedAt.isValid() ? modifiedAt : QDateTime::currentDateTimeUtc());
     return item;
 }
 

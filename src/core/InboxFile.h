@@ -18,6 +18,10 @@ inline constexpr qint64 kMaxFileSize = 1024 * 1024;
 // object, has a member of the wrong type or a blank "text".
 std::optional<InboxItem> decode(const QUrl &fileURL);
 
+// A file's bytes, already read: the same rules without touching the file system. `fileURL` names the item;
+// `modifiedAt` stands in for a missing or unusable "receivedAt" (the current time when it is invalid).
+std::optional<InboxItem> decode(const QByteArray &contents, const QUrl &fileURL, const QDateTime &modifiedAt);
+
 // The internet date-time form, with or without fractional seconds: full date, "T", time with colons, and
 // "Z" or an offset with a colon. Nothing looser (no date alone, no missing zone), unlike Qt's ISO parser.
 std::optional<QDateTime> parseInternetDateTime(const QString &text);

@@ -165,6 +165,29 @@ void deliverLater(QObject *context, AITaskClient::Done<T> done, AIResult<T> resu
 
 } // namespace
 
+AIResult<QString> OpenRouterTaskSorter::choiceContent(const QByteArray &body)
+{
+    return firstChoiceContent(body);
+}
+
+AIResult<QList<QUuid>> OpenRouterTaskSorter::orderedIDs(const QString &text)
+{
+    const AIResult<QStringList> strings = stringListMember(text, "ordered_ids"_L1);
+    if (!strings.ok())
+        return strings.error();
+    QList<QUuid> ids;
+    for (const QString &candidate : strings.value()) {
+        if (const std::optional<QUuid> id = JsonValues::uuidFromString(candidate))
+            ids.append(*id);
+    }
+    return ids;
+}
+
+AIResult<QStringList> OpenRouterTaskSorter::subtasks(const QString &text)
+{
+    return stringListMember(text, "subtasks"_L1);
+}
+
 QString OpenRouterTaskSorter::defaultModel() {
     return u"~anthropic/claude-sonnet-latest"_s;
 }
@@ -218,15 +241,7 @@ void OpenRouterTaskSorter::prioritizedTaskIDs(const TaskList &tasks, const std::
          kPriorityTemperature, context, [done = std::move(done)](const AIResult<QString> &text) {
              if (!text.ok())
                  return done(text.error());
-             const AIResult<QStringList> strings = stringListMember(text.value(), "ordered_ids"_L1);
-             if (!strings.ok())
-                 return done(strings.error());
-             QList<QUuid> ids;
-             for (const QString &candidate : strings.value()) {
-                 if (const std::optional<QUuid> id = JsonValues::uuidFromString(candidate))
-                     ids.append(*id);
-             }
-             done(ids);
+             done(orderedIDs(text.value()));
          });
 }
 
@@ -237,7 +252,7 @@ void OpenRouterTaskSorter::splitTask(const TaskItem &task, const QString &medium
          context, [done = std::move(done)](const AIResult<QString> &text) {
              if (!text.ok())
                  return done(text.error());
-             done(stringListMember(text.value(), "subtasks"_L1));
+             done(subtasks(text.value()));
          });
 }
 

@@ -21,6 +21,13 @@ public:
     static QString defaultModel();
     static constexpr int kRequestTimeoutMilliseconds = 60'000;
 
+    // Decoding the service's answers, which are outside input. The first choice's message content from the
+    // body of a successful response; then, from that text, the list that was asked for, read from its first
+    // "{" to its last "}" (the ids keep only those in the hyphenated UUID form).
+    static AIResult<QString> choiceContent(const QByteArray &body);
+    static AIResult<QList<QUuid>> orderedIDs(const QString &text);
+    static AIResult<QStringList> subtasks(const QString &text);
+
     explicit OpenRouterTaskSorter(QObject *parent = nullptr);
     // For tests: the scheme, host and port of a local stand-in for the service. Nothing a user can set
     // reaches this constructor.

@@ -133,6 +133,7 @@ void TestInbox::decode()
     QVERIFY(QFile::exists(path));
     if (!decodes)
         return;
+    QCOMPARE(InboxFile::decode(contents, QUrl::fromLocalFile(path), kModified), item);
     QFETCH(QString, text);
     QFETCH(QString, source);
     QFETCH(QString, url);
