@@ -1,6 +1,10 @@
 // Starts a program, waits until it maps a top-level window with the given WM_NAME, prints the time that took
 // in milliseconds, then lets the program settle and ends it by the pid its window announces. Peak memory is
 // measured by wrapping the program in /usr/bin/time (the caller's command line does that).
+//
+// The probe waits for events instead of polling the window tree: a poll costs the X server a round trip per
+// window, and the program under test waits behind those requests for its own, so polling slows down most
+// the program that talks to the server most.
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,11 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <poll.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -46,26 +51,6 @@ bool isViewable(xcb_connection_t *connection, xcb_window_t window)
     return viewable;
 }
 
-// Depth-first over the whole tree: a window manager puts client windows inside its frames.
-std::optional<xcb_window_t> findMapped(xcb_connection_t *connection, xcb_window_t parent,
-                                       const std::string &name)
-{
-    xcb_query_tree_reply_t *tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
-    if (!tree)
-        return std::nullopt;
-    std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
-                                       xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
-    std::free(tree);
-    for (xcb_window_t child : children) {
-        if (windowName(connection, child) == name && isViewable(connection, child))
-            return child;
-        if (auto found = findMapped(connection, child, name))
-            return found;
-    }
-    return std::nullopt;
-}
-
 pid_t windowPid(xcb_connection_t *connection, xcb_window_t window)
 {
     const xcb_atom_t netWmPid = atom(connection, "_NET_WM_PID");
@@ -78,6 +63,81 @@ pid_t windowPid(xcb_connection_t *connection, xcb_window_t window)
     return pid;
 }
 
+void watch(xcb_connection_t *connection, xcb_window_t window, uint32_t mask)
+{
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+// Follows the windows that the program creates at the top level. A window manager reparents a client window
+// into its frame, which it maps after the client, so a window is checked again whenever it or its frame is
+// mapped and whenever its name changes.
+class MapWatcher
+{
+public:
+    MapWatcher(xcb_connection_t *connection, std::string name)
+        : m_connection(connection)
+        , m_name(std::move(name))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        watch(connection, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        xcb_flush(connection);
+    }
+
+    // Handles the events that have come; the named window once it is viewable.
+    std::optional<xcb_window_t> handleEvents()
+    {
+        xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+        for (;;) {
+            for (; event; event = xcb_poll_for_event(m_connection)) {
+                handle(event);
+                std::free(event);
+            }
+            for (xcb_window_t window : m_recheck) {
+                if (windowName(m_connection, window) == m_name && isViewable(m_connection, window))
+                    return window;
+            }
+            m_recheck.clear();
+            // Events that arrived while the checks waited for their replies are queued already; the socket
+            // would not wake the caller for them.
+            event = xcb_poll_for_queued_event(m_connection);
+            if (!event)
+                return std::nullopt;
+        }
+    }
+
+private:
+    void handle(const xcb_generic_event_t *event)
+    {
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
+            if (m_clients.insert(created->window).second) {
+                watch(m_connection, created->window,
+                      XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+                // It may have been mapped before the probe watched it.
+                m_recheck.insert(created->window);
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            // A client's own map, or the map of a frame holding clients.
+            m_recheck.insert(m_clients.begin(), m_clients.end());
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            m_recheck.insert(reinterpret_cast<const xcb_property_notify_event_t *>(event)->window);
+            break;
+        default:
+            break;
+        }
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection;
+    std::string m_name;
+    std::set<xcb_window_t> m_clients;
+    std::set<xcb_window_t> m_recheck;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,13 +146,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: startup_probe WINDOW-NAME PROGRAM [ARGS...]\n");
         return 2;
     }
-    const std::string name = argv[1];
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "startup_probe: no X display\n");
         return 1;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    MapWatcher watcher(connection, argv[1]);
 
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -104,17 +163,18 @@ int main(int argc, char **argv)
 
     std::optional<xcb_window_t> window;
     const auto deadline = started + std::chrono::seconds(30);
+    pollfd events{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (!window && std::chrono::steady_clock::now() < deadline) {
-        window = findMapped(connection, root, name);
+        window = watcher.handleEvents();
         if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            poll(&events, 1, 100);
     }
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     int status = 0;
     if (!window) {
-        std::fprintf(stderr, "startup_probe: no window named \"%s\" was mapped\n", name.c_str());
+        std::fprintf(stderr, "startup_probe: no window named \"%s\" was mapped\n", argv[1]);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return 1;
