@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Start-up to the panel mapped, and peak resident memory, of Kestrane against a bare Qt Widgets window,
-# measured alternately in the same run on the same display. Needs an X display (make bench provides one).
+# Start-up to the panel mapped, and peak resident memory, of Kestrane against a bare Qt Widgets window
+# (empty, and with one label), measured alternately in the same run on the same display. Needs an X display
+# (make bench provides one). KESTRANE_BENCH_RUNS sets the number of rounds.
 set -euo pipefail
 build=${1:-build/ci}
-runs=${KESTRANE_BENCH_RUNS:-7}
+runs=${KESTRANE_BENCH_RUNS:-15}
 probe=$build/bench/startup_probe
 bare=$build/bench/bare_window
 app=$build/src/app/kestrane
@@ -28,6 +29,7 @@ measure() {
 }
 
 for i in $(seq 1 "$runs"); do
+  measure "Bare Window" "$bare" --empty >>"$work/empty"
   measure "Bare Window" "$bare" >>"$work/bare"
   # A fresh configuration each time: every run is a first start with the seeded list.
   mkdir -p "$work/run$i/config" "$work/run$i/data"
@@ -35,16 +37,22 @@ for i in $(seq 1 "$runs"); do
     measure "Kestrane" "$app" >>"$work/app"
 done
 
-python3 - "$work/bare" "$work/app" "$runs" <<'PY'
-import statistics, sys
-def load(path):
-    rows = [line.split() for line in open(path) if line.strip()]
-    return statistics.median(float(r[0]) for r in rows), statistics.median(int(r[1]) for r in rows) / 1024
-bare_ms, bare_mib = load(sys.argv[1])
-app_ms, app_mib = load(sys.argv[2])
-print(f"medians of {sys.argv[3]} alternating runs")
-print(f"{'':16}{'start-up to mapped':>20}{'peak RSS':>12}")
-print(f"{'bare Qt window':16}{bare_ms:>17.1f} ms{bare_mib:>8.1f} MiB")
-print(f"{'Kestrane panel':16}{app_ms:>17.1f} ms{app_mib:>8.1f} MiB")
-print(f"{'ratio':16}{app_ms / bare_ms:>18.2f}x{app_mib / bare_mib:>11.2f}x")
+python3 - "$work" "$runs" <<'PY'
+import os, statistics, sys
+work, runs = sys.argv[1], sys.argv[2]
+def load(name):
+    rows = [line.split() for line in open(os.path.join(work, name)) if line.strip()]
+    ms = sorted(float(r[0]) for r in rows)
+    return statistics.median(ms), ms[len(ms) // 4], ms[(3 * len(ms)) // 4], \
+        statistics.median(int(r[1]) for r in rows) / 1024
+empty, bare, app = load("empty"), load("bare"), load("app")
+print(f"medians of {runs} alternating runs (start-up: time from exec to the window mapped, with quartiles)")
+print(f"{'':28}{'start-up':>10}{'quartiles':>16}{'peak RSS':>12}")
+for title, (ms, low, high, mib) in (("bare Qt window, empty", empty), ("bare Qt window, one label", bare),
+                                    ("Kestrane panel", app)):
+    print(f"{title:28}{ms:>7.1f} ms{low:>8.1f} - {high:<5.1f}{mib:>8.1f} MiB")
+ratio = app[0] / bare[0]
+print(f"{'Kestrane / labelled window':28}{ratio:>9.2f}x{'':16}{app[3] / bare[3]:>9.2f}x")
+print(f"{'goal':28}{'<= 1.50x':>10}{'':16}{'< 45 MiB':>12}")
+print(f"{'met':28}{'yes' if ratio <= 1.5 else 'no':>10}{'':16}{'yes' if app[3] < 45 else 'no':>12}")
 PY
