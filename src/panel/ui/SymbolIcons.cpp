@@ -2,12 +2,12 @@
 
 #include "DebugLog.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -102,16 +102,33 @@ constexpr qreal kReferenceEm = 96.0;
 // while a symbol of N points is a little wider than N.
 constexpr qreal kEmPerPoint = 1.2;
 
+// The embedded font read directly, never through the font database: a system font of the same family name
+// (another version with other codepoints) cannot take its place, and no font discovery runs for it.
+const QRawFont &iconFont()
+{
+    static const QRawFont font = [] {
+        QFile file(u":/kestrane/fonts/MaterialIcons-Regular.ttf"_s);
+        QRawFont result;
+        if (file.open(QIODevice::ReadOnly))
+            result.loadFromData(file.readAll(), kReferenceEm, QFont::PreferNoHinting);
+        if (!result.isValid())
+            DebugLog::ui().error(u"icon font could not be loaded"_s);
+        return result;
+    }();
+    return font;
+}
+
 const QPainterPath &referencePath(char16_t codepoint)
 {
     static QHash<char16_t, QPainterPath> cache;
     auto it = cache.find(codepoint);
     if (it == cache.end()) {
-        QFont font(SymbolIcons::fontFamily());
-        font.setPixelSize(static_cast<int>(kReferenceEm));
-        font.setHintingPreference(QFont::PreferNoHinting);
         QPainterPath path;
-        path.addText(0, 0, font, QString(QChar(codepoint)));
+        const QRawFont &font = iconFont();
+        const QList<quint32> glyphs =
+            font.isValid() ? font.glyphIndexesForString(QString(QChar(codepoint))) : QList<quint32>();
+        if (glyphs.size() == 1 && glyphs.constFirst() != 0)
+            path = font.pathForGlyph(glyphs.constFirst());
         path.setFillRule(Qt::WindingFill);
         it = cache.insert(codepoint, path);
     }
@@ -198,20 +215,6 @@ QStringList systemNames()
     for (const Entry &entry : kTable)
         names.append(QString::fromLatin1(entry.systemName));
     return names;
-}
-
-QString fontFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(u":/kestrane/fonts/MaterialIcons-Regular.ttf"_s);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty()) {
-            DebugLog::ui().error(u"icon font could not be loaded"_s);
-            return u"Material Icons"_s;
-        }
-        return families.constFirst();
-    }();
-    return family;
 }
 
 qreal boxSize(qreal pointSize)

@@ -40,9 +40,6 @@ std::optional<Glyph> glyph(const QString &systemName);
 // Every name of the table, in table order.
 QStringList systemNames();
 
-// The family name of the embedded icon font; loads it on first use.
-QString fontFamily();
-
 // The side of the square a symbol of `pointSize` occupies.
 qreal boxSize(qreal pointSize);
 
