@@ -2,6 +2,7 @@
 
 #include "PlatformInfo.h"
 
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -35,6 +36,15 @@ JobType *makeJob(const QString &service, const QString &account, QObject *parent
     return job;
 }
 
+// The first job loads the Secret Service library and opens its bus connection, several milliseconds of
+// work on this thread. A job asked for while the application starts (the key is read when the saved state
+// is loaded) therefore begins on a later turn of the event loop, behind the start-up work queued before
+// it; the jobs keep their order among themselves.
+void startLater(QKeychain::Job *job)
+{
+    QTimer::singleShot(0, job, [job] { job->start(); });
+}
+
 } // namespace
 
 KeychainSecureStore::KeychainSecureStore(const QString &account, QObject *parent)
@@ -56,7 +66,7 @@ void KeychainSecureStore::readSecret(Callback done)
             result.secret = job->textData();
         done(result);
     });
-    job->start();
+    startLater(job);
 }
 
 void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
@@ -65,7 +75,7 @@ void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
     job->setTextData(secret);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, false)); });
-    job->start();
+    startLater(job);
 }
 
 void KeychainSecureStore::deleteSecret(Callback done)
@@ -73,5 +83,5 @@ void KeychainSecureStore::deleteSecret(Callback done)
     auto *job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account, this);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, true)); });
-    job->start();
+    startLater(job);
 }
