@@ -31,7 +31,6 @@ X11Workspace::X11Workspace(const X11Connection &x11, QObject *parent)
 {
     xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(m_x11.connection(), &m_ewmh);
     m_hasEwmh = xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr) != 0;
-    refreshDesktopEntries();
 }
 
 X11Workspace::~X11Workspace()
@@ -100,7 +99,7 @@ RunningApplication X11Workspace::describe(xcb_window_t window)
     for (const char *property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
         if (const auto id = nonEmpty(m_x11.byteProperty(window, m_x11.atom(property), utf8))) {
             application.bundleIdentifier = *id;
-            nameByDesktopEntry(application, m_desktopEntries.findByDesktopId(*id));
+            nameByDesktopEntry(application, desktopEntries().findByDesktopId(*id));
             return application;
         }
     }
@@ -115,7 +114,7 @@ RunningApplication X11Workspace::describe(xcb_window_t window)
         application.bundleIdentifier = className;
     else if (!instance.isEmpty())
         application.bundleIdentifier = instance;
-    nameByDesktopEntry(application, m_desktopEntries.findByWindowClass(instance, className));
+    nameByDesktopEntry(application, desktopEntries().findByWindowClass(instance, className));
     return application;
 }
 
@@ -135,12 +134,20 @@ void X11Workspace::refreshDesktopEntries()
     QList<QDateTime> stamps;
     for (const QString &directory : DesktopEntry::applicationDirectories())
         stamps.append(QFileInfo(directory).lastModified());
-    if (stamps == m_desktopEntryStamps)
+    if (m_desktopEntries && stamps == m_desktopEntryStamps)
         return;
-    if (m_hasReadDesktopEntries)
-        m_desktopEntries.reload();
-    m_hasReadDesktopEntries = true;
+    if (m_desktopEntries)
+        m_desktopEntries->reload();
+    else
+        m_desktopEntries.emplace();
     m_desktopEntryStamps = stamps;
+}
+
+const DesktopEntryIndex &X11Workspace::desktopEntries()
+{
+    if (!m_desktopEntries)
+        refreshDesktopEntries();
+    return *m_desktopEntries;
 }
 
 bool X11Workspace::isDesktopOrDock(xcb_window_t window)

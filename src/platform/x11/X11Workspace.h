@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <optional>
 #include <xcb/xcb_ewmh.h>
 
 // The active window and its application from the window manager's EWMH properties. A window's
@@ -29,16 +30,18 @@ private:
     bool isOwnWindow(xcb_window_t window) const;
     bool isOnThisMachine(xcb_window_t window);
     void iconify(xcb_window_t window);
-    // Reads the desktop entries again when an applications directory changed (an application installed).
+    // Reads the desktop entries on first use, and again when an applications directory changed (an
+    // application installed).
     void refreshDesktopEntries();
+    const DesktopEntryIndex &desktopEntries();
     // The identifier and name of a desktop entry by its id or the window's class; none without an entry.
     void nameByDesktopEntry(RunningApplication &application, const std::optional<DesktopEntry> &entry);
 
     X11Connection m_x11;
     xcb_ewmh_connection_t m_ewmh{};
     bool m_hasEwmh = false;
-    DesktopEntryIndex m_desktopEntries;
-    // The index reads the entries when it is made; later changes of the directories make it read again.
-    bool m_hasReadDesktopEntries = false;
+    // Made by the first question about a window, not with the workspace: reading every entry of a desktop
+    // with hundreds of applications would hold up the start of the application.
+    std::optional<DesktopEntryIndex> m_desktopEntries;
     QList<QDateTime> m_desktopEntryStamps;
 };
