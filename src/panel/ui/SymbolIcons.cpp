@@ -2,12 +2,12 @@
 
 #include "DebugLog.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QResource>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -107,10 +107,11 @@ constexpr qreal kEmPerPoint = 1.2;
 const QRawFont &iconFont()
 {
     static const QRawFont font = [] {
-        QFile file(u":/kestrane/fonts/MaterialIcons-Regular.ttf"_s);
+        // The resource is stored uncompressed, so this wraps the data compiled into the program, no copy.
+        const QResource resource(u":/kestrane/fonts/MaterialIcons-Regular.ttf"_s);
         QRawFont result;
-        if (file.open(QIODevice::ReadOnly))
-            result.loadFromData(file.readAll(), kReferenceEm, QFont::PreferNoHinting);
+        if (resource.isValid())
+            result.loadFromData(resource.uncompressedData(), kReferenceEm, QFont::PreferNoHinting);
         if (!result.isValid())
             DebugLog::ui().error(u"icon font could not be loaded"_s);
         return result;
