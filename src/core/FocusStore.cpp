@@ -1,14 +1,21 @@
 #include "FocusStore.h"
 
+#include "AppNotifier.h"
 #include "DebugLog.h"
+#include "InboxFile.h"
+#include "InboxWatcher.h"
 #include "JsonValues.h"
 #include "KeychainSecureStore.h"
+#include "Notifier.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
+#include "SoundPlayer.h"
 #include "SystemClock.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
 
@@ -61,9 +68,12 @@ FocusStore::FocusStore(bool loadSavedState, bool monitorInbox, FocusStoreService
     m_statusClearTimer->setSingleShot(true);
     m_statusClearTimer->setInterval(kStatusClearDelayMs);
     connect(m_statusClearTimer, &QTimer::timeout, this, &FocusStore::clearStatusAndOffer);
+    setUpCountdownAndInbox(services);
 
     if (loadSavedState)
         load();
+    if (m_monitorInbox)
+        startInboxWatcher();
 }
 
 FocusStore::~FocusStore() = default;
@@ -986,3 +996,313 @@ void FocusStore::setIsSortingTasks(bool sorting) {
 }
 
 void FocusStore::startAutoSortAfterAdding() {}
+
+// =====================================================================================================
+// Pomodoro countdown: queries and operations
+// =====================================================================================================
+
+namespace {
+
+constexpr int kTickIntervalMs = 1000;
+constexpr int kStatusTitleCutAt = 19;
+constexpr int kStatusTitleKept = 16;
+
+bool isRegionalIndicatorAt(const QString &text, qsizetype index) {
+    if (index + 1 >= text.size() || !text.at(index).isHighSurrogate() || !text.at(index + 1).isLowSurrogate())
+        return false;
+    const char32_t code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
+// The user-perceived characters of `text`. Qt's finder pairs the regional indicators of a flag wrongly
+// when the flag follows an emoji, so within every run of them the boundaries are set here: one after each
+// pair, none inside a pair.
+QList<QStringView> graphemeClusters(const QString &text) {
+    QList<bool> boundary(text.size() + 1, false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+        boundary[at] = true;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isRegionalIndicatorAt(text, i)) {
+            ++i;
+            continue;
+        }
+        int inRun = 0;
+        for (; isRegionalIndicatorAt(text, i); i += 2) {
+            if (inRun > 0)
+                boundary[i] = inRun % 2 == 0;
+            ++inRun;
+        }
+    }
+    QList<QStringView> clusters;
+    qsizetype start = 0;
+    for (qsizetype at = 1; at <= text.size(); ++at) {
+        if (boundary.at(at)) {
+            clusters.append(QStringView(text).sliced(start, at - start));
+            start = at;
+        }
+    }
+    return clusters;
+}
+
+QString seconds(int value) {
+    return QString::number(value) + u"s"_s;
+}
+
+} // namespace
+
+void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services) {
+    m_sound = services.sound;
+    m_notifier = services.notifier ? services.notifier : &AppNotifier::shared();
+    m_inboxWatcher = new InboxWatcher(
+        services.inboxDirectory.isEmpty() ? InboxWatcher::inboxDirectory() : services.inboxDirectory, this);
+}
+
+int FocusStore::phaseDurationSeconds() const {
+    return (m_timerPhase == PomodoroPhase::shortBreak ? m_breakDurationMinutes : m_workDurationMinutes) * 60;
+}
+
+QString FocusStore::remainingText() const {
+    return u"%1:%2"_s.arg(m_remainingSeconds / 60, 2, 10, QChar(u'0'))
+        .arg(m_remainingSeconds % 60, 2, 10, QChar(u'0'));
+}
+
+TimerUrgency FocusStore::timerUrgency() const {
+    if (m_timerPhase == PomodoroPhase::shortBreak)
+        return TimerUrgency::normal;
+    if (!m_isTimerRunning && m_remainingSeconds >= phaseDurationSeconds())
+        return TimerUrgency::normal;
+    if (m_remainingSeconds <= 60)
+        return TimerUrgency::lastMinute;
+    if (m_remainingSeconds <= 300)
+        return TimerUrgency::lastFiveMinutes;
+    return TimerUrgency::normal;
+}
+
+QString FocusStore::statusBarNowTitle() const {
+    const std::optional<TaskItem> task = activeTask();
+    if (!task)
+        return QString();
+    const QList<QStringView> clusters = graphemeClusters(task->title);
+    if (clusters.size() < kStatusTitleCutAt)
+        return task->title;
+    const QStringView last = clusters.at(kStatusTitleKept - 1);
+    return QStringView(task->title).first(last.data() - task->title.constData() + last.size()) + u"…"_s;
+}
+
+bool FocusStore::shouldShowMenubarTimer() const {
+    if (!m_alwaysShowMenubarTimer)
+        return m_isTimerRunning;
+    return m_isTimerRunning || m_remainingSeconds < phaseDurationSeconds() ||
+           m_timerPhase == PomodoroPhase::shortBreak;
+}
+
+void FocusStore::startPomodoro() {
+    if (m_remainingSeconds <= 0) {
+        setRemainingSeconds(phaseDurationSeconds());
+        m_firedSprintMilestones.clear();
+    }
+    // A phase that has not begun yet may nudge again, also after a reset to the same length.
+    if (m_remainingSeconds == phaseDurationSeconds())
+        m_firedSprintMilestones.clear();
+    setIsTimerRunning(true);
+    installTimer();
+    DebugLog::timer().info(u"start phase="_s + PomodoroPhases::rawValue(m_timerPhase) + u" remaining="_s +
+                           seconds(m_remainingSeconds));
+}
+
+void FocusStore::installTimer() {
+    // One timer for the life of the store: it runs exactly while the countdown runs, and every start
+    // restarts its one-second rhythm.
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setObjectName(u"pomodoroTimer"_s);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(kTickIntervalMs);
+        connect(m_timer, &QTimer::timeout, this, &FocusStore::tick);
+    }
+    m_timer->start();
+}
+
+void FocusStore::pauseTimer() {
+    setIsTimerRunning(false);
+    if (m_timer)
+        m_timer->stop();
+    if (DebugLog::isVerbose())
+        DebugLog::timer().debug(u"paused remaining="_s + seconds(m_remainingSeconds));
+}
+
+void FocusStore::tick() {
+    if (!m_isTimerRunning)
+        return;
+    if (m_remainingSeconds >= 1) {
+        setRemainingSeconds(m_remainingSeconds - 1);
+        maybeFireSprintNudge();
+        if (m_remainingSeconds % 30 == 0 && DebugLog::isVerbose())
+            DebugLog::timer().debug(u"tick phase="_s + PomodoroPhases::rawValue(m_timerPhase) +
+                                    u" remaining="_s + seconds(m_remainingSeconds));
+        return;
+    }
+    handlePhaseComplete();
+}
+
+void FocusStore::maybeFireSprintNudge() {
+    if (!m_sprintNudgesEnabled || m_timerPhase != PomodoroPhase::work)
+        return;
+    for (const int milestone : {300, 60}) {
+        // A nudge only for a phase strictly longer than the milestone: a five-minute phase starts at 300.
+        if (m_remainingSeconds != milestone || milestone >= phaseDurationSeconds() ||
+            m_firedSprintMilestones.contains(milestone))
+            continue;
+        m_firedSprintMilestones.insert(milestone);
+        QString title;
+        QString body;
+        if (milestone == 300) {
+            title = u"あと5分"_s;
+            const std::optional<TaskItem> task = activeTask();
+            body = task ? u"「"_s + task->title + u"」— 仕上げるなら今。"_s : u"残り5分。NOW だけ見よう。"_s;
+        } else {
+            title = u"あと1分"_s;
+            body = u"クローズできるところまで。できなくてもOK、区切ろう。"_s;
+        }
+        flashStatus(title + u" — "_s + body);
+        playSound(u"Tink"_s);
+        m_notifier->notify(u"🍅 "_s + title, body, u"kestrane.sprint."_s + QString::number(milestone));
+        DebugLog::timer().info(u"sprint nudge at "_s + seconds(milestone));
+    }
+}
+
+void FocusStore::handlePhaseComplete() {
+    const PomodoroPhase ended = m_timerPhase;
+    pauseTimer();
+    playSound(u"Glass"_s);
+    m_firedSprintMilestones.clear();
+
+    const std::optional<TaskItem> task = activeTask();
+    if (ended == PomodoroPhase::work) {
+        const QString breakMinutes = QString::number(m_breakDurationMinutes);
+        m_notifier->notify(u"🍅 作業完了"_s,
+                           u"「"_s + (task ? task->title : u"フォーカス"_s) + u"」— "_s + breakMinutes +
+                               u"分休憩に入ります"_s,
+                           u"kestrane.pomodoro.work-done"_s);
+        setTimerPhase(PomodoroPhase::shortBreak);
+        setRemainingSeconds(m_breakDurationMinutes * 60);
+        flashStatus(u"🍅 作業完了 → "_s + breakMinutes + u"分休憩"_s);
+        DebugLog::timer().info(u"work complete → auto-start break "_s + seconds(m_breakDurationMinutes * 60));
+        startPomodoro();
+        return;
+    }
+    const QString body = openTaskCount() == 0
+                             ? u"次のフォーカスを始めましょう"_s
+                             : u"次の一手: "_s + (task ? task->title : u"タスクを選んでください"_s);
+    m_notifier->notify(u"☕️ 休憩終了"_s, body, u"kestrane.pomodoro.break-done"_s);
+    setTimerPhase(PomodoroPhase::work);
+    setRemainingSeconds(m_workDurationMinutes * 60);
+    flashStatus(u"休憩完了！次のポモドーロをどうぞ"_s);
+    DebugLog::timer().info(u"break complete → ready for work"_s);
+}
+
+void FocusStore::setUpFullPhase(PomodoroPhase phase) {
+    pauseTimer();
+    setTimerPhase(phase);
+    setRemainingSeconds(phaseDurationSeconds());
+    m_firedSprintMilestones.clear();
+}
+
+void FocusStore::resetPomodoro() {
+    setUpFullPhase(PomodoroPhase::work);
+    DebugLog::timer().info(u"reset to work "_s + seconds(phaseDurationSeconds()));
+}
+
+void FocusStore::skipBreakToWork() {
+    setUpFullPhase(PomodoroPhase::work);
+    flashStatus(u"作業セッションに戻しました"_s);
+    DebugLog::timer().info(u"skipped break → work"_s);
+}
+
+void FocusStore::startBreakSession() {
+    setUpFullPhase(PomodoroPhase::shortBreak);
+    flashStatus(u"休憩タイマーをセットしました"_s);
+    DebugLog::timer().info(u"manual break "_s + seconds(phaseDurationSeconds()));
+}
+
+void FocusStore::playSound(const QString &name) {
+    if (m_sound)
+        m_sound->play(name);
+}
+
+// =====================================================================================================
+// Inbox: rescan, approve and dismiss
+// =====================================================================================================
+
+void FocusStore::startInboxWatcher() {
+    // The watcher is the store's child, so the handler can never outlive the store.
+    m_inboxWatcher->setOnChange([this] { reloadInbox(true); });
+    m_inboxWatcher->start();
+    // Files already waiting become items without an announcement.
+    reloadInbox(false);
+}
+
+void FocusStore::reloadInbox(bool notifyNewItems) {
+    const InboxItemList items = InboxFile::readFolder(m_inboxWatcher->directory());
+    InboxItemList newItems;
+    QSet<QString> ids;
+    ids.reserve(items.size());
+    for (const InboxItem &item : items) {
+        if (!m_knownInboxIDs.contains(item.id))
+            newItems.append(item);
+        ids.insert(item.id);
+    }
+    // Ids of files that have gone are forgotten: a file that comes back counts as new.
+    m_knownInboxIDs = std::move(ids);
+    if (items == m_inboxItems)
+        return;
+    setInboxItems(items);
+    DebugLog::store().info(u"inbox reloaded items="_s + QString::number(items.size()) + u" new="_s +
+                           QString::number(newItems.size()));
+    if (notifyNewItems && !newItems.isEmpty())
+        m_notifier->notify(u"📥 TODO候補が"_s + QString::number(newItems.size()) + u"件届きました"_s,
+                           newItems.first().text, u"kestrane.inbox.arrival"_s);
+}
+
+void FocusStore::removeInboxFile(const InboxItem &item) {
+    // A file that cannot be deleted comes back as a new item at the next rescan.
+    QFile::remove(item.fileURL.toLocalFile());
+    m_knownInboxIDs.remove(item.id);
+    InboxItemList remaining = m_inboxItems;
+    remaining.removeIf([&item](const InboxItem &other) { return other.id == item.id; });
+    if (remaining.size() != m_inboxItems.size())
+        setInboxItems(remaining);
+}
+
+void FocusStore::approveInboxItem(const InboxItem &item, bool makeActive) {
+    setSubtaskComposerParentID(std::nullopt);
+    addTask(item.text, makeActive);
+    removeInboxFile(item);
+    flashStatus(u"InboxからTODOに追加しました"_s);
+}
+
+void FocusStore::approveAllInboxItems() {
+    const InboxItemList items = m_inboxItems;
+    if (items.isEmpty())
+        return;
+    setSubtaskComposerParentID(std::nullopt);
+    for (const InboxItem &item : items) {
+        addTask(item.text);
+        removeInboxFile(item);
+    }
+    flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
+}
+
+void FocusStore::dismissInboxItem(const InboxItem &item) {
+    removeInboxFile(item);
+}
+
+void FocusStore::dismissAllInboxItems() {
+    const InboxItemList items = m_inboxItems;
+    if (items.isEmpty())
+        return;
+    for (const InboxItem &item : items)
+        removeInboxFile(item);
+    flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件を削除しました"_s);
+}

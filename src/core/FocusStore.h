@@ -7,6 +7,7 @@
 #include "PomodoroPhase.h"
 #include "TaskItem.h"
 #include "TaskQuadrant.h"
+#include "TimerUrgency.h"
 
 #include <QHash>
 #include <QLatin1StringView>
@@ -17,7 +18,10 @@
 #include <QUuid>
 #include <optional>
 
+class InboxWatcher;
+class Notifier;
 class QTimer;
+class SoundPlayer;
 
 // The one observable store of the process: the task list and the NOW id, the goal, the countdown, every
 // setting, the inbox items, the status line and the undo history. Views never assign `tasks`: every change
@@ -281,6 +285,46 @@ public:
     void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
+    // ---- Pomodoro countdown ---------------------------------------------------------------------------
+    // A work phase and a short break. A work phase that runs out starts the break by itself; a break that
+    // runs out leaves a full, stopped work phase for the user to start.
+
+    // The current phase's full length.
+    int phaseDurationSeconds() const;
+    // remainingSeconds as minutes and seconds, "25:00", "00:59", "90:00".
+    QString remainingText() const;
+    // Urgent only in a work phase that has begun; a paused one with little time left counts too.
+    TimerUrgency timerUrgency() const;
+    // The NOW task's title for the status item, cut to 16 characters and "…" from 19 characters on.
+    QString statusBarNowTitle() const;
+    // Whether the status item shows the countdown instead of the NOW title.
+    bool shouldShowMenubarTimer() const;
+
+    // Starts or resumes the current phase; an expired phase is refilled first.
+    void startPomodoro();
+    // Stops the countdown, keeping the phase and the time left.
+    void pauseTimer();
+    // Each of these stops the countdown and sets up a full, stopped phase.
+    void resetPomodoro();
+    void skipBreakToWork();
+    void startBreakSession();
+    // One firing of the one-second timer. Also the way to drive the countdown without waiting for a clock.
+    void tick();
+
+    // ---- Inbox ----------------------------------------------------------------------------------------
+    // Other tools drop JSON files into the inbox folder; each valid file is an inbox item until it is
+    // approved into the task list or dismissed, and either way its file is deleted.
+
+    // Reads the folder again. Files not seen at the previous rescan are announced when notifyNewItems is set.
+    void reloadInbox(bool notifyNewItems);
+    // Adds the item's text as a new top-level task (also while the composer is adding a subtask).
+    void approveInboxItem(const InboxItem &item, bool makeActive = false);
+    // Adds every item, oldest first, so that the newest ends at the top of the list.
+    void approveAllInboxItems();
+    // Deletes the item's file; records no undo step.
+    void dismissInboxItem(const InboxItem &item);
+    void dismissAllInboxItems();
+
 Q_SIGNALS:
     // After any change of any published property, and after the undo or redo history changed. Observers
     // that redraw the whole store listen to this one.
@@ -415,9 +459,8 @@ private:
     QString m_ollamaBaseURL{defaultOllamaBaseURL};
     bool m_autoSortAfterAdding = false;
     QList<InboxItem> m_inboxItems;
-    // The inbox folder watcher joins here.
     QSet<QString> m_knownInboxIDs;
-    // The one-second countdown timer; present while the countdown runs.
+    // The one-second countdown timer, made at the first start; active exactly while the countdown runs.
     QTimer *m_timer = nullptr;
     // The pending clearing of the status line.
     QTimer *m_statusClearTimer = nullptr;
@@ -438,4 +481,20 @@ private:
     bool m_keySetDuringRead = false;
     // A key still found in an older document; it stays in the document until the keychain holds the key.
     QString m_legacyDocumentKey;
+
+    // ---- Pomodoro countdown and inbox -----------------------------------------------------------------
+
+    void setUpCountdownAndInbox(const FocusStoreServices &services);
+    void installTimer();
+    void maybeFireSprintNudge();
+    void handlePhaseComplete();
+    // Stops the countdown and sets up a full, stopped `phase`.
+    void setUpFullPhase(PomodoroPhase phase);
+    void playSound(const QString &name);
+    void startInboxWatcher();
+    void removeInboxFile(const InboxItem &item);
+
+    SoundPlayer *m_sound = nullptr;
+    Notifier *m_notifier = nullptr;
+    InboxWatcher *m_inboxWatcher = nullptr;
 };

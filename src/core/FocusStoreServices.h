@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 class Clock;
+class Notifier;
 class SecureStore;
+class SoundPlayer;
 class StateStorage;
 
 // The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
@@ -13,4 +17,10 @@ struct FocusStoreServices {
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
+    // The countdown's sounds. Without one the countdown runs silently.
+    SoundPlayer *sound = nullptr;
+    // Notifications of phase ends, sprint nudges and inbox arrivals; the default is AppNotifier::shared().
+    Notifier *notifier = nullptr;
+    // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
+    QString inboxDirectory;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -13,8 +15,13 @@ struct InboxItem {
     QString text;
     // Lower case; empty when the file names no source.
     QString source;
+    // Outside input: only ever opened when its scheme is http, https or mailto.
     std::optional<QUrl> url;
     QDateTime receivedAt;
 
     friend bool operator==(const InboxItem &, const InboxItem &) = default;
 };
+
+using InboxItemList = QList<InboxItem>;
+
+Q_DECLARE_METATYPE(InboxItem)

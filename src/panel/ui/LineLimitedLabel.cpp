@@ -10,7 +10,7 @@ LineLimitedLabel::LineLimitedLabel(QWidget *parent)
     : QWidget(parent)
     , m_font(font())
     , m_color(palette().color(QPalette::WindowText)) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

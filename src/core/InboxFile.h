@@ -1,0 +1,32 @@
+#pragma once
+
+#include "InboxItem.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// Reading the JSON files that other tools drop into the inbox folder. Every file is outside input: anything
+// that breaks the format is skipped and left where it is, and a bad file never costs another file its item.
+namespace InboxFile {
+
+// Inbox files are meant to be a few hundred bytes; a larger one is not read at all.
+inline constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// One file: none when it cannot be read, is not a regular file, is larger than kMaxFileSize, is not a JSON
+// object, has a member of the wrong type or a blank "text".
+std::optional<InboxItem> decode(const QUrl &fileURL);
+
+// The internet date-time form, with or without fractional seconds: full date, "T", time with colons, and
+// "Z" or an offset with a colon. Nothing looser (no date alone, no missing zone), unlike Qt's ISO parser.
+std::optional<QDateTime> parseInternetDateTime(const QString &text);
+
+// Not hidden, and the extension is "json" in any case.
+bool isInboxFileName(const QString &fileName);
+
+// Every valid inbox file directly inside `folderPath`, oldest receivedAt first. The folder is listed in name
+// order, so items received at the same moment keep a stable order; a folder that cannot be listed is empty.
+InboxItemList readFolder(const QString &folderPath);
+
+} // namespace InboxFile

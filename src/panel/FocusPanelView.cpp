@@ -1,0 +1,421 @@
+#include "FocusPanelView.h"
+
+#include "Composer.h"
+#include "DragStrip.h"
+#include "FocusStore.h"
+#include "GoalCard.h"
+#include "NowCard.h"
+#include "PanelHeader.h"
+#include "PanelMotion.h"
+#include "PanelPainting.h"
+#include "PanelTheme.h"
+#include "StatusLine.h"
+#include "TaskListArea.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMinimumContentHeight = 360;
+constexpr qreal kCornerRadius = 18.0;
+
+void withSpring(double response, const std::function<void()> &change)
+{
+    PanelMotion::spring(response).perform(change);
+}
+
+} // namespace
+
+FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,
+                               std::function<void()> openSettings, std::function<void()> openAIChat,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_hide(std::move(hide))
+    , m_focusInput(std::move(focusInput))
+    , m_openSettings(std::move(openSettings))
+    , m_openAIChat(std::move(openAIChat))
+{
+    setFocusPolicy(Qt::ClickFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_mainPane = new QWidget(this);
+    m_mainPane->setFixedWidth(mainPaneWidth);
+    m_mainLayout = new QVBoxLayout(m_mainPane);
+    m_mainLayout->setContentsMargins(14, 8, 14, 12);
+    m_mainLayout->setSpacing(10);
+
+    m_strip = new DragStrip(m_mainPane);
+    m_header = new PanelHeader(m_mainPane);
+    m_nowCard = new NowCard(m_mainPane);
+    m_goalCard = new GoalCard(m_mainPane);
+    m_composer = new Composer(m_mainPane);
+    m_taskList = new TaskListArea(this, m_mainPane);
+    m_statusLine = new StatusLine(m_mainPane);
+    m_mainLayout->addWidget(m_strip);
+    m_mainLayout->addWidget(m_header);
+    m_mainLayout->addWidget(m_nowCard);
+    m_mainLayout->addWidget(m_goalCard);
+    m_mainLayout->addWidget(m_composer);
+    m_mainLayout->addWidget(m_taskList, 1);
+    m_mainLayout->addWidget(m_statusLine);
+    // Keeps the content at the top while the list, which otherwise takes the height, is hidden.
+    m_mainLayout->addStretch(0);
+    row->addWidget(m_mainPane);
+
+    m_boardColumn = new QWidget(this);
+    m_boardColumn->setFixedWidth(boardColumnWidth);
+    auto *board = new QVBoxLayout(m_boardColumn);
+    board->setContentsMargins(0, 0, 0, 0);
+    board->setSpacing(0);
+    m_boardColumn->setVisible(false);
+    row->addWidget(m_boardColumn);
+
+    m_overlay = new QWidget(this);
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay->raise();
+
+    buildHeaderActions();
+    buildCardActions();
+    buildComposerActions();
+    m_statusLine->setUndoAction([this] {
+        withSpring(0.18, [this] {
+            // The offer may have gone since the line was drawn.
+            if (m_store->pendingUndo())
+                m_store->undo();
+        });
+    });
+
+    m_seenFocusToken = m_store->composerFocusToken();
+    connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
+    refresh();
+}
+
+FocusPanelView::~FocusPanelView() = default;
+
+void FocusPanelView::buildHeaderActions()
+{
+    FocusStore *store = m_store;
+    PanelHeader::Actions actions;
+    actions.startPomodoro = [store] { store->startPomodoro(); };
+    actions.pauseTimer = [store] { store->pauseTimer(); };
+    actions.skipBreakToWork = [store] { store->skipBreakToWork(); };
+    actions.resetPomodoro = [store] { store->resetPomodoro(); };
+    actions.toggleFocusGuard = [store] { store->setIsFocusGuardEnabled(!store->isFocusGuardEnabled()); };
+    actions.toggleHardPin = [store] { store->setIsHardPinned(!store->isHardPinned()); };
+    actions.toggleTodoList = [store] {
+        withSpring(0.2, [store] { store->setIsTodoListHidden(!store->isTodoListHidden()); });
+    };
+    actions.toggleQuadrantBoard = [store] {
+        withSpring(0.18, [store] { store->setIsQuadrantBoardVisible(!store->isQuadrantBoardVisible()); });
+    };
+    actions.undo = [this] { undo(); };
+    actions.redo = [this] { redo(); };
+    actions.sortTasks = [store] {
+        if (!store->isSortingTasks())
+            store->prioritizeTasksWithLLM();
+    };
+    actions.openAIChat = [this] {
+        if (m_openAIChat)
+            m_openAIChat();
+    };
+    actions.openSettings = [this] {
+        if (m_openSettings)
+            m_openSettings();
+    };
+    m_header->setActions(std::move(actions));
+}
+
+void FocusPanelView::buildCardActions()
+{
+    FocusStore *store = m_store;
+    NowCard::Actions now;
+    // Both buttons act on the NOW task of the moment of the click.
+    now.complete = [store] {
+        withSpring(0.22, [store] {
+            if (const std::optional<TaskItem> task = store->activeTask())
+                store->toggleDone(*task);
+        });
+    };
+    now.deleteTask = [store] {
+        withSpring(0.18, [store] {
+            if (const std::optional<TaskItem> task = store->activeTask())
+                store->deleteTask(*task);
+        });
+    };
+    now.requestInput = [store] { store->requestTodoInput(); };
+    now.addSubtask = [store](const TaskItem &task) { store->beginAddSubtask(task); };
+    now.deferTask = [store](const TaskItem &task, TaskQuadrant quadrant) {
+        withSpring(0.18, [store, task, quadrant] { store->deferTask(task, quadrant); });
+    };
+    m_nowCard->setActions(std::move(now));
+
+    m_goalCard->setGoalEdited([store](const QString &goal) { store->setMediumGoal(goal); });
+    m_goalCard->setUndoHandlers([this] { undo(); }, [this] { redo(); });
+}
+
+void FocusPanelView::buildComposerActions()
+{
+    Composer::Actions actions;
+    actions.addDraft = [this](bool makeActive) { addDraft(makeActive); };
+    actions.cancelSubtask = [this] { m_store->setSubtaskComposerParentID(std::nullopt); };
+    actions.undo = [this] { undo(); };
+    actions.redo = [this] { redo(); };
+    m_composer->setActions(std::move(actions));
+}
+
+void FocusPanelView::addDraft(bool makeActive)
+{
+    const QString draft = m_composer->draft();
+    // The store trims the title, ignores an empty one and decides between a task and a subtask; the draft
+    // is cleared and the field focused in every case.
+    withSpring(0.18, [this, &draft, makeActive] { m_store->addTask(draft, makeActive); });
+    m_composer->setDraft(QString());
+    setInputFocused(true);
+}
+
+void FocusPanelView::undo() { m_store->undo(); }
+void FocusPanelView::redo() { m_store->redo(); }
+
+TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
+{
+    FocusStore *store = m_store;
+    TaskRow::Actions actions;
+    actions.toggleDone = [store, task] { withSpring(0.2, [&] { store->toggleDone(task); }); };
+    actions.setActive = [store, task] { withSpring(0.18, [&] { store->setActive(task); }); };
+    actions.toggleExpanded = [store, task] { withSpring(0.18, [&] { store->toggleExpanded(task); }); };
+    actions.updateTitle = [store, task](const QString &title) { store->updateTaskTitle(task, title); };
+    actions.splitTask = [store, task] {
+        if (!store->isSortingTasks())
+            store->splitTaskWithLLM(task);
+    };
+    actions.addSubtask = [this, task] {
+        m_store->beginAddSubtask(task);
+        // Also when the store refused the task: the keyboard goes to the composer.
+        setInputFocused(true);
+    };
+    actions.deferTask = [store, task](TaskQuadrant quadrant) {
+        withSpring(0.18, [&] { store->deferTask(task, quadrant); });
+    };
+    actions.deleteTask = [store, task] { withSpring(0.18, [&] { store->deleteTask(task); }); };
+    actions.dragStarted = [this, task] {
+        if (m_dragHandler)
+            m_dragHandler->dragStarted(task);
+    };
+    actions.dragChanged = [this, task](QPointF location, QSizeF translation) {
+        if (m_dragHandler)
+            m_dragHandler->dragChanged(task, location, translation);
+    };
+    actions.dragEnded = [this, task](QPointF location) {
+        if (m_dragHandler)
+            m_dragHandler->dragEnded(task, location);
+    };
+    actions.undo = [this] { undo(); };
+    actions.redo = [this] { redo(); };
+    return actions;
+}
+
+void FocusPanelView::refresh()
+{
+    refreshLayout();
+    refreshHeader();
+    refreshCards();
+    refreshComposer();
+    refreshTaskList();
+    m_statusLine->setValues(m_store->sortStatus(), m_store->pendingUndo().has_value());
+
+    const int token = m_store->composerFocusToken();
+    if (token != m_seenFocusToken) {
+        m_seenFocusToken = token;
+        setInputFocused(true);
+    }
+}
+
+bool FocusPanelView::isBoardPresented() const
+{
+    return m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive();
+}
+
+void FocusPanelView::refreshLayout()
+{
+    const bool listHidden = m_store->isTodoListHidden();
+    const bool board = isBoardPresented();
+    m_composer->setVisible(!listHidden);
+    m_taskList->setVisible(!listHidden);
+    m_boardColumn->setVisible(board);
+
+    setFixedWidth(board ? mainPaneWidth + boardColumnWidth : mainPaneWidth);
+    const int minimum = listHidden && !board ? 0 : kMinimumContentHeight;
+    setMinimumHeight(minimum);
+    m_mainPane->setMinimumHeight(listHidden ? 0 : kMinimumContentHeight);
+
+    QLayoutItem *stretch = m_mainLayout->itemAt(m_mainLayout->count() - 1);
+    if (QSpacerItem *spacer = stretch ? stretch->spacerItem() : nullptr) {
+        const QSizePolicy::Policy policy = listHidden ? QSizePolicy::Expanding : QSizePolicy::Fixed;
+        if (spacer->sizePolicy().verticalPolicy() != policy) {
+            spacer->changeSize(0, 0, QSizePolicy::Minimum, policy);
+            m_mainLayout->invalidate();
+        }
+    }
+}
+
+void FocusPanelView::refreshHeader()
+{
+    PanelHeader::Values values;
+    values.countdown.phase = m_store->timerPhase();
+    values.countdown.isRunning = m_store->isTimerRunning();
+    values.countdown.remainingSeconds = m_store->remainingSeconds();
+    values.countdown.phaseDurationSeconds = m_store->phaseDurationSeconds();
+    values.countdown.urgency = m_store->timerUrgency();
+    values.countdown.workMinutes = m_store->workDurationMinutes();
+    values.countdown.breakMinutes = m_store->breakDurationMinutes();
+    values.remainingText = m_store->remainingText();
+    values.toggles.isFocusGuardEnabled = m_store->isFocusGuardEnabled();
+    values.toggles.isHardPinned = m_store->isHardPinned();
+    values.toggles.isTodoListHidden = m_store->isTodoListHidden();
+    values.toggles.isQuadrantBoardVisible = m_store->isQuadrantBoardVisible();
+    values.toggles.deferredCount = static_cast<int>(m_store->deferredTasks().size());
+    values.toggles.canUndo = m_store->canUndo();
+    values.toggles.canRedo = m_store->canRedo();
+    values.toggles.isSortingTasks = m_store->isSortingTasks();
+    values.completedTodayCount = m_store->completedTodayCount();
+    m_header->setValues(values);
+}
+
+void FocusPanelView::refreshCards()
+{
+    m_nowCard->setTask(m_store->activeTask());
+    m_goalCard->setGoal(m_store->mediumGoal());
+}
+
+void FocusPanelView::refreshComposer()
+{
+    Composer::Values values;
+    const std::optional<QUuid> parentID = m_store->subtaskComposerParentID();
+    values.isSubtaskMode = parentID.has_value();
+    if (parentID) {
+        for (const TaskItem &task : m_store->tasks()) {
+            if (task.id == *parentID) {
+                values.parentTitle = task.title;
+                break;
+            }
+        }
+    }
+    m_composer->setValues(values);
+}
+
+void FocusPanelView::refreshTaskList()
+{
+    if (m_store->isTodoListHidden())
+        return;
+    const TaskList &tasks = m_store->tasks();
+    // The subtasks of every parent in list order, whatever their state: numbering and counts use them all.
+    QHash<QUuid, QList<QUuid>> children;
+    for (const TaskItem &task : tasks) {
+        if (task.parentID)
+            children[*task.parentID].append(task.id);
+    }
+    const std::optional<TaskItem> active = m_store->activeTask();
+    const bool reorderKey = m_store->isReorderKeyPressed();
+
+    const TaskList visible = m_store->visibleTasks();
+    QList<TaskRow::Values> rows;
+    rows.reserve(visible.size());
+    for (const TaskItem &task : visible) {
+        TaskRow::Values values;
+        values.task = task;
+        values.isActive = active && active->id == task.id;
+        values.isSubtask = task.parentID.has_value();
+        if (task.parentID) {
+            const QList<QUuid> siblings = children.value(*task.parentID);
+            const qsizetype index = siblings.indexOf(task.id);
+            if (index >= 0)
+                values.subtaskNumber = static_cast<int>(index) + 1;
+            values.subtaskTotal = static_cast<int>(siblings.size());
+        }
+        values.childCount = static_cast<int>(children.value(task.id).size());
+        values.isExpanded = task.isExpanded;
+        values.isReorderHinted = reorderKey && !task.parentID;
+        values.isDragging = m_drag.draggingTaskID == task.id;
+        rows.append(values);
+    }
+    m_taskList->setHasDeferredTasks(!m_store->deferredTasks().isEmpty());
+    m_taskList->setRows(rows, [this](const TaskItem &task) { return rowActions(task); });
+}
+
+QString FocusPanelView::draft() const { return m_composer->draft(); }
+
+bool FocusPanelView::isInputFocused() const { return m_composer->isInputFocused(); }
+
+void FocusPanelView::setInputFocused(bool focused)
+{
+    if (focused)
+        m_composer->focusInput();
+    else if (m_composer->isInputFocused())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void FocusPanelView::setDragState(const DragState &state)
+{
+    if (state == m_drag)
+        return;
+    m_drag = state;
+    refreshTaskList();
+}
+
+QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
+{
+    if (m_taskList->isHidden())
+        return {};
+    return m_taskList->taskFrames();
+}
+
+QRectF FocusPanelView::mainPaneFrame() const { return m_mainPane->geometry(); }
+
+QRectF FocusPanelView::listViewportFrame() const { return m_taskList->viewportFrame(); }
+
+void FocusPanelView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PanelPainting::roundedRect(painter, rect(), kCornerRadius, PanelTheme::ultraThinMaterial(),
+                               PanelTheme::withOpacity(PanelTheme::primary(), 0.08));
+    if (isBoardPresented()) {
+        const QRectF divider(mainPaneWidth, 0, 1, height());
+        painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::primary(), 0.1));
+        painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::green(), 0.16));
+    }
+}
+
+void FocusPanelView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_hide)
+            m_hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FocusPanelView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_wasShown) {
+        m_wasShown = true;
+        setInputFocused(true);
+    }
+}
+
+void FocusPanelView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+}

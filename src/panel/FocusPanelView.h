@@ -1,0 +1,142 @@
+#pragma once
+
+#include "TaskItem.h"
+#include "TaskRow.h"
+
+#include <QHash>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Composer;
+class DragStrip;
+class FocusStore;
+class GoalCard;
+class NowCard;
+class PanelHeader;
+class QVBoxLayout;
+class StatusLine;
+class TaskListArea;
+
+// The root view of the panel and the only one that holds the store. It lays out the main pane (drag strip,
+// header, NOW and goal cards, composer, task list, status line) and, beside it, the quadrant board column,
+// and it refreshes every part from the store synchronously at each change the store announces. Its
+// coordinates are the space in which row, pane and cell frames and drag locations are measured.
+class FocusPanelView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The transient state of a row drag.
+    struct DragState {
+        std::optional<QUuid> draggingTaskID;
+        QSizeF dragTranslation;
+        std::optional<QRectF> dragStartFrame;
+        std::optional<TaskQuadrant> targetedQuadrant;
+
+        friend bool operator==(const DragState &, const DragState &) = default;
+    };
+
+    // What a row drag reports; the drag handler decides what the list does.
+    class DragHandler
+    {
+    public:
+        virtual ~DragHandler() = default;
+        virtual void dragStarted(const TaskItem &task) = 0;
+        virtual void dragChanged(const TaskItem &task, QPointF location, QSizeF translation) = 0;
+        virtual void dragEnded(const TaskItem &task, QPointF location) = 0;
+    };
+
+    static constexpr int mainPaneWidth = 320;
+    static constexpr int boardColumnWidth = 372;
+
+    FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,
+                   std::function<void()> openSettings, std::function<void()> openAIChat, QWidget *parent = nullptr);
+    ~FocusPanelView() override;
+
+    FocusStore *store() const { return m_store; }
+
+    // Reads the whole store into the view.
+    void refresh();
+
+    // The composer's text and focus.
+    QString draft() const;
+    bool isInputFocused() const;
+    void setInputFocused(bool focused);
+
+    // Drag and drop
+    const DragState &dragState() const { return m_drag; }
+    void setDragState(const DragState &state);
+    // Not owned; null for none.
+    void setDragHandler(DragHandler *handler) { m_dragHandler = handler; }
+    // The frames of the rows laid out now, of the main pane, and of the visible part of the list.
+    QHash<QUuid, QRectF> taskFrames() const;
+    QRectF mainPaneFrame() const;
+    QRectF listViewportFrame() const;
+    // Frames of the quadrant cells, reported by the board while it is shown.
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const { return m_quadrantDropFrames; }
+    void setQuadrantDropFrames(const QHash<TaskQuadrant, QRectF> &frames) { m_quadrantDropFrames = frames; }
+    // The layer above the content for the drag preview; transparent to the pointer.
+    QWidget *overlay() const { return m_overlay; }
+    // The 372-pixel column beside the main pane, present while the board is presented; its vertical layout
+    // holds the board.
+    QWidget *boardColumn() const { return m_boardColumn; }
+    bool isBoardPresented() const;
+
+    // Parts, for the sections built on top of them and for tests.
+    DragStrip *dragStrip() const { return m_strip; }
+    PanelHeader *header() const { return m_header; }
+    NowCard *nowCard() const { return m_nowCard; }
+    GoalCard *goalCard() const { return m_goalCard; }
+    Composer *composer() const { return m_composer; }
+    TaskListArea *taskList() const { return m_taskList; }
+    StatusLine *statusLine() const { return m_statusLine; }
+    QWidget *mainPane() const { return m_mainPane; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildHeaderActions();
+    void buildCardActions();
+    void buildComposerActions();
+    void refreshHeader();
+    void refreshCards();
+    void refreshComposer();
+    void refreshTaskList();
+    void refreshLayout();
+    TaskRow::Actions rowActions(const TaskItem &task);
+    void addDraft(bool makeActive);
+    void undo();
+    void redo();
+
+    FocusStore *m_store = nullptr;
+    std::function<void()> m_hide;
+    std::function<void()> m_focusInput;
+    std::function<void()> m_openSettings;
+    std::function<void()> m_openAIChat;
+
+    DragState m_drag;
+    DragHandler *m_dragHandler = nullptr;
+    QHash<TaskQuadrant, QRectF> m_quadrantDropFrames;
+    bool m_wasShown = false;
+    int m_seenFocusToken = 0;
+
+    QWidget *m_mainPane = nullptr;
+    QVBoxLayout *m_mainLayout = nullptr;
+    DragStrip *m_strip = nullptr;
+    PanelHeader *m_header = nullptr;
+    NowCard *m_nowCard = nullptr;
+    GoalCard *m_goalCard = nullptr;
+    Composer *m_composer = nullptr;
+    TaskListArea *m_taskList = nullptr;
+    StatusLine *m_statusLine = nullptr;
+    QWidget *m_boardColumn = nullptr;
+    QWidget *m_overlay = nullptr;
+};

@@ -1,0 +1,411 @@
+#include "TaskRow.h"
+
+#include "AnimatedValue.h"
+#include "CapsuleLabel.h"
+#include "LineLimitedLabel.h"
+#include "PanelFonts.h"
+#include "PanelLineEdit.h"
+#include "PanelPainting.h"
+#include "PanelTheme.h"
+#include "QuadrantMenus.h"
+#include "ReorderHandle.h"
+#include "RowIconButton.h"
+#include "SymbolButton.h"
+#include "SymbolLabel.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSubtaskLeading = 26;
+constexpr int kTopLevelLeading = 5;
+
+} // namespace
+
+TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
+    : QWidget(parent)
+    , m_space(coordinateSpace)
+    , m_hover(new AnimatedValue(0.0, this))
+{
+    setAttribute(Qt::WA_Hover);
+    connect(m_hover, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+
+    m_layout = new QHBoxLayout(this);
+    m_layout->setSpacing(7);
+    m_layout->setContentsMargins(kTopLevelLeading, 7, 8, 7);
+
+    m_subtaskSpacer = new QWidget(this);
+    m_subtaskSpacer->setFixedSize(4, 18);
+    m_handle = new ReorderHandle(coordinateSpace, this);
+    m_layout->addWidget(m_subtaskSpacer, 0, Qt::AlignVCenter);
+    m_layout->addWidget(m_handle, 0, Qt::AlignVCenter);
+
+    m_checkbox = new SymbolButton(this);
+    m_checkbox->setSymbolSize(14);
+    m_checkbox->setBoxSize(QSize(18, 18));
+    m_layout->addWidget(m_checkbox, 0, Qt::AlignVCenter);
+
+    m_chevron = new SymbolButton(this);
+    m_chevron->setSymbol(u"chevron.right"_s);
+    m_chevron->setSymbolSize(9, SymbolIcons::Weight::bold);
+    m_chevron->setBoxSize(QSize(14, 18));
+    m_layout->addWidget(m_chevron, 0, Qt::AlignVCenter);
+
+    m_badge = new CapsuleLabel(this);
+    m_badge->setFixedSize(17, 17);
+    m_badge->setPadding(QMargins());
+    m_badge->setTextFont(PanelFonts::rounded(9, QFont::Bold));
+    m_badge->setTextColor(PanelTheme::accent());
+    m_badge->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.14));
+    m_layout->addWidget(m_badge, 0, Qt::AlignVCenter);
+
+    m_title = new LineLimitedLabel(this);
+    m_title->setMaximumLines(2);
+    m_layout->addWidget(m_title, 1);
+
+    m_count = new CapsuleLabel(this);
+    m_count->setTextFont(PanelFonts::caption2(QFont::DemiBold));
+    m_count->setTextColor(PanelTheme::accent());
+    m_count->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.12));
+    m_count->setPadding(QMargins(6, 2, 6, 2));
+    m_layout->addWidget(m_count, 0, Qt::AlignVCenter);
+
+    connect(m_checkbox, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleDone); });
+    connect(m_chevron, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleExpanded); });
+    connect(m_count, &CapsuleLabel::clicked, this, [this] { run(m_actions.toggleExpanded); });
+    connect(m_title, &LineLimitedLabel::clicked, this, [this] {
+        if (!m_values.task.isDone)
+            run(m_actions.setActive);
+    });
+    connect(m_handle, &ReorderHandle::moved, this, [this](QPointF location, QSizeF translation) {
+        if (!m_values.isDragging)
+            run(m_actions.dragStarted);
+        if (m_actions.dragChanged)
+            m_actions.dragChanged(location, translation);
+    });
+    connect(m_handle, &ReorderHandle::released, this, [this](QPointF location) {
+        if (m_actions.dragEnded)
+            m_actions.dragEnded(location);
+    });
+}
+
+void TaskRow::run(const std::function<void()> &action) const
+{
+    if (action)
+        action();
+}
+
+void TaskRow::setActions(Actions actions)
+{
+    m_actions = std::move(actions);
+    if (m_editor)
+        m_editor->setUndoHandlers(m_actions.undo, m_actions.redo);
+}
+
+void TaskRow::setValues(const Values &values)
+{
+    if (m_hasValues && values == m_values)
+        return;
+    m_values = values;
+    m_hasValues = true;
+    applyValues();
+}
+
+void TaskRow::applyValues()
+{
+    const TaskItem &task = m_values.task;
+    const bool done = task.isDone;
+    const bool subtask = m_values.isSubtask;
+
+    m_layout->setContentsMargins(subtask ? kSubtaskLeading : kTopLevelLeading, 7, 8, 7);
+    m_subtaskSpacer->setVisible(subtask);
+    m_handle->setVisible(!subtask);
+
+    m_checkbox->setSymbol(done ? u"checkmark.circle.fill"_s : u"circle"_s);
+    m_checkbox->setTint(done ? PanelTheme::green() : PanelTheme::secondary());
+    m_checkbox->setHelp(done ? u"未完了に戻す"_s : u"完了にする"_s);
+
+    const bool hasChildren = m_values.childCount > 0;
+    m_chevron->setVisible(hasChildren);
+    if (hasChildren) {
+        m_chevron->setRotation(m_values.isExpanded ? 90.0 : 0.0);
+        m_chevron->setTint(m_values.isExpanded ? PanelTheme::accent() : PanelTheme::secondary());
+        m_chevron->setHelp(m_values.isExpanded
+                               ? u"サブタスクを閉じる"_s
+                               : u"サブタスクを開く（" + QString::number(m_values.childCount) + u"件）");
+    }
+    const bool showsBadge = !hasChildren && m_values.subtaskNumber.has_value();
+    m_badge->setVisible(showsBadge);
+    if (showsBadge) {
+        m_badge->setText(QString::number(*m_values.subtaskNumber));
+        m_badge->setHelp(u"サブタスク " + QString::number(*m_values.subtaskNumber) + u" / " +
+                         QString::number(m_values.subtaskTotal));
+    }
+
+    m_title->setText(task.title);
+    m_title->setTextFont(subtask ? PanelFonts::system(12.5, QFont::Medium) : PanelFonts::system(13));
+    m_title->setStrikeOut(done);
+    m_title->setTextColor(done ? PanelTheme::secondary() : PanelTheme::primary());
+    m_title->setToolTip(done ? QString() : u"クリックでNOWにピン留め"_s);
+
+    const bool showsCount = hasChildren && !m_values.isExpanded;
+    m_count->setVisible(showsCount);
+    if (showsCount) {
+        m_count->setText(QString::number(m_values.childCount));
+        m_count->setHelp(u"サブタスク" + QString::number(m_values.childCount) + u"件");
+    }
+
+    m_handle->setDragging(m_values.isDragging);
+
+    const qreal opacity = rowOpacity();
+    if (opacity < 1.0) {
+        if (!m_opacity) {
+            m_opacity = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(m_opacity);
+        }
+        m_opacity->setOpacity(opacity);
+    } else if (m_opacity) {
+        setGraphicsEffect(nullptr);
+        m_opacity = nullptr;
+    }
+
+    updateControls();
+    update();
+}
+
+void TaskRow::updateControls()
+{
+    const bool done = m_values.task.isDone;
+    m_handle->setShown(m_hovering || m_values.isReorderHinted || m_values.isDragging);
+
+    const bool needsTrailing = m_editing || m_hovering || m_values.isActive;
+    if (needsTrailing)
+        ensureTrailing();
+    if (m_trailing) {
+        const bool topLevelOpen = !m_values.isSubtask && !done;
+        const bool hoverGroup = m_hovering && !m_editing;
+        m_save->setVisible(m_editing);
+        m_rename->setVisible(hoverGroup);
+        m_addSubtask->setVisible(hoverGroup && topLevelOpen);
+        m_split->setVisible(hoverGroup && topLevelOpen);
+        m_delete->setVisible(hoverGroup);
+        m_nowIndicator->setVisible(m_values.isActive);
+        m_pin->setVisible(!m_values.isActive && hoverGroup && !done);
+        m_trailing->setVisible(needsTrailing);
+    }
+
+    m_title->setVisible(!m_editing);
+    if (m_editor)
+        m_editor->setVisible(m_editing);
+}
+
+void TaskRow::ensureTrailing()
+{
+    if (m_trailing)
+        return;
+    m_trailing = new QWidget(this);
+    auto *row = new QHBoxLayout(m_trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    const QColor tint = PanelTheme::secondary();
+    m_save = new RowIconButton(u"checkmark"_s, u"保存"_s, tint, m_trailing);
+    m_rename = new RowIconButton(u"pencil"_s, u"名前を編集"_s, tint, m_trailing);
+    m_addSubtask = new RowIconButton(u"plus.rectangle.on.folder"_s, u"サブタスクを手動追加"_s, tint, m_trailing);
+    m_split = new RowIconButton(u"list.bullet.indent"_s, u"AIでサブタスクに分割"_s, tint, m_trailing);
+    m_delete = new RowIconButton(u"trash"_s, u"削除（元に戻せます）"_s, tint, m_trailing);
+    m_pin = new RowIconButton(u"pin"_s, u"NOWにピン留め"_s, tint, m_trailing);
+    m_nowIndicator = new SymbolLabel(m_trailing);
+    m_nowIndicator->setSymbol(u"pin.fill"_s);
+    m_nowIndicator->setSymbolSize(10, SymbolIcons::Weight::medium);
+    m_nowIndicator->setTint(PanelTheme::accent());
+    m_nowIndicator->setBoxSize(QSize(14, 18));
+    m_nowIndicator->setToolTip(u"NOWにピン留め中"_s);
+    for (QWidget *widget : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_rename),
+                            static_cast<QWidget *>(m_addSubtask), static_cast<QWidget *>(m_split),
+                            static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_nowIndicator),
+                            static_cast<QWidget *>(m_pin)})
+        row->addWidget(widget, 0, Qt::AlignVCenter);
+    m_layout->addWidget(m_trailing, 0, Qt::AlignVCenter);
+
+    connect(m_save, &QAbstractButton::clicked, this, &TaskRow::commitEditing);
+    connect(m_rename, &QAbstractButton::clicked, this, &TaskRow::beginEditing);
+    connect(m_addSubtask, &QAbstractButton::clicked, this, [this] { run(m_actions.addSubtask); });
+    connect(m_split, &QAbstractButton::clicked, this, [this] { run(m_actions.splitTask); });
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { run(m_actions.deleteTask); });
+    connect(m_pin, &QAbstractButton::clicked, this, [this] { run(m_actions.setActive); });
+}
+
+void TaskRow::ensureEditor()
+{
+    if (m_editor)
+        return;
+    m_editor = new PanelLineEdit(this);
+    m_editor->setFont(PanelFonts::system(13));
+    m_editor->setPlaceholderText(u"TODO"_s);
+    m_editor->setHandlesEscape(true);
+    m_editor->setUndoHandlers(m_actions.undo, m_actions.redo);
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Text, PanelTheme::primary());
+    palette.setColor(QPalette::PlaceholderText, PanelTheme::tertiary());
+    m_editor->setPalette(palette);
+    m_editor->setVisible(false);
+    m_layout->insertWidget(m_layout->indexOf(m_title) + 1, m_editor, 1);
+    connect(m_editor, &PanelLineEdit::submitted, this, &TaskRow::commitEditing);
+    connect(m_editor, &PanelLineEdit::escapePressed, this, &TaskRow::cancelEditing);
+}
+
+QString TaskRow::draftTitle() const { return m_editor ? m_editor->text() : QString(); }
+
+void TaskRow::beginEditing()
+{
+    ensureEditor();
+    m_editor->setText(m_values.task.title);
+    m_editing = true;
+    updateControls();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TaskRow::commitEditing()
+{
+    if (!m_editing)
+        return;
+    const QString title = m_editor->text();
+    if (m_actions.updateTitle)
+        m_actions.updateTitle(title);
+    m_editing = false;
+    updateControls();
+}
+
+void TaskRow::cancelEditing()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    updateControls();
+}
+
+void TaskRow::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    m_hover->animateTo(hovering ? 1.0 : 0.0, PanelMotion::hover());
+    updateControls();
+}
+
+QColor TaskRow::rowBackground() const
+{
+    if (m_values.isActive)
+        return PanelTheme::withOpacity(PanelTheme::accent(), 0.12);
+    if (m_hovering)
+        return PanelTheme::withOpacity(PanelTheme::primary(), 0.07);
+    if (m_values.isSubtask)
+        return PanelTheme::withOpacity(PanelTheme::accent(), 0.055);
+    return PanelTheme::withOpacity(PanelTheme::primary(), 0.04);
+}
+
+qreal TaskRow::rowOpacity() const
+{
+    if (m_values.isDragging)
+        return 0.22;
+    if (m_values.task.isDone)
+        return 0.55;
+    return 1.0;
+}
+
+QStringList TaskRow::visibleControls() const
+{
+    QStringList controls;
+    auto add = [&controls](const QWidget *widget, const QString &name) {
+        if (widget && !widget->isHidden() && (!widget->parentWidget() || !widget->parentWidget()->isHidden()))
+            controls.append(name);
+    };
+    add(m_handle, m_handle->toolTip());
+    add(m_checkbox, m_checkbox->help());
+    add(m_chevron, m_chevron->help());
+    add(m_badge, m_badge->toolTip());
+    add(m_title, m_title->toolTip());
+    add(m_editor, u"editor"_s);
+    add(m_count, m_count->toolTip());
+    if (m_trailing && !m_trailing->isHidden()) {
+        for (const SymbolButton *button : {m_save, m_rename, m_addSubtask, m_split, m_delete})
+            add(button, button->help());
+        add(m_nowIndicator, m_nowIndicator->toolTip());
+        add(m_pin, m_pin->help());
+    }
+    return controls;
+}
+
+QMenu *TaskRow::buildContextMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const bool done = m_values.task.isDone;
+    if (!done) {
+        QAction *pin = menu->addAction(m_values.isActive ? u"NOWにピン留め中"_s : u"NOWにピン留め"_s);
+        pin->setEnabled(!m_values.isActive);
+        connect(pin, &QAction::triggered, menu, [this] { run(m_actions.setActive); });
+    }
+    connect(menu->addAction(u"名前を編集"_s), &QAction::triggered, menu, [this] { beginEditing(); });
+    if (!m_values.isSubtask && !done) {
+        connect(menu->addAction(u"サブタスクを追加"_s), &QAction::triggered, menu,
+                [this] { run(m_actions.addSubtask); });
+        connect(menu->addAction(u"AIでサブタスクに分割"_s), &QAction::triggered, menu,
+                [this] { run(m_actions.splitTask); });
+        QuadrantMenus::addDeferMenu(menu, [this](TaskQuadrant quadrant) {
+            if (m_actions.deferTask)
+                m_actions.deferTask(quadrant);
+        });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(u"削除"_s), &QAction::triggered, menu, [this] { run(m_actions.deleteTask); });
+    return menu;
+}
+
+void TaskRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF bounds = rect();
+    QColor background = rowBackground();
+    if (!m_values.isActive) {
+        // The hover fill fades in and out; the NOW fill does not change with the pointer.
+        const QColor rest = m_values.isSubtask ? PanelTheme::withOpacity(PanelTheme::accent(), 0.055)
+                                               : PanelTheme::withOpacity(PanelTheme::primary(), 0.04);
+        background = PanelPainting::mix(rest, PanelTheme::withOpacity(PanelTheme::primary(), 0.07), m_hover->value());
+    }
+    PanelPainting::roundedRect(painter, bounds, 8, background);
+
+    if (m_values.isSubtask) {
+        // The part of the connector inside the row; the list draws the 3 pixels above and below it.
+        const QColor line = PanelTheme::withOpacity(PanelTheme::accent(), 0.3);
+        painter.fillRect(QRectF(9, 0, 2, bounds.height()), line);
+        painter.fillRect(QRectF(11, bounds.height() / 2.0 - 1, 10, 2), line);
+    }
+    if (m_values.isActive)
+        PanelPainting::roundedRect(painter, QRectF(1, 5, 3, bounds.height() - 10), 1.5, PanelTheme::accent());
+}
+
+void TaskRow::enterEvent(QEnterEvent *event)
+{
+    setHovering(true);
+    QWidget::enterEvent(event);
+}
+
+void TaskRow::leaveEvent(QEvent *event)
+{
+    setHovering(false);
+    QWidget::leaveEvent(event);
+}
+
+void TaskRow::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = buildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}

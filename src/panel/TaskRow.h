@@ -1,0 +1,144 @@
+#pragma once
+
+#include "TaskItem.h"
+
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AnimatedValue;
+class CapsuleLabel;
+class LineLimitedLabel;
+class PanelLineEdit;
+class QGraphicsOpacityEffect;
+class QHBoxLayout;
+class QMenu;
+class ReorderHandle;
+class RowIconButton;
+class SymbolButton;
+class SymbolLabel;
+
+// One row of the TODO list: the grip, the checkbox, the expand chevron or subtask number, the title (or its
+// inline editor), the count of hidden subtasks and the hover actions. The panel passes fresh values and one
+// callback per action at every refresh; the row's own state (editing, hover, the editor's draft) survives
+// refreshes of the same task.
+class TaskRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Values {
+        TaskItem task;
+        bool isActive = false;
+        bool isSubtask = false;
+        std::optional<int> subtaskNumber;
+        int subtaskTotal = 0;
+        int childCount = 0;
+        bool isExpanded = false;
+        bool isReorderHinted = false;
+        bool isDragging = false;
+
+        friend bool operator==(const Values &, const Values &) = default;
+    };
+
+    struct Actions {
+        std::function<void()> toggleDone;
+        std::function<void()> setActive;
+        std::function<void()> toggleExpanded;
+        std::function<void(const QString &)> updateTitle;
+        std::function<void()> splitTask;
+        std::function<void()> addSubtask;
+        std::function<void(TaskQuadrant)> deferTask;
+        std::function<void()> deleteTask;
+        std::function<void()> dragStarted;
+        std::function<void(QPointF location, QSizeF translation)> dragChanged;
+        std::function<void(QPointF location)> dragEnded;
+        // The editor's Ctrl+Z and Ctrl+Y reach the store's history, as the main menu's do.
+        std::function<void()> undo;
+        std::function<void()> redo;
+    };
+
+    // Drag locations are reported in `coordinateSpace`'s coordinates (the panel's root view).
+    TaskRow(QWidget *coordinateSpace, QWidget *parent = nullptr);
+
+    void setValues(const Values &values);
+    void setActions(Actions actions);
+    const Values &values() const { return m_values; }
+    QUuid taskID() const { return m_values.task.id; }
+
+    bool isEditing() const { return m_editing; }
+    bool isHovering() const { return m_hovering; }
+    QString draftTitle() const;
+    void beginEditing();
+    void commitEditing();
+    void cancelEditing();
+    // Pointer tracking, also for tests that cannot move a real pointer.
+    void setHovering(bool hovering);
+
+    // The context menu's entries for the current values; the caller owns the menu.
+    QMenu *buildContextMenu(QWidget *parent);
+
+    // What the row draws now.
+    QColor rowBackground() const;
+    qreal rowOpacity() const;
+    // The tooltips of the controls shown now, from leading to trailing (a tooltip-less title counts as "").
+    QStringList visibleControls() const;
+
+    ReorderHandle *reorderHandle() const { return m_handle; }
+    SymbolButton *checkbox() const { return m_checkbox; }
+    SymbolButton *expandButton() const { return m_chevron; }
+    CapsuleLabel *numberBadge() const { return m_badge; }
+    LineLimitedLabel *titleLabel() const { return m_title; }
+    PanelLineEdit *titleEditor() const { return m_editor; }
+    CapsuleLabel *countCapsule() const { return m_count; }
+    RowIconButton *saveButton() const { return m_save; }
+    RowIconButton *renameButton() const { return m_rename; }
+    RowIconButton *addSubtaskButton() const { return m_addSubtask; }
+    RowIconButton *splitButton() const { return m_split; }
+    RowIconButton *deleteButton() const { return m_delete; }
+    RowIconButton *pinButton() const { return m_pin; }
+    SymbolLabel *nowIndicator() const { return m_nowIndicator; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void applyValues();
+    void updateControls();
+    void ensureEditor();
+    void ensureTrailing();
+    void run(const std::function<void()> &action) const;
+
+    QWidget *m_space = nullptr;
+    Values m_values;
+    bool m_hasValues = false;
+    Actions m_actions;
+    bool m_editing = false;
+    bool m_hovering = false;
+    AnimatedValue *m_hover = nullptr;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+
+    QHBoxLayout *m_layout = nullptr;
+    QWidget *m_subtaskSpacer = nullptr;
+    ReorderHandle *m_handle = nullptr;
+    SymbolButton *m_checkbox = nullptr;
+    SymbolButton *m_chevron = nullptr;
+    CapsuleLabel *m_badge = nullptr;
+    LineLimitedLabel *m_title = nullptr;
+    PanelLineEdit *m_editor = nullptr;
+    CapsuleLabel *m_count = nullptr;
+    QWidget *m_trailing = nullptr;
+    RowIconButton *m_save = nullptr;
+    RowIconButton *m_rename = nullptr;
+    RowIconButton *m_addSubtask = nullptr;
+    RowIconButton *m_split = nullptr;
+    RowIconButton *m_delete = nullptr;
+    RowIconButton *m_pin = nullptr;
+    SymbolLabel *m_nowIndicator = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "CapsuleLabel.h"
+
+#include "PanelPainting.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+CapsuleLabel::CapsuleLabel(QWidget *parent)
+    : QWidget(parent)
+    , m_font(font())
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CapsuleLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void CapsuleLabel::setTextFont(const QFont &font)
+{
+    m_font = font;
+    updateGeometry();
+    update();
+}
+
+void CapsuleLabel::setTextColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void CapsuleLabel::setFill(const QColor &fill)
+{
+    m_fill = fill;
+    update();
+}
+
+void CapsuleLabel::setPadding(const QMargins &padding)
+{
+    m_padding = padding;
+    updateGeometry();
+}
+
+void CapsuleLabel::setHelp(const QString &help)
+{
+    setToolTip(help);
+    setAccessibleName(help);
+}
+
+QSize CapsuleLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text)));
+    const int height = static_cast<int>(std::ceil(metrics.height()));
+    return {width + m_padding.left() + m_padding.right(), height + m_padding.top() + m_padding.bottom()};
+}
+
+void CapsuleLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PanelPainting::capsule(painter, rect(), m_fill);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+void CapsuleLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void CapsuleLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

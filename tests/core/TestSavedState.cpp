@@ -1,0 +1,516 @@
+#include "CapturingLogSink.h"
+#include "DataRows.h"
+#include "SavedState.h"
+#include "StoreHarness.h"
+#include "TaskFixture.h"
+#include "TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSavedState : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstLaunchSeedsAndWritesNothing();
+    void minimalDocumentLoadsDefaults();
+    void undecodableDocumentIsSetAside_data();
+    void undecodableDocumentIsSetAside();
+    void failedSetAsideTurnsSavingOff();
+    void loadCorrectsValues_data();
+    void loadCorrectsValues();
+    void blockedAppsMigration_data();
+    void blockedAppsMigration();
+    void nowIdRepair_data();
+    void nowIdRepair();
+    void launchAtLoginIsNotTakenFromTheDocument();
+    void everyFieldRoundTrips();
+    void documentForm();
+    void settersSaveAndPublish_data();
+    void settersSaveAndPublish();
+    void persistenceOffTouchesNothing();
+    void legacyKeyMovesToKeychain();
+    void legacyKeyStaysWhenKeychainFails();
+    void keychainIsReadOnEveryPath_data();
+    void keychainIsReadOnEveryPath();
+    void keyWritesEndWithTheLastValue();
+    void keyTypedDuringReadWins();
+
+private:
+    TestEnvironment m_environment;
+};
+
+namespace {
+
+QByteArray minimalDocument(const QByteArray &extra = {}) {
+    return R"({"tasks":[],"isHardPinned":true)" + extra + "}";
+}
+
+QByteArray taskJson(const char *id, bool done = false, const QByteArray &extra = {}) {
+    return R"({"id":")" + QByteArray(id) + R"(","title":"T","createdAt":1,"isDone":)" +
+           (done ? "true" : "false") + extra + "}";
+}
+
+const char *kA = "AAAAAAAA-0000-0000-0000-000000000001";
+const char *kB = "AAAAAAAA-0000-0000-0000-000000000002";
+const char *kC = "AAAAAAAA-0000-0000-0000-000000000003";
+
+QJsonObject parsedDocument(const StoreHarness &harness) {
+    return QJsonDocument::fromJson(harness.document()).object();
+}
+
+void verifySeed(FocusStore &store) {
+    QCOMPARE(store.tasks().size(), 2);
+    QCOMPARE(store.tasks().at(0).title, u"今やることをここに固定"_s);
+    QCOMPARE(store.tasks().at(1).title, u"忘れたくない小タスクを追加"_s);
+    QCOMPARE(store.activeTaskID(), store.tasks().at(0).id);
+    QCOMPARE(store.mediumGoal(), u"今週の軸を決める"_s);
+}
+
+} // namespace
+
+void TestSavedState::firstLaunchSeedsAndWritesNothing() {
+    StoreHarness harness;
+
+    verifySeed(harness.store());
+    QCOMPARE(harness->remainingSeconds(), 1500);
+    QCOMPARE(harness.storage.writeCount, 0);
+    QVERIFY(harness.storage.values.isEmpty());
+
+    harness->setMediumGoal(u"Ship"_s);
+    QCOMPARE(harness.storage.writeCount, 1);
+    QCOMPARE(SavedState::decode(harness.document())->mediumGoal, u"Ship"_s);
+}
+
+void TestSavedState::minimalDocumentLoadsDefaults() {
+    StoreHarness harness(true, minimalDocument());
+    FocusStore &store = harness.store();
+
+    QVERIFY(store.tasks().isEmpty());
+    QCOMPARE(store.activeTaskID(), std::nullopt);
+    QCOMPARE(store.mediumGoal(), QString());
+    QVERIFY(store.isHardPinned());
+    QVERIFY(!store.isTodoListHidden());
+    QVERIFY(!store.isFocusGuardEnabled());
+    const BlockedAppList line{
+        BlockedApp{u"jp.naver.line.mac"_s, u"LINE"_s, u"jp.naver.line.mac"_s, std::nullopt}};
+    QCOMPARE(store.blockedApps(), line);
+    QCOMPARE(store.selectedAIProvider(), AIProvider::openRouter);
+    QCOMPARE(store.openRouterModel(), u"~anthropic/claude-sonnet-latest"_s);
+    QVERIFY(!store.codexIntegrationEnabled() && !store.chatGPTIntegrationEnabled());
+    QVERIFY(!store.ollamaIntegrationEnabled());
+    QCOMPARE(store.ollamaBaseURL(), u"http://localhost:11434"_s);
+    QVERIFY(!store.autoSortAfterAdding());
+    QVERIFY(!store.isCompletedSectionExpanded());
+    QVERIFY(store.isDeferredSectionExpanded());
+    QVERIFY(!store.isQuadrantBoardVisible());
+    QCOMPARE(store.workDurationMinutes(), 25);
+    QCOMPARE(store.breakDurationMinutes(), 5);
+    QCOMPARE(store.remainingSeconds(), 1500);
+    QVERIFY(store.sprintNudgesEnabled());
+    QVERIFY(store.alwaysShowMenubarTimer());
+    QCOMPARE(harness.storage.writeCount, 0);
+}
+
+void TestSavedState::undecodableDocumentIsSetAside_data() {
+    QTest::addColumn<QByteArray>("document");
+
+    addDataRow("isHardPinned missing", QByteArray(R"({"tasks":[]})"));
+    addDataRow("tasks missing", QByteArray(R"({"isHardPinned":true})"));
+    addDataRow("tasks null", QByteArray(R"({"tasks":null,"isHardPinned":true})"));
+    addDataRow("provider in the wrong case", minimalDocument(R"(,"selectedAIProvider":"openRouter")"));
+    addDataRow("not JSON", QByteArray("{\"tasks\":["));
+    addDataRow("not an object", QByteArray("[]"));
+    addDataRow("Boolean as number", QByteArray(R"({"tasks":[],"isHardPinned":1})"));
+    addDataRow("fractional minutes", minimalDocument(R"(,"workDurationMinutes":2.5)"));
+    addDataRow("unknown quadrant",
+               "{\"tasks\":[" + taskJson(kA, false, R"(,"quadrant":"soon")") + "],\"isHardPinned\":true}");
+    addDataRow("blocked app without name", minimalDocument(R"(,"blockedApps":[{"id":"x"}])"));
+    addDataRow("legacy names not strings", minimalDocument(R"(,"blockedAppNames":[1])"));
+    addDataRow("goal as number", minimalDocument(R"(,"mediumGoal":7)"));
+}
+
+void TestSavedState::undecodableDocumentIsSetAside() {
+    QFETCH(QByteArray, document);
+    // A marker in the document shows that none of its content reaches the log.
+    document.replace("\"tasks\"", "\"secretMarker\":\"sk-9f3a\",\"tasks\"");
+    CapturingLogSink log;
+    StoreHarness harness(true, document);
+
+    verifySeed(harness.store());
+    QCOMPARE(harness.storage.setAsideCopies.size(), 1);
+    QCOMPARE(harness.storage.setAsideCopies.first().bytes, document);
+    QCOMPARE(harness.storage.setAsideCopies.first().when, harness.clock.now());
+
+    harness->setMediumGoal(u"after"_s);
+    QVERIFY(SavedState::decode(harness.document()));
+    QCOMPARE(harness.storage.setAsideCopies.first().bytes, document);
+
+    bool loggedFailure = false;
+    for (const CapturingLogSink::Line &line : std::as_const(log.lines)) {
+        QVERIFY(!line.message.contains(u"sk-9f3a"_s));
+        loggedFailure = loggedFailure || (line.category == u"store"_s && line.level == LogSink::Level::error);
+    }
+    QVERIFY(loggedFailure);
+}
+
+void TestSavedState::failedSetAsideTurnsSavingOff() {
+    const QByteArray document(R"({"tasks":[]})");
+    StoreHarness harness;
+    harness.storage.values.insert(QString(FocusStore::storageKey), document);
+    harness.storage.failSetAside = true;
+    harness.storage.writeCount = 0;
+    harness.reload();
+
+    verifySeed(harness.store());
+    harness->setMediumGoal(u"after"_s);
+    harness->addTask(u"more"_s);
+    QCOMPARE(harness.storage.writeCount, 0);
+    QCOMPARE(harness.document(), document);
+}
+
+void TestSavedState::loadCorrectsValues_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("work");
+    QTest::addColumn<int>("breakMinutes");
+    QTest::addColumn<QString>("model");
+
+    const QString defaultModel = u"~anthropic/claude-sonnet-latest"_s;
+    addDataRow("work 0", QByteArray(R"(,"workDurationMinutes":0)"), 1, 5, defaultModel);
+    addDataRow("work 500", QByteArray(R"(,"workDurationMinutes":500)"), 90, 5, defaultModel);
+    addDataRow("break -3", QByteArray(R"(,"breakDurationMinutes":-3)"), 25, 1, defaultModel);
+    addDataRow("break 45", QByteArray(R"(,"breakDurationMinutes":45,"workDurationMinutes":40)"), 40, 30,
+               defaultModel);
+    addDataRow("retired auto model", QByteArray(R"(,"openRouterModel":"openrouter/auto")"), 25, 5,
+               defaultModel);
+    addDataRow("retired free model", QByteArray(R"(,"openRouterModel":"deepseek/deepseek-chat-v3.1:free")"),
+               25, 5, defaultModel);
+    addDataRow("retired id in other case stays", QByteArray(R"(,"openRouterModel":"OpenRouter/Auto")"), 25, 5,
+               u"OpenRouter/Auto"_s);
+    addDataRow("empty model stays", QByteArray(R"(,"openRouterModel":"")"), 25, 5, QString());
+    addDataRow("current model stays", QByteArray(R"(,"openRouterModel":"x/y")"), 25, 5, u"x/y"_s);
+}
+
+void TestSavedState::loadCorrectsValues() {
+    QFETCH(QByteArray, extra);
+    QFETCH(int, work);
+    StoreHarness harness(true, minimalDocument(extra));
+
+    QCOMPARE(harness->workDurationMinutes(), work);
+    QTEST(harness->breakDurationMinutes(), "breakMinutes");
+    QCOMPARE(harness->remainingSeconds(), work * 60);
+    QTEST(harness->openRouterModel(), "model");
+    QCOMPARE(harness.storage.writeCount, 0);
+}
+
+void TestSavedState::blockedAppsMigration_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QStringList>("ids");
+
+    addDataRow("neither key: the default", QByteArray(), QStringList{u"jp.naver.line.mac"_s});
+    addDataRow("names, one twice", QByteArray(R"(,"blockedAppNames":["Slack","Slack"])"),
+               QStringList{u"Slack"_s, u"Slack"_s});
+    addDataRow("empty names", QByteArray(R"(,"blockedAppNames":[])"), QStringList());
+    addDataRow("empty list wins over names", QByteArray(R"(,"blockedApps":[],"blockedAppNames":["Slack"])"),
+               QStringList());
+}
+
+void TestSavedState::blockedAppsMigration() {
+    QFETCH(QByteArray, extra);
+    QFETCH(QStringList, ids);
+    StoreHarness harness(true, minimalDocument(extra));
+
+    QStringList loaded;
+    for (const BlockedApp &app : harness->blockedApps()) {
+        loaded.append(app.id);
+        if (app.id != u"jp.naver.line.mac"_s) {
+            QCOMPARE(app.name, app.id);
+            QCOMPARE(app.bundleIdentifier, std::nullopt);
+        }
+    }
+    QCOMPARE(loaded, ids);
+}
+
+void TestSavedState::nowIdRepair_data() {
+    QTest::addColumn<QByteArray>("tasks");
+    QTest::addColumn<QByteArray>("active");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray deferredA = taskJson(kA, false, R"(,"isDeferred":true)");
+    addDataRow("deferred: the first open task, a subtask",
+               deferredA + "," + taskJson(kB, true) + "," +
+                   taskJson(kC, false, R"(,"parentID":")" + QByteArray(kB) + "\""),
+               QByteArray(kA), QString::fromLatin1(kC));
+    addDataRow("deferred, nothing open: none", deferredA, QByteArray(kA), QString());
+    addDataRow("done task: kept", taskJson(kA, true) + "," + taskJson(kB), QByteArray(kA),
+               QString::fromLatin1(kA));
+    addDataRow("missing task: kept", taskJson(kB), QByteArray(kA), QString::fromLatin1(kA));
+}
+
+void TestSavedState::nowIdRepair() {
+    QFETCH(QByteArray, tasks);
+    QFETCH(QByteArray, active);
+    QFETCH(QString, expected);
+    StoreHarness harness(true, "{\"tasks\":[" + tasks + "],\"isHardPinned\":false,\"activeTaskID\":\"" +
+                                   active + "\"}");
+
+    QCOMPARE(harness->tasks().isEmpty(), false);
+    QCOMPARE(harness->activeTaskID(),
+             expected.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(expected)));
+    QVERIFY(!harness->isHardPinned());
+}
+
+void TestSavedState::launchAtLoginIsNotTakenFromTheDocument() {
+    StoreHarness harness(true, minimalDocument(R"(,"launchAtLogin":true)"));
+    QVERIFY(!harness->launchAtLogin());
+    QCOMPARE(harness.storage.writeCount, 0);
+}
+
+void TestSavedState::everyFieldRoundTrips() {
+    StoreHarness harness;
+    FocusStore &store = harness.store();
+    TaskList tasks = TaskFixture::parse(u"A+ a1>A! B~@2 C!"_s);
+    tasks[0].createdAt = QDateTime::fromMSecsSinceEpoch(1'715'000'000'123, Qt::UTC);
+    tasks[1].completedAt = QDateTime::fromMSecsSinceEpoch(1'715'000'100'457, Qt::UTC);
+    tasks[2].title = u"タイトル \"引用\" \\ \n\t改行 🍅"_s;
+    store.setTasks(tasks);
+    store.setActiveTaskID(tasks.at(0).id);
+    store.setMediumGoal(u"今週"_s);
+    store.setIsTodoListHidden(true);
+    store.setIsFocusGuardEnabled(true);
+    store.setBlockedApps({BlockedApp{u"a"_s, u"A"_s, std::nullopt, u"/usr/share/applications/a.desktop"_s},
+                          BlockedApp{u"b"_s, u"B"_s, u"b"_s, std::nullopt}});
+    store.setSelectedAIProvider(AIProvider::ollama);
+    store.setOpenRouterModel(u"x/y"_s);
+    store.setCodexIntegrationEnabled(true);
+    store.setChatGPTIntegrationEnabled(true);
+    store.setOllamaIntegrationEnabled(true);
+    store.setOllamaBaseURL(u"http://127.0.0.1:1"_s);
+    store.setAutoSortAfterAdding(true);
+    store.setIsCompletedSectionExpanded(true);
+    store.setIsDeferredSectionExpanded(false);
+    store.setIsQuadrantBoardVisible(true);
+    store.setIsHardPinned(false);
+    store.setWorkDurationMinutes(50);
+    store.setBreakDurationMinutes(10);
+    store.setSprintNudgesEnabled(false);
+    store.setAlwaysShowMenubarTimer(false);
+
+    harness.reload();
+    FocusStore &loaded = harness.store();
+    QCOMPARE(loaded.tasks(), tasks);
+    QCOMPARE(loaded.tasks().at(0).createdAt.toMSecsSinceEpoch(), 1'715'000'000'123);
+    QCOMPARE(loaded.activeTaskID(), tasks.at(0).id);
+    QCOMPARE(loaded.mediumGoal(), u"今週"_s);
+    QVERIFY(loaded.isTodoListHidden());
+    QVERIFY(loaded.isFocusGuardEnabled());
+    QCOMPARE(loaded.blockedApps(), store.blockedApps());
+    QCOMPARE(loaded.selectedAIProvider(), AIProvider::ollama);
+    QCOMPARE(loaded.openRouterModel(), u"x/y"_s);
+    QVERIFY(loaded.codexIntegrationEnabled() && loaded.chatGPTIntegrationEnabled());
+    QVERIFY(loaded.ollamaIntegrationEnabled());
+    QCOMPARE(loaded.ollamaBaseURL(), u"http://127.0.0.1:1"_s);
+    QVERIFY(loaded.autoSortAfterAdding());
+    QVERIFY(loaded.isCompletedSectionExpanded());
+    QVERIFY(!loaded.isDeferredSectionExpanded());
+    QVERIFY(loaded.isQuadrantBoardVisible());
+    QVERIFY(!loaded.isHardPinned());
+    QCOMPARE(loaded.workDurationMinutes(), 50);
+    QCOMPARE(loaded.breakDurationMinutes(), 10);
+    QCOMPARE(loaded.remainingSeconds(), 3000);
+    QVERIFY(!loaded.sprintNudgesEnabled());
+    QVERIFY(!loaded.alwaysShowMenubarTimer());
+}
+
+void TestSavedState::documentForm() {
+    StoreHarness harness;
+    harness->setTasks(TaskFixture::parse(u"A a1>A"_s));
+    harness->setActiveTaskID(harness->tasks().at(1).id);
+
+    const QByteArray document = harness.document();
+    QVERIFY(!document.contains('\n') && !document.contains(": "));
+    const QJsonObject object = parsedDocument(harness);
+    QCOMPARE(object.size(), 22);
+    QVERIFY(!object.contains(u"apiKeyOverride"_s) && !object.contains(u"blockedAppNames"_s));
+    const QString subtaskID = object.value(u"activeTaskID"_s).toString();
+    QCOMPARE(subtaskID, subtaskID.toUpper());
+    QCOMPARE(object.value(u"tasks"_s).toArray().at(1).toObject().value(u"parentID"_s).toString(),
+             harness->tasks().at(0).id.toString(QUuid::WithoutBraces).toUpper());
+
+    // Keys in the order of the record, not sorted.
+    const QList<QByteArray> keys =
+        QByteArray(
+            "tasks activeTaskID mediumGoal isTodoListHidden isFocusGuardEnabled blockedApps "
+            "selectedAIProvider "
+            "openRouterModel codexIntegrationEnabled chatGPTIntegrationEnabled ollamaIntegrationEnabled "
+            "ollamaBaseURL "
+            "autoSortAfterAdding isCompletedSectionExpanded isDeferredSectionExpanded isQuadrantBoardVisible "
+            "isHardPinned workDurationMinutes breakDurationMinutes launchAtLogin sprintNudgesEnabled "
+            "alwaysShowMenubarTimer")
+            .split(' ');
+    qsizetype position = document.indexOf("]");
+    for (const QByteArray &key : keys.mid(1)) {
+        const qsizetype next = document.indexOf(QByteArray("\"" + key + "\":"), position);
+        QVERIFY2(next > position, key.constData());
+        position = next;
+    }
+
+    harness->setActiveTaskID(std::nullopt);
+    QCOMPARE(parsedDocument(harness).size(), 21);
+}
+
+void TestSavedState::settersSaveAndPublish_data() {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<bool>("saves");
+
+    for (const char *name : {"tasks",
+                             "activeTaskID",
+                             "mediumGoal",
+                             "isTodoListHidden",
+                             "isFocusGuardEnabled",
+                             "blockedApps",
+                             "selectedAIProvider",
+                             "openRouterModel",
+                             "codexIntegrationEnabled",
+                             "chatGPTIntegrationEnabled",
+                             "ollamaIntegrationEnabled",
+                             "ollamaBaseURL",
+                             "autoSortAfterAdding",
+                             "isCompletedSectionExpanded",
+                             "isDeferredSectionExpanded",
+                             "isQuadrantBoardVisible",
+                             "isHardPinned",
+                             "timerPhase",
+                             "workDurationMinutes",
+                             "breakDurationMinutes",
+                             "sprintNudgesEnabled",
+                             "alwaysShowMenubarTimer",
+                             "apiKeyOverride"})
+        addDataRow(name, QByteArray(name), true);
+    for (const char *name :
+         {"remainingSeconds", "isTimerRunning", "isGhostMode", "loginItemStatus", "subtaskComposerParentID",
+          "isSortingTasks", "sortStatus", "apiImportStatus", "composerFocusToken", "isReorderKeyPressed",
+          "isQuadrantDropActive", "pendingUndo", "inboxItems", "launchAtLogin"})
+        addDataRow(name, QByteArray(name), false);
+}
+
+void TestSavedState::settersSaveAndPublish() {
+    QFETCH(QByteArray, property);
+    QFETCH(bool, saves);
+    StoreHarness harness;
+    QSignalSpy storeChanges(&harness.store(), &FocusStore::storeChanged);
+    const int writes = harness.storage.writeCount;
+
+    // The value it already holds: a saved property still writes the document.
+    QVERIFY(harness->setProperty(property.constData(), harness->property(property.constData())));
+
+    QCOMPARE(harness.storage.writeCount, writes + (saves ? 1 : 0));
+    QVERIFY(storeChanges.count() >= 1);
+}
+
+void TestSavedState::persistenceOffTouchesNothing() {
+    StoreHarness harness(false, minimalDocument(R"(,"mediumGoal":"stored")"));
+    FocusStore &store = harness.store();
+
+    QVERIFY(store.tasks().isEmpty());
+    QCOMPARE(store.mediumGoal(), QString());
+    store.addTask(u"A"_s);
+    store.setMediumGoal(u"goal"_s);
+    store.setIsHardPinned(false);
+    store.setApiKeyOverride(u"sk-x"_s);
+    store.setTimerPhase(PomodoroPhase::shortBreak);
+
+    QCOMPARE(harness.storage.readCount, 0);
+    QCOMPARE(harness.storage.writeCount, 0);
+    QCOMPARE(harness.keychain.readCount + harness.keychain.writeCount + harness.keychain.deleteCount, 0);
+}
+
+void TestSavedState::legacyKeyMovesToKeychain() {
+    StoreHarness harness(true, minimalDocument(R"(,"apiKeyOverride":"sk-legacy")"));
+
+    QCOMPARE(harness->apiKeyOverride(), u"sk-legacy"_s);
+    QCOMPARE(harness.keychain.readCount, 0);
+    // Until the keychain holds it, every save keeps the key where it was.
+    harness->setMediumGoal(u"meanwhile"_s);
+    QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-legacy"_s);
+
+    harness.keychain.finishAll();
+    QCOMPARE(harness.keychain.secret, u"sk-legacy"_s);
+    QVERIFY(!parsedDocument(harness).contains(u"apiKeyOverride"_s));
+    QCOMPARE(parsedDocument(harness).value(u"mediumGoal"_s).toString(), u"meanwhile"_s);
+}
+
+void TestSavedState::legacyKeyStaysWhenKeychainFails() {
+    StoreHarness harness;
+    harness.storage.values.insert(QString(FocusStore::storageKey),
+                                  minimalDocument(R"(,"apiKeyOverride":"sk-old")"));
+    harness.keychain.failWrites = true;
+    harness.reload();
+    harness.keychain.finishAll();
+    harness->setMediumGoal(u"later"_s);
+
+    QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-old"_s);
+    harness.reload();
+    QCOMPARE(harness->apiKeyOverride(), u"sk-old"_s);
+}
+
+void TestSavedState::keychainIsReadOnEveryPath_data() {
+    QTest::addColumn<std::optional<QByteArray>>("document");
+
+    addDataRow("first launch", std::optional<QByteArray>());
+    addDataRow("undecodable document", std::optional<QByteArray>("{"));
+    addDataRow("document", std::optional<QByteArray>(minimalDocument()));
+}
+
+void TestSavedState::keychainIsReadOnEveryPath() {
+    QFETCH(std::optional<QByteArray>, document);
+    StoreHarness harness(true, document);
+    QCOMPARE(harness->apiKeyOverride(), QString());
+    harness.keychain.secret = u"sk-stored"_s;
+    QSignalSpy keyChanges(&harness.store(), &FocusStore::apiKeyOverrideChanged);
+
+    harness.keychain.finishAll();
+
+    QCOMPARE(harness->apiKeyOverride(), u"sk-stored"_s);
+    QCOMPARE(keyChanges.count(), 1);
+    QCOMPARE(harness.keychain.writeCount, 0);
+    QVERIFY(!harness.document().contains("sk-stored"));
+}
+
+void TestSavedState::keyWritesEndWithTheLastValue() {
+    StoreHarness harness;
+    harness.keychain.finishAll();
+
+    harness->setApiKeyOverride(u"sk-1"_s);
+    harness->setApiKeyOverride(u"sk-2"_s);
+    harness->setApiKeyOverride(u"sk-3"_s);
+    QCOMPARE(harness.keychain.pendingCount(), 1);
+    harness.keychain.finishAll();
+    QCOMPARE(harness.keychain.secret, u"sk-3"_s);
+    QCOMPARE(harness.keychain.writeCount, 2);
+
+    harness->setApiKeyOverride(QString());
+    harness.keychain.finishAll();
+    QCOMPARE(harness.keychain.secret, std::nullopt);
+    QVERIFY(!harness.document().contains("sk-"));
+}
+
+void TestSavedState::keyTypedDuringReadWins() {
+    StoreHarness harness;
+    harness.keychain.secret = u"sk-old"_s;
+
+    harness->setApiKeyOverride(u"sk-typed"_s);
+    harness.keychain.finishAll();
+
+    QCOMPARE(harness->apiKeyOverride(), u"sk-typed"_s);
+    QCOMPARE(harness.keychain.secret, u"sk-typed"_s);
+}
+
+QTEST_GUILESS_MAIN(TestSavedState)
+#include "TestSavedState.moc"

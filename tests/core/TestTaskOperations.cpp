@@ -1,0 +1,302 @@
+#include "DataRows.h"
+#include "StoreHarness.h"
+#include "TaskFixture.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using TaskFixture::describe;
+using TaskFixture::idOf;
+using TaskFixture::titleOf;
+
+class TestTaskOperations : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void operations_data();
+    void operations();
+    void nowIdAfterOperations_data();
+    void nowIdAfterOperations();
+    void addTaskTrimsAndPlacesAtTop();
+    void addTaskThroughTheComposer();
+    void composerTextSurvivesAMissingParent_data();
+    void composerTextSurvivesAMissingParent();
+    void completionDateFollowsDone();
+    void deferringClearsTheComposerParent();
+
+private:
+    TestEnvironment m_environment;
+};
+
+namespace {
+
+// Runs one named operation of the store on the task titled `target`; `argument` is a title or a quadrant
+// number where the operation takes one.
+void run(FocusStore &store, const QString &operation, const QString &target, const QString &argument) {
+    const TaskItem task = TaskFixture::find(store.tasks(), target);
+    const auto quadrant = [&] {
+        return TaskQuadrants::allCases().value(argument.toInt() - 1);
+    };
+    if (operation == u"add"_s)
+        store.addTask(argument);
+    else if (operation == u"addSubtask"_s)
+        store.addSubtask(idOf(target), argument);
+    else if (operation == u"defer"_s)
+        store.deferTask(task, quadrant());
+    else if (operation == u"restore"_s)
+        store.restoreDeferredTask(task);
+    else if (operation == u"quadrant"_s)
+        store.setQuadrant(quadrant(), task);
+    else if (operation == u"done"_s)
+        store.toggleDone(task);
+    else if (operation == u"active"_s)
+        store.setActive(task);
+    else if (operation == u"expand"_s)
+        store.toggleExpanded(task);
+    else if (operation == u"rename"_s)
+        store.updateTaskTitle(task, argument);
+    else if (operation == u"delete"_s)
+        store.deleteTask(task);
+    else if (operation == u"clear"_s)
+        store.clearCompleted();
+    else
+        QFAIL("unknown operation");
+}
+
+// A task value as a view would still hold it after the list changed underneath: not in the list.
+TaskItem staleTask(const QString &title, bool deferred) {
+    TaskItem task = TaskFixture::parse(title).first();
+    task.isDeferred = deferred;
+    return task;
+}
+
+} // namespace
+
+void TestTaskOperations::operations_data() {
+    QTest::addColumn<QString>("tasks");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("status");
+
+    // Changes: the list afterwards, the undo step and the status text.
+    addDataRow("subtask goes behind the existing ones and expands the parent", "P a>P b>P C", "addSubtask",
+               "P", "c", "P+ a>P b>P c>P C", "サブタスクを追加", "");
+    addDataRow("subtask of a deferred parent shares its deferral and quadrant", "P~@2 a>P~@2", "addSubtask",
+               "P", "b", "P~+@2 a>P~@2 b>P~@2", "サブタスクを追加", "");
+    addDataRow("defer moves the family, done subtask included", "A a1>A! B", "defer", "A", "1",
+               "A~@1 a1>A!~@1 B", "あとでやるに移動", "あとでやるへ移動しました");
+    addDataRow("restore brings the family back in its quadrant", "A~@1 a1>A!~@1 B", "restore", "A", "",
+               "A@1 a1>A!@1 B", "TODOに戻す", "TODOに戻しました");
+    addDataRow("quadrant of a deferred family", "A~ a1>A~", "quadrant", "A", "1", "A~@1 a1>A~@1",
+               "4象限を変更", "緊急 × 重要へ移動しました");
+    addDataRow("quadrant 3 title", "A~", "quadrant", "A", "3", "A~@3", "4象限を変更",
+               "緊急 × 重要ではないへ移動しました");
+    addDataRow("complete leaves the subtasks open", "A a1>A", "done", "A", "", "A! a1>A", "完了", "");
+    addDataRow("reopen", "A!", "done", "A", "", "A", "未完了に戻す", "");
+    addDataRow("complete a deferred task", "A~", "done", "A", "", "A!~", "完了", "");
+    addDataRow("expand without an undo step", "A a1>A", "expand", "A", "", "A+ a1>A", "", "");
+    addDataRow("rename trims", "A", "rename", "A", " Z \n", "Z", "名前を変更", "");
+    addDataRow("delete a parent with its subtasks", "A a1>A a2>A B", "delete", "A", "", "B", "削除",
+               "削除しました");
+    addDataRow("delete a subtask alone", "A a1>A a2>A", "delete", "a1", "", "A a2>A", "削除", "削除しました");
+    addDataRow("clear: an open child of a done parent stays in place as top-level", "P! p1>P p2>P! Q",
+               "clear", "", "", "p1 Q", "完了済みを削除", "完了済み2件を削除しました");
+    addDataRow("set as NOW", "A B", "active", "B", "", "A B", "NOWを変更", "");
+
+    // Refused input: nothing changes, no step, no text.
+    addDataRow("blank title", "A", "add", "", " \n\t ", "A", "", "");
+    addDataRow("blank subtask title", "A", "addSubtask", "A", " ", "A", "", "");
+    addDataRow("subtask under a missing parent", "A", "addSubtask", "X", "x", "A", "", "");
+    addDataRow("defer a subtask", "A a1>A", "defer", "a1", "1", "A a1>A", "", "");
+    addDataRow("defer a done task", "A!", "defer", "A", "1", "A!", "", "");
+    addDataRow("defer a deferred task", "A~", "defer", "A", "2", "A~", "", "");
+    addDataRow("restore a task that is not deferred", "A", "restore", "A", "", "A", "", "");
+    addDataRow("restore a subtask", "A~ a1>A~", "restore", "a1", "", "A~ a1>A~", "", "");
+    addDataRow("quadrant unchanged", "A~@2", "quadrant", "A", "2", "A~@2", "", "");
+    addDataRow("quadrant of an open task", "A", "quadrant", "A", "1", "A", "", "");
+    addDataRow("NOW: a done task", "A B!", "active", "B", "", "A B!", "", "");
+    addDataRow("NOW: a deferred task", "A B~", "active", "B", "", "A B~", "", "");
+    addDataRow("NOW: the current one", "A B", "active", "A", "", "A B", "", "");
+    addDataRow("expand without subtasks", "A", "expand", "A", "", "A", "", "");
+    addDataRow("rename to the same title", "A", "rename", "A", " A ", "A", "", "");
+    addDataRow("rename to blanks", "A", "rename", "A", " ", "A", "", "");
+    addDataRow("clear with nothing done", "A a1>A", "clear", "", "", "A a1>A", "", "");
+    addDataRow("missing task", "A", "done", "X", "", "A", "", "");
+}
+
+void TestTaskOperations::operations() {
+    QFETCH(QString, tasks);
+    QFETCH(QString, operation);
+    QFETCH(QString, target);
+    QFETCH(QString, argument);
+    QFETCH(QString, step);
+
+    StoreHarness harness;
+    harness->setTasks(TaskFixture::parse(tasks));
+    harness->setActiveTaskID(idOf(u"A"_s));
+    const int writes = harness.storage.writeCount;
+
+    run(harness.store(), operation, target, argument);
+
+    QTEST(describe(harness->tasks()), "after");
+    QTEST(harness->sortStatus(), "status");
+    QCOMPARE(harness->canUndo(), !step.isEmpty());
+    if (step.isEmpty()) {
+        // Refused input writes nothing; only expanding changes the list without a step.
+        QCOMPARE(harness.storage.writeCount > writes, describe(harness->tasks()) != tasks);
+        return;
+    }
+    // The step takes the list back to where it was, under its own name.
+    harness->undo();
+    QCOMPARE(describe(harness->tasks()), tasks);
+    QCOMPARE(harness->sortStatus(), step + u"を元に戻しました"_s);
+}
+
+void TestTaskOperations::nowIdAfterOperations_data() {
+    QTest::addColumn<QString>("tasks");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("now");
+
+    addDataRow("defer NOW: the next open task behind it", "A B! C", "A", "defer", "A", "C");
+    addDataRow("defer NOW at the end: wraps to the start", "A B! C", "C", "defer", "C", "A");
+    addDataRow("defer the only task: none", "A", "A", "defer", "A", "-");
+    addDataRow("defer the family of a NOW subtask", "A a1>A B", "a1", "defer", "A", "B");
+    addDataRow("defer another task: kept", "A B", "A", "defer", "B", "A");
+    addDataRow("complete NOW", "A B C", "B", "done", "B", "C");
+    addDataRow("complete NOW, last open", "A B", "B", "done", "B", "A");
+    addDataRow("complete another task: kept", "A B", "B", "done", "A", "B");
+    addDataRow("reopen never moves it", "A B!", "A", "done", "B", "A");
+    addDataRow("delete NOW", "A B C", "B", "delete", "B", "C");
+    addDataRow("delete the task the rule shows", "X! A B", "X", "delete", "A", "B");
+    addDataRow("delete the parent of NOW", "A a1>A B", "a1", "delete", "A", "B");
+    addDataRow("delete the only task", "A", "A", "delete", "A", "-");
+    addDataRow("delete another task: kept", "A B", "B", "delete", "A", "B");
+    addDataRow("clear a done NOW: first open from the start", "A B! C", "B", "clear", "", "A");
+    addDataRow("clear with an open NOW: kept", "A! B C", "C", "clear", "", "C");
+    addDataRow("NOW may be a subtask", "A a1>A", "A", "active", "a1", "a1");
+    addDataRow("restore keeps it", "A B~", "A", "restore", "B", "A");
+}
+
+void TestTaskOperations::nowIdAfterOperations() {
+    QFETCH(QString, tasks);
+    QFETCH(QString, stored);
+    QFETCH(QString, operation);
+    QFETCH(QString, target);
+
+    StoreHarness harness(false);
+    harness->setTasks(TaskFixture::parse(tasks));
+    harness->setActiveTaskID(idOf(stored));
+
+    run(harness.store(), operation, target, u"1"_s);
+
+    QTEST(titleOf(harness->activeTaskID()), "now");
+}
+
+void TestTaskOperations::addTaskTrimsAndPlacesAtTop() {
+    StoreHarness harness(false);
+    harness->setTasks(TaskFixture::parse(u"A"_s));
+
+    harness->addTask(u"  Write\n"_s);
+    QCOMPARE(harness->tasks().first().title, u"Write"_s);
+    QCOMPARE(harness->tasks().first().createdAt, harness.clock.now());
+    QVERIFY(harness->tasks().first().isTopLevel());
+    // No stored NOW id: the new task takes it.
+    QCOMPARE(harness->activeTaskID(), harness->tasks().first().id);
+
+    harness->addTask(u"Read"_s);
+    QCOMPARE(harness->activeTaskID(), harness->tasks().at(1).id);
+
+    harness->addTask(u"Now"_s, true);
+    QCOMPARE(harness->activeTaskID(), harness->tasks().first().id);
+    QCOMPARE(describe(harness->tasks()), u"Now Read Write A"_s);
+}
+
+void TestTaskOperations::addTaskThroughTheComposer() {
+    StoreHarness harness(false);
+    harness->setTasks(TaskFixture::parse(u"B P a>P b>P"_s));
+    harness->setActiveTaskID(idOf(u"B"_s));
+    harness->beginAddSubtask(TaskFixture::find(harness->tasks(), u"P"_s));
+
+    harness->addTask(u" c "_s, true);
+
+    QCOMPARE(describe(harness->tasks()), u"B P+ a>P b>P c>P"_s);
+    QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
+    QCOMPARE(titleOf(harness->activeTaskID()), u"B"_s);
+    harness->undo();
+    QCOMPARE(harness->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
+}
+
+void TestTaskOperations::composerTextSurvivesAMissingParent_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("after");
+
+    addDataRow("parent deleted", "delete", "typed B");
+    addDataRow("parent cleared as done", "clear", "typed B");
+    addDataRow("parent deferred again by an undo", "undo", "typed P~ B");
+}
+
+void TestTaskOperations::composerTextSurvivesAMissingParent() {
+    QFETCH(QString, operation);
+    StoreHarness harness(false);
+    harness->setTasks(TaskFixture::parse(operation == u"undo"_s ? u"P~ B"_s : u"P B"_s));
+    if (operation == u"undo"_s)
+        harness->restoreDeferredTask(TaskFixture::find(harness->tasks(), u"P"_s));
+    harness->beginAddSubtask(TaskFixture::find(harness->tasks(), u"P"_s));
+    const TaskItem parent = TaskFixture::find(harness->tasks(), u"P"_s);
+    if (operation == u"delete"_s) {
+        harness->deleteTask(parent);
+    } else if (operation == u"clear"_s) {
+        harness->toggleDone(parent);
+        harness->clearCompleted();
+    } else {
+        harness->undo();
+    }
+    QCOMPARE(harness->subtaskComposerParentID(), idOf(u"P"_s));
+
+    harness->addTask(u"typed"_s);
+
+    QTEST(describe(harness->tasks()).remove(u'+'), "after");
+    QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
+}
+
+void TestTaskOperations::completionDateFollowsDone() {
+    StoreHarness harness(false);
+    harness->setTasks(TaskFixture::parse(u"A"_s));
+    harness->toggleDone(harness->tasks().first());
+    QCOMPARE(harness->tasks().first().completedAt, harness.clock.now());
+    harness->toggleDone(harness->tasks().first());
+    QCOMPARE(harness->tasks().first().completedAt, std::nullopt);
+
+    // Undoing a completion brings back the task as it was, without a date.
+    harness->toggleDone(harness->tasks().first());
+    harness->undo();
+    QVERIFY(!harness->tasks().first().isDone);
+    QCOMPARE(harness->tasks().first().completedAt, std::nullopt);
+}
+
+void TestTaskOperations::deferringClearsTheComposerParent() {
+    StoreHarness harness;
+    harness->setTasks(TaskFixture::parse(u"A B"_s));
+    harness->setIsDeferredSectionExpanded(false);
+    harness->beginAddSubtask(harness->tasks().first());
+
+    harness->deferTask(harness->tasks().first(), TaskQuadrant::urgentImportant);
+
+    QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
+    QVERIFY(harness->isDeferredSectionExpanded());
+    // A view's stale value of a task that is gone changes nothing.
+    harness->restoreDeferredTask(staleTask(u"X"_s, true));
+    harness->setQuadrant(TaskQuadrant::urgentNotImportant, staleTask(u"Y"_s, true));
+    harness->deferTask(staleTask(u"Z"_s, false), TaskQuadrant::urgentImportant);
+    harness->undo();
+    QCOMPARE(describe(harness->tasks()), u"A+ B"_s);
+}
+
+QTEST_GUILESS_MAIN(TestTaskOperations)
+#include "TestTaskOperations.moc"

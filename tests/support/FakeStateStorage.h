@@ -1,0 +1,35 @@
+#pragma once
+
+#include "StateStorage.h"
+
+#include <QHash>
+#include <QList>
+
+// StateStorage in memory. Counts every access, so a test can show that a store left storage alone.
+class FakeStateStorage : public StateStorage {
+    Q_OBJECT
+
+public:
+    struct SetAsideCopy {
+        QString key;
+        QByteArray bytes;
+        QDateTime when;
+    };
+
+    using StateStorage::StateStorage;
+
+    std::optional<QByteArray> value(const QString &key) const override;
+    bool setValue(const QString &key, const QByteArray &value) override;
+    bool boolValue(const QString &key, bool defaultValue) const override;
+    QString setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) override;
+
+    // Direct access for arranging and checking, not counted.
+    QHash<QString, QByteArray> values;
+    QHash<QString, bool> bools;
+    QList<SetAsideCopy> setAsideCopies;
+    bool failWrites = false;
+    bool failSetAside = false;
+
+    mutable int readCount = 0;
+    int writeCount = 0;
+};
