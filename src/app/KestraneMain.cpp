@@ -1,9 +1,13 @@
 #include "KestraneMain.h"
 
 #include "DebugCommand.h"
+#include "OpenRouterTaskSorter.h"
 #include "TaskOrdering.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,29 +27,56 @@ QStringList rawArguments(int argc, char **argv)
     return arguments;
 }
 
-void writeError(const QString &line)
+void writeBytes(const QByteArray &bytes, FILE *stream)
 {
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+    if (bytes.isEmpty())
+        return;
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
 }
 
-void writeOutput(const QByteArray &bytes)
+// Waits in a local loop for the one answer of a request started by `start`.
+template<typename T>
+AIResult<T> awaitAnswer(const std::function<void(QObject *, AITaskClient::Done<T>)> &start)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    QEventLoop loop;
+    std::optional<AIResult<T>> answer;
+    start(&loop, [&](const AIResult<T> &result) {
+        answer = result;
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    return *answer;
 }
 
-int runDebugSplit(const QString &, const QString &)
+KestraneMain::DebugModeResult printed(const QJsonObject &object)
 {
-    writeError(u"debug split failed: missingAPIKey"_s);
-    return 1;
+    // QJsonObject keeps its keys sorted, and the indented form already ends with a line break.
+    return {QJsonDocument(object).toJson(QJsonDocument::Indented), {}, 0};
 }
 
-int runDebugSort(const QStringList &, const QString &)
+KestraneMain::DebugModeResult failed(const char *mode, const AIError &error)
 {
-    writeError(u"debug sort failed: missingAPIKey"_s);
-    return 1;
+    return {{}, "debug " + QByteArray(mode) + " failed: " + error.description().toUtf8() + '\n', 1};
+}
+
+// The AI modes answer on the terminal only: Qt's own warnings (TLS backends, network notes) would mix into
+// the one error line a caller may parse.
+void dropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+int runAIMode(int argc, char **argv, const DebugCommand &command)
+{
+    qInstallMessageHandler(dropQtMessages);
+    QCoreApplication application(argc, argv);
+    OpenRouterTaskSorter client;
+    const KestraneMain::DebugModeResult result =
+        command.kind == DebugCommand::Kind::split
+            ? KestraneMain::runDebugSplit(client, command.taskTitles.constFirst(), command.mediumGoal)
+            : KestraneMain::runDebugSort(client, command.taskTitles, command.mediumGoal);
+    writeBytes(result.output, stdout);
+    writeBytes(result.errorOutput, stderr);
+    return result.exitStatus;
 }
 
 int runApplication(int argc, char **argv)
@@ -61,6 +92,45 @@ int runApplication(int argc, char **argv)
 } // namespace
 
 namespace KestraneMain {
+
+DebugModeResult runDebugSplit(AITaskClient &client, const QString &taskTitle, const QString &mediumGoal)
+{
+    const TaskItem task = TaskItem::make(taskTitle, QDateTime::currentDateTimeUtc());
+    const AIResult<QStringList> answer =
+        awaitAnswer<QStringList>([&](QObject *context, AITaskClient::Done<QStringList> done) {
+            client.splitTask(task, mediumGoal, QString(), OpenRouterTaskSorter::defaultModel(), context,
+                             std::move(done));
+        });
+    if (!answer.ok())
+        return failed("split", answer.error());
+    return printed({{"subtasks"_L1, QJsonArray::fromStringList(answer.value())}});
+}
+
+DebugModeResult runDebugSort(AITaskClient &client, const QStringList &taskTitles, const QString &mediumGoal)
+{
+    TaskList tasks;
+    QHash<QUuid, QString> titles;
+    for (const QString &title : taskTitles) {
+        tasks.append(TaskItem::make(title, QDateTime::currentDateTimeUtc()));
+        titles.insert(tasks.constLast().id, title);
+    }
+    const AIResult<QList<QUuid>> answer =
+        awaitAnswer<QList<QUuid>>([&](QObject *context, AITaskClient::Done<QList<QUuid>> done) {
+            client.prioritizedTaskIDs(tasks, std::nullopt, mediumGoal, QString(),
+                                      OpenRouterTaskSorter::defaultModel(), context, std::move(done));
+        });
+    if (!answer.ok())
+        return failed("sort", answer.error());
+
+    // The answer's order as it stands: unknown ids are left out, repeated ones repeat their title.
+    QJsonArray ordered;
+    for (const QUuid &id : answer.value()) {
+        const auto found = titles.constFind(id);
+        if (found != titles.constEnd())
+            ordered.append(*found);
+    }
+    return printed({{"ordered_tasks"_L1, ordered}});
+}
 
 SelfCheckResult runDebugPreserveCompleted()
 {
@@ -78,8 +148,8 @@ SelfCheckResult runDebugPreserveCompleted()
     completed.isDone = true;
     completed.completedAt = QDateTime::currentDateTimeUtc();
 
-    const TaskList ordered =
-        TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen}, {secondOpen.id, firstOpen.id});
+    const TaskList ordered = TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen},
+                                                              {secondOpen.id, firstOpen.id});
 
     QJsonArray titles;
     bool containsCompleted = false;
@@ -108,15 +178,14 @@ int main(int argc, char **argv)
     const DebugCommand command = DebugCommand::parse(rawArguments(argc, argv));
     switch (command.kind) {
     case DebugCommand::Kind::usageError:
-        writeError(command.usageMessage);
+        writeBytes(command.usageMessage.toLocal8Bit() + '\n', stderr);
         return 2;
     case DebugCommand::Kind::split:
-        return runDebugSplit(command.taskTitles.constFirst(), command.mediumGoal);
     case DebugCommand::Kind::sort:
-        return runDebugSort(command.taskTitles, command.mediumGoal);
+        return runAIMode(argc, argv, command);
     case DebugCommand::Kind::preserveCompleted: {
         const SelfCheckResult result = runDebugPreserveCompleted();
-        writeOutput(result.output);
+        writeBytes(result.output, stdout);
         return result.exitStatus;
     }
     case DebugCommand::Kind::none:

@@ -7,10 +7,12 @@
 #include "JsonValues.h"
 #include "KeychainSecureStore.h"
 #include "Notifier.h"
+#include "OpenRouterTaskSorter.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
 #include "SoundPlayer.h"
 #include "SystemClock.h"
+#include "TaskOrdering.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,6 +26,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kStatusClearDelayMs = 6000;
+
+// The import got the key but the keyring refused it: it works until the application quits.
+const QString kKeyNotSavedText =
+    u"OpenRouter APIキーを取得しましたが保存できませんでした（この起動中のみ有効です）"_s;
 
 const BlockedAppList &defaultBlockedApps() {
     static const BlockedAppList apps{
@@ -52,6 +58,7 @@ FocusStore::FocusStore(bool loadSavedState, bool monitorInbox, FocusStoreService
     , m_storage(services.storage)
     , m_secureStore(services.secureStore)
     , m_clock(services.clock)
+    , m_ai(services.ai)
     , m_blockedApps(defaultBlockedApps())
     , m_persistenceEnabled(loadSavedState)
     , m_monitorInbox(monitorInbox) {
@@ -377,10 +384,11 @@ void FocusStore::storeApiKeyInKeychain() {
     }
     m_keyWriteInFlight = true;
     const QString key = m_apiKeyOverride;
-    auto done = [this, guard = QPointer<FocusStore>(this)](const SecureStore::Result &result) {
+    auto done = [this, key, guard = QPointer<FocusStore>(this)](const SecureStore::Result &result) {
         if (!guard)
             return;
         m_keyWriteInFlight = false;
+        apiKeyWriteFinished(key, result.status != SecureStore::Status::failed);
         if (result.status == SecureStore::Status::failed) {
             DebugLog::store().error(u"API key could not be stored in the keyring: "_s + result.errorText);
         } else if (!m_keyWritePending && !m_legacyDocumentKey.isEmpty()) {
@@ -995,8 +1003,6 @@ void FocusStore::setIsSortingTasks(bool sorting) {
     assign(m_isSortingTasks, sorting, &FocusStore::isSortingTasksChanged, false);
 }
 
-void FocusStore::startAutoSortAfterAdding() {}
-
 // =====================================================================================================
 // Pomodoro countdown: queries and operations
 // =====================================================================================================
@@ -1305,4 +1311,168 @@ void FocusStore::dismissAllInboxItems() {
     for (const InboxItem &item : items)
         removeInboxFile(item);
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件を削除しました"_s);
+}
+
+void FocusStore::startAutoSortAfterAdding() {
+    prioritizeTasksWithLLM();
+}
+
+AITaskClient &FocusStore::ai() {
+    // Made on first use: most stores (tests, benchmarks, a session without AI) never send a request.
+    if (!m_ai)
+        m_ai = new OpenRouterTaskSorter(this);
+    return *m_ai;
+}
+
+TaskList FocusStore::openTopLevelTasks() const {
+    TaskList open;
+    for (const TaskItem &task : m_tasks) {
+        if (task.isTopLevel() && task.isOpen())
+            open.append(task);
+    }
+    return open;
+}
+
+void FocusStore::askAssistant(const QString &prompt, QObject *context, AITaskClient::Done<QString> done) {
+    TaskList open;
+    for (const TaskItem &task : m_tasks) {
+        if (task.isOpen())
+            open.append(task);
+    }
+    ai().chat(prompt, open, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
+}
+
+void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done) {
+    const TaskList open = openTopLevelTasks();
+    if (open.size() < 2) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(OpenRouterSorterError::notEnoughTasks); },
+            Qt::QueuedConnection);
+        return;
+    }
+    ai().prioritizedTaskIDs(open, m_activeTaskID, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context,
+                            std::move(done));
+}
+
+void FocusStore::proposeSubtasksWithLLM(const TaskItem &task, QObject *context,
+                                        AITaskClient::Done<QStringList> done) {
+    ai().splitTask(task, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
+}
+
+void FocusStore::applyPriorityOrder(const QList<QUuid> &orderedIDs) {
+    const TaskList ordered = TaskOrdering::applyPriorityOrder(m_tasks, orderedIDs);
+    if (ordered == m_tasks)
+        return;
+    registerTaskUndo(u"優先順に並べ替え"_s);
+    setTasks(ordered);
+}
+
+void FocusStore::insertSubtasks(const QStringList &titles, const QUuid &parentID) {
+    const qsizetype parentIndex = indexOf(parentID);
+    if (parentIndex < 0 || !m_tasks.at(parentIndex).isTopLevel())
+        return;
+
+    constexpr qsizetype kMaxSubtasks = 6;
+    QStringList cleaned;
+    for (const QString &title : titles) {
+        const QString trimmed = title.trimmed();
+        if (!trimmed.isEmpty())
+            cleaned.append(trimmed);
+        if (cleaned.size() == kMaxSubtasks)
+            break;
+    }
+    if (cleaned.isEmpty())
+        return;
+
+    registerTaskUndo(u"サブタスクを分割"_s);
+    TaskItem parent = m_tasks.at(parentIndex);
+    parent.isExpanded = false;
+    TaskList next;
+    next.reserve(m_tasks.size() + cleaned.size());
+    for (const TaskItem &task : std::as_const(m_tasks)) {
+        if (task.parentID == parentID)
+            continue;
+        if (task.id != parentID) {
+            next.append(task);
+            continue;
+        }
+        next.append(parent);
+        for (const QString &title : std::as_const(cleaned))
+            next.append(TaskItem::makeSubtask(parent, title, m_clock->now()));
+    }
+    setTasks(next);
+}
+
+void FocusStore::prioritizeTasksWithLLM() {
+    if (m_isSortingTasks)
+        return;
+    setIsSortingTasks(true);
+    setSortStatus(u"整列中..."_s);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            proposePriorityOrderWithLLM(this, [this](const AIResult<QList<QUuid>> &result) {
+                if (result.ok()) {
+                    applyPriorityOrder(result.value());
+                    flashStatus(u"優先順に整列しました"_s);
+                } else {
+                    flashStatus(u"整列できませんでした"_s);
+                }
+                setIsSortingTasks(false);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusStore::splitTaskWithLLM(const TaskItem &task) {
+    if (m_isSortingTasks || !task.isTopLevel())
+        return;
+    setIsSortingTasks(true);
+    setSortStatus(u"分割中..."_s);
+    QMetaObject::invokeMethod(
+        this,
+        [this, task] {
+            proposeSubtasksWithLLM(task, this, [this, id = task.id](const AIResult<QStringList> &result) {
+                if (result.ok()) {
+                    insertSubtasks(result.value(), id);
+                    flashStatus(u"サブタスクを追加しました"_s);
+                } else {
+                    flashStatus(u"分割できませんでした"_s);
+                }
+                setIsSortingTasks(false);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusStore::importOpenRouterKeyFromOnePassword() {
+    setApiImportStatus(u"1Passwordから取得中..."_s);
+    ai().importKeyFromOnePassword(this, [this](const AIResult<QString> &result) {
+        if (!result.ok()) {
+            setApiImportStatus(u"1Passwordから取得できませんでした"_s);
+            return;
+        }
+        // Only a store that persists asks the keyring, and its answer decides the report.
+        if (m_persistenceEnabled)
+            m_importedKeyAwaitingWrite = result.value();
+        setApiKeyOverride(result.value());
+        if (!m_persistenceEnabled)
+            setApiImportStatus(kKeyNotSavedText);
+    });
+}
+
+void FocusStore::apiKeyWriteFinished(const QString &key, bool stored) {
+    if (!m_importedKeyAwaitingWrite)
+        return;
+    if (key != *m_importedKeyAwaitingWrite) {
+        // An earlier write, or a newer key typed over the imported one, whose write replaced it: that import
+        // has nothing left to report.
+        if (m_apiKeyOverride != *m_importedKeyAwaitingWrite) {
+            m_importedKeyAwaitingWrite.reset();
+            setApiImportStatus(QString());
+        }
+        return;
+    }
+    m_importedKeyAwaitingWrite.reset();
+    setApiImportStatus(stored ? u"OpenRouter APIキーを保存しました"_s : kKeyNotSavedText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AIProvider.h"
+#include "AITaskClient.h"
 #include "BlockedApp.h"
 #include "FocusStoreServices.h"
 #include "InboxItem.h"
@@ -324,6 +325,30 @@ public:
     // Deletes the item's file; records no undo step.
     void dismissInboxItem(const InboxItem &item);
     void dismissAllInboxItems();
+    // ---- AI help --------------------------------------------------------------------------------------
+    // Requests return at once; `done` runs later on the main thread, never inside the call, and not at all
+    // once `context` is gone. Goal, key setting and model are read when the request starts.
+
+    // A chat answer about the open tasks of every level, in list order.
+    void askAssistant(const QString &prompt, QObject *context, AITaskClient::Done<QString> done);
+    // A priority order of the open top-level tasks; notEnoughTasks, without a request, below two of them.
+    // The stored NOW id is sent as it is.
+    void proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done);
+    // Subtask titles for `task` as passed, untested.
+    void proposeSubtasksWithLLM(const TaskItem &task, QObject *context, AITaskClient::Done<QStringList> done);
+    // Reorders the current list by the ordering rule; one undo step, and only when the order changes.
+    void applyPriorityOrder(const QList<QUuid> &orderedIDs);
+    // Replaces every subtask of the top-level task `parentID` with at most six trimmed, non-empty titles and
+    // collapses it; one undo step. Nothing happens for a subtask, a missing task or no usable title.
+    void insertSubtasks(const QStringList &titles, const QUuid &parentID);
+    // The background sort and split of the panel and the settings. They share isSortingTasks: while it is
+    // set both are ignored. The work starts after the current event, so tasks added in the same event (an
+    // approve-all of the inbox) are all sent; the flag is cleared once the result is shown.
+    void prioritizeTasksWithLLM();
+    void splitTaskWithLLM(const TaskItem &task);
+    // Imports the key from the 1Password tool into apiKeyOverride, reporting in apiImportStatus; the text
+    // says whether the keyring took the key or it works for this run only.
+    void importOpenRouterKeyFromOnePassword();
 
 Q_SIGNALS:
     // After any change of any published property, and after the undo or redo history changed. Observers
@@ -410,11 +435,16 @@ private:
 
     // AI help: the priority sort that adding a top-level task starts while autoSortAfterAdding is on.
     void startAutoSortAfterAdding();
+    AITaskClient &ai();
+    TaskList openTopLevelTasks() const;
+    // The keyring's answer to the write of `key`, for the import's report.
+    void apiKeyWriteFinished(const QString &key, bool stored);
 
     // Collaborators
     StateStorage *m_storage = nullptr;
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
+    AITaskClient *m_ai = nullptr;
 
     // Fields, in the order of the store's state
     TaskList m_tasks;
@@ -497,4 +527,6 @@ private:
     SoundPlayer *m_sound = nullptr;
     Notifier *m_notifier = nullptr;
     InboxWatcher *m_inboxWatcher = nullptr;
+    // An imported key whose keyring write has not answered yet; its answer decides the import's report.
+    std::optional<QString> m_importedKeyAwaitingWrite;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class AITaskClient;
 class Clock;
 class Notifier;
 class SecureStore;
@@ -23,4 +24,6 @@ struct FocusStoreServices {
     Notifier *notifier = nullptr;
     // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
     QString inboxDirectory;
+    // The AI requests and the 1Password import; the default is the OpenRouter client, made on first use.
+    AITaskClient *ai = nullptr;
 };

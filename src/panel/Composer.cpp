@@ -97,17 +97,30 @@ void Composer::setValues(const Values &values)
     m_banner->setVisible(values.isSubtaskMode && values.parentTitle.has_value());
     if (values.parentTitle)
         m_bannerTitle->setText(u"サブタスク → " + *values.parentTitle);
-    m_field->setPlaceholderText(values.isSubtaskMode ? u"サブタスクを入力（Enter）"_s : u"TODOを追加（Enter）"_s);
+    m_field->setPlaceholderText(values.isSubtaskMode ? u"サブタスクを入力（Enter）"_s
+                                                     : u"TODOを追加（Enter）"_s);
     updateLook();
 }
 
-QString Composer::draft() const { return m_field->text(); }
+QString Composer::draft() const
+{
+    return m_field->text();
+}
 
-void Composer::setDraft(const QString &draft) { m_field->setText(draft); }
+void Composer::setDraft(const QString &draft)
+{
+    m_field->setText(draft);
+}
 
-void Composer::focusInput() { m_field->setFocus(Qt::OtherFocusReason); }
+void Composer::focusInput()
+{
+    m_field->setFocus(Qt::OtherFocusReason);
+}
 
-bool Composer::isInputFocused() const { return m_field->hasFocus(); }
+bool Composer::isInputFocused() const
+{
+    return m_field->hasFocus();
+}
 
 void Composer::submit(bool makeActive)
 {

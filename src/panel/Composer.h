@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -20,14 +19,16 @@ class Composer : public QWidget
     Q_OBJECT
 
 public:
-    struct Values {
+    struct Values
+    {
         // The store's subtask parent id is set.
         bool isSubtaskMode = false;
         // The parent's title, when a task with that id exists; the banner shows only then.
         std::optional<QString> parentTitle;
     };
 
-    struct Actions {
+    struct Actions
+    {
         std::function<void(bool makeActive)> addDraft;
         std::function<void()> cancelSubtask;
         std::function<void()> undo;

@@ -8,20 +8,23 @@
 #include <QWindow>
 
 DragStrip::DragStrip(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setFixedHeight(14);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void DragStrip::paintEvent(QPaintEvent *) {
+void DragStrip::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     const QRectF bar((width() - 44) / 2.0, (height() - 5) / 2.0, 44, 5);
     PanelPainting::roundedRect(painter, bar, 2.5, PanelTheme::withOpacity(PanelTheme::tertiary(), 0.6));
 }
 
-void DragStrip::mousePressEvent(QMouseEvent *event) {
+void DragStrip::mousePressEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -34,7 +37,8 @@ void DragStrip::mousePressEvent(QMouseEvent *event) {
     m_grabOffset = event->globalPosition().toPoint() - window()->pos();
 }
 
-void DragStrip::mouseMoveEvent(QMouseEvent *event) {
+void DragStrip::mouseMoveEvent(QMouseEvent *event)
+{
     if (!m_followingPointer) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -43,7 +47,8 @@ void DragStrip::mouseMoveEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void DragStrip::mouseReleaseEvent(QMouseEvent *event) {
+void DragStrip::mouseReleaseEvent(QMouseEvent *event)
+{
     if (m_followingPointer && event->button() == Qt::LeftButton) {
         m_followingPointer = false;
         event->accept();

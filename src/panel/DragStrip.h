@@ -5,7 +5,8 @@
 
 // The grab bar at the top of the panel's content: the only place that moves the window. It hands the move
 // to the window manager; where the platform cannot do that it follows the pointer itself.
-class DragStrip : public QWidget {
+class DragStrip : public QWidget
+{
     Q_OBJECT
 
 public:

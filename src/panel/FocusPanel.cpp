@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 FocusPanel::FocusPanel(const QRect &contentRect)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
     setWindowTitle(u"Kestrane"_s);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -25,7 +26,8 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     layout->setSpacing(0);
 }
 
-void FocusPanel::setContentView(QWidget *view) {
+void FocusPanel::setContentView(QWidget *view)
+{
     if (m_content)
         m_content->deleteLater();
     m_content = view;
@@ -33,20 +35,23 @@ void FocusPanel::setContentView(QWidget *view) {
     static_cast<QHBoxLayout *>(layout())->addWidget(view, 0, Qt::AlignHCenter);
 }
 
-void FocusPanel::setUsesCompositing(bool compositing) {
+void FocusPanel::setUsesCompositing(bool compositing)
+{
     m_compositing = compositing;
     setAttribute(Qt::WA_TranslucentBackground, compositing);
     updateMask();
     update();
 }
 
-QRect FocusPanel::contentRect() const {
+QRect FocusPanel::contentRect() const
+{
     if (m_content)
         return m_content->geometry();
     return rect().adjusted(PanelGeometry::sideMargin, 0, -PanelGeometry::sideMargin, 0);
 }
 
-void FocusPanel::paintEvent(QPaintEvent *) {
+void FocusPanel::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     if (!m_compositing) {
         // Without translucency the material is drawn opaque; the mask cuts the rounded shape.
@@ -65,12 +70,14 @@ void FocusPanel::paintEvent(QPaintEvent *) {
     }
 }
 
-void FocusPanel::resizeEvent(QResizeEvent *event) {
+void FocusPanel::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     updateMask();
 }
 
-void FocusPanel::updateMask() {
+void FocusPanel::updateMask()
+{
     if (m_compositing) {
         clearMask();
         return;

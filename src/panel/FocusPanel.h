@@ -5,7 +5,8 @@
 // The floating panel window: frameless, a tool window that stays above ordinary windows, translucent so only
 // its rounded content shows, moved only by its drag strip. Without a compositing manager it fills its
 // content area opaquely and masks the window to the content's rounded shape instead.
-class FocusPanel : public QWidget {
+class FocusPanel : public QWidget
+{
     Q_OBJECT
 
 public:

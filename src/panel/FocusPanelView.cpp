@@ -31,9 +31,9 @@ void withSpring(double response, const std::function<void()> &change)
 
 } // namespace
 
-FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,
-                               std::function<void()> openSettings, std::function<void()> openAIChat,
-                               QWidget *parent)
+FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
+                               std::function<void()> focusInput, std::function<void()> openSettings,
+                               std::function<void()> openAIChat, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_hide(std::move(hide))
@@ -104,20 +104,36 @@ void FocusPanelView::buildHeaderActions()
 {
     FocusStore *store = m_store;
     PanelHeader::Actions actions;
-    actions.startPomodoro = [store] { store->startPomodoro(); };
-    actions.pauseTimer = [store] { store->pauseTimer(); };
-    actions.skipBreakToWork = [store] { store->skipBreakToWork(); };
-    actions.resetPomodoro = [store] { store->resetPomodoro(); };
-    actions.toggleFocusGuard = [store] { store->setIsFocusGuardEnabled(!store->isFocusGuardEnabled()); };
-    actions.toggleHardPin = [store] { store->setIsHardPinned(!store->isHardPinned()); };
+    actions.startPomodoro = [store] {
+        store->startPomodoro();
+    };
+    actions.pauseTimer = [store] {
+        store->pauseTimer();
+    };
+    actions.skipBreakToWork = [store] {
+        store->skipBreakToWork();
+    };
+    actions.resetPomodoro = [store] {
+        store->resetPomodoro();
+    };
+    actions.toggleFocusGuard = [store] {
+        store->setIsFocusGuardEnabled(!store->isFocusGuardEnabled());
+    };
+    actions.toggleHardPin = [store] {
+        store->setIsHardPinned(!store->isHardPinned());
+    };
     actions.toggleTodoList = [store] {
         withSpring(0.2, [store] { store->setIsTodoListHidden(!store->isTodoListHidden()); });
     };
     actions.toggleQuadrantBoard = [store] {
         withSpring(0.18, [store] { store->setIsQuadrantBoardVisible(!store->isQuadrantBoardVisible()); });
     };
-    actions.undo = [this] { undo(); };
-    actions.redo = [this] { redo(); };
+    actions.undo = [this] {
+        undo();
+    };
+    actions.redo = [this] {
+        redo();
+    };
     actions.sortTasks = [store] {
         if (!store->isSortingTasks())
             store->prioritizeTasksWithLLM();
@@ -150,8 +166,12 @@ void FocusPanelView::buildCardActions()
                 store->deleteTask(*task);
         });
     };
-    now.requestInput = [store] { store->requestTodoInput(); };
-    now.addSubtask = [store](const TaskItem &task) { store->beginAddSubtask(task); };
+    now.requestInput = [store] {
+        store->requestTodoInput();
+    };
+    now.addSubtask = [store](const TaskItem &task) {
+        store->beginAddSubtask(task);
+    };
     now.deferTask = [store](const TaskItem &task, TaskQuadrant quadrant) {
         withSpring(0.18, [store, task, quadrant] { store->deferTask(task, quadrant); });
     };
@@ -164,10 +184,18 @@ void FocusPanelView::buildCardActions()
 void FocusPanelView::buildComposerActions()
 {
     Composer::Actions actions;
-    actions.addDraft = [this](bool makeActive) { addDraft(makeActive); };
-    actions.cancelSubtask = [this] { m_store->setSubtaskComposerParentID(std::nullopt); };
-    actions.undo = [this] { undo(); };
-    actions.redo = [this] { redo(); };
+    actions.addDraft = [this](bool makeActive) {
+        addDraft(makeActive);
+    };
+    actions.cancelSubtask = [this] {
+        m_store->setSubtaskComposerParentID(std::nullopt);
+    };
+    actions.undo = [this] {
+        undo();
+    };
+    actions.redo = [this] {
+        redo();
+    };
     m_composer->setActions(std::move(actions));
 }
 
@@ -181,17 +209,31 @@ void FocusPanelView::addDraft(bool makeActive)
     setInputFocused(true);
 }
 
-void FocusPanelView::undo() { m_store->undo(); }
-void FocusPanelView::redo() { m_store->redo(); }
+void FocusPanelView::undo()
+{
+    m_store->undo();
+}
+void FocusPanelView::redo()
+{
+    m_store->redo();
+}
 
 TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
 {
     FocusStore *store = m_store;
     TaskRow::Actions actions;
-    actions.toggleDone = [store, task] { withSpring(0.2, [&] { store->toggleDone(task); }); };
-    actions.setActive = [store, task] { withSpring(0.18, [&] { store->setActive(task); }); };
-    actions.toggleExpanded = [store, task] { withSpring(0.18, [&] { store->toggleExpanded(task); }); };
-    actions.updateTitle = [store, task](const QString &title) { store->updateTaskTitle(task, title); };
+    actions.toggleDone = [store, task] {
+        withSpring(0.2, [&] { store->toggleDone(task); });
+    };
+    actions.setActive = [store, task] {
+        withSpring(0.18, [&] { store->setActive(task); });
+    };
+    actions.toggleExpanded = [store, task] {
+        withSpring(0.18, [&] { store->toggleExpanded(task); });
+    };
+    actions.updateTitle = [store, task](const QString &title) {
+        store->updateTaskTitle(task, title);
+    };
     actions.splitTask = [store, task] {
         if (!store->isSortingTasks())
             store->splitTaskWithLLM(task);
@@ -204,7 +246,9 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
     actions.deferTask = [store, task](TaskQuadrant quadrant) {
         withSpring(0.18, [&] { store->deferTask(task, quadrant); });
     };
-    actions.deleteTask = [store, task] { withSpring(0.18, [&] { store->deleteTask(task); }); };
+    actions.deleteTask = [store, task] {
+        withSpring(0.18, [&] { store->deleteTask(task); });
+    };
     actions.dragStarted = [this, task] {
         if (m_dragHandler)
             m_dragHandler->dragStarted(task);
@@ -217,8 +261,12 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
         if (m_dragHandler)
             m_dragHandler->dragEnded(task, location);
     };
-    actions.undo = [this] { undo(); };
-    actions.redo = [this] { redo(); };
+    actions.undo = [this] {
+        undo();
+    };
+    actions.redo = [this] {
+        redo();
+    };
     return actions;
 }
 
@@ -350,9 +398,15 @@ void FocusPanelView::refreshTaskList()
     m_taskList->setRows(rows, [this](const TaskItem &task) { return rowActions(task); });
 }
 
-QString FocusPanelView::draft() const { return m_composer->draft(); }
+QString FocusPanelView::draft() const
+{
+    return m_composer->draft();
+}
 
-bool FocusPanelView::isInputFocused() const { return m_composer->isInputFocused(); }
+bool FocusPanelView::isInputFocused() const
+{
+    return m_composer->isInputFocused();
+}
 
 void FocusPanelView::setInputFocused(bool focused)
 {
@@ -377,9 +431,15 @@ QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
     return m_taskList->taskFrames();
 }
 
-QRectF FocusPanelView::mainPaneFrame() const { return m_mainPane->geometry(); }
+QRectF FocusPanelView::mainPaneFrame() const
+{
+    return m_mainPane->geometry();
+}
 
-QRectF FocusPanelView::listViewportFrame() const { return m_taskList->viewportFrame(); }
+QRectF FocusPanelView::listViewportFrame() const
+{
+    return m_taskList->viewportFrame();
+}
 
 void FocusPanelView::paintEvent(QPaintEvent *)
 {

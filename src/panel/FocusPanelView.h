@@ -7,7 +7,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -31,7 +30,8 @@ class FocusPanelView : public QWidget
 
 public:
     // The transient state of a row drag.
-    struct DragState {
+    struct DragState
+    {
         std::optional<QUuid> draggingTaskID;
         QSizeF dragTranslation;
         std::optional<QRectF> dragStartFrame;
@@ -54,7 +54,8 @@ public:
     static constexpr int boardColumnWidth = 372;
 
     FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,
-                   std::function<void()> openSettings, std::function<void()> openAIChat, QWidget *parent = nullptr);
+                   std::function<void()> openSettings, std::function<void()> openAIChat,
+                   QWidget *parent = nullptr);
     ~FocusPanelView() override;
 
     FocusStore *store() const { return m_store; }

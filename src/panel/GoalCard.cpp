@@ -1,10 +1,10 @@
 #include "GoalCard.h"
 
 #include "GrowingTextField.h"
+#include "LineLimitedLabel.h"
 #include "PanelFonts.h"
 #include "PanelTheme.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -18,12 +18,10 @@ GoalCard::GoalCard(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(3);
-    auto *label = new QLabel(u"GOAL"_s, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, PanelTheme::secondary());
-    label->setPalette(palette);
+    auto *label = new LineLimitedLabel(this);
+    label->setText(u"GOAL"_s);
+    label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
+    label->setTextColor(PanelTheme::secondary());
     column->addWidget(label);
 
     m_field = new GrowingTextField(this);
@@ -42,11 +40,17 @@ GoalCard::GoalCard(QWidget *parent)
     });
 }
 
-void GoalCard::setGoalEdited(std::function<void(const QString &)> edited) { m_edited = std::move(edited); }
+void GoalCard::setGoalEdited(std::function<void(const QString &)> edited)
+{
+    m_edited = std::move(edited);
+}
 
 void GoalCard::setUndoHandlers(std::function<void()> undo, std::function<void()> redo)
 {
     m_field->setUndoHandlers(std::move(undo), std::move(redo));
 }
 
-void GoalCard::setGoal(const QString &goal) { m_field->setTextIfChanged(goal); }
+void GoalCard::setGoal(const QString &goal)
+{
+    m_field->setTextIfChanged(goal);
+}

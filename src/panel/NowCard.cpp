@@ -10,7 +10,6 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -39,12 +38,11 @@ NowCard::NowCard(QWidget *parent)
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    m_label = new QLabel(u"NOW"_s, this);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
-    QPalette accentText = m_label->palette();
-    accentText.setColor(QPalette::WindowText, PanelTheme::accent());
-    m_label->setPalette(accentText);
+    m_label = new LineLimitedLabel(this);
+    m_label->setText(u"NOW"_s);
+    m_label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
+    m_label->setTextColor(PanelTheme::accent());
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(m_label);
 
     m_title = new LineLimitedLabel(this);
@@ -91,7 +89,10 @@ NowCard::NowCard(QWidget *parent)
     setTask(std::nullopt);
 }
 
-void NowCard::setActions(Actions actions) { m_actions = std::move(actions); }
+void NowCard::setActions(Actions actions)
+{
+    m_actions = std::move(actions);
+}
 
 void NowCard::setTask(const std::optional<TaskItem> &task)
 {
@@ -106,7 +107,10 @@ void NowCard::setTask(const std::optional<TaskItem> &task)
     updateDeleteButton();
 }
 
-bool NowCard::isDeleteClickable() const { return m_task.has_value() && isHovered(); }
+bool NowCard::isDeleteClickable() const
+{
+    return m_task.has_value() && isHovered();
+}
 
 void NowCard::updateDeleteButton()
 {

@@ -8,7 +8,6 @@
 
 class AnimatedValue;
 class LineLimitedLabel;
-class QLabel;
 class QMenu;
 class SymbolButton;
 class TextButton;
@@ -20,7 +19,8 @@ class NowCard : public RoundedCard
     Q_OBJECT
 
 public:
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> complete;
         std::function<void()> deleteTask;
         std::function<void()> requestInput;
@@ -52,7 +52,7 @@ private:
     Actions m_actions;
     std::optional<TaskItem> m_task;
     SymbolButton *m_complete = nullptr;
-    QLabel *m_label = nullptr;
+    LineLimitedLabel *m_label = nullptr;
     LineLimitedLabel *m_title = nullptr;
     TextButton *m_prompt = nullptr;
     SymbolButton *m_delete = nullptr;

@@ -5,7 +5,8 @@
 namespace PanelGeometry {
 
 Resize resize(const QRect &frame, const std::optional<QRect> &available, bool isListHidden,
-              bool isQuadrantBoardPresented, std::optional<int> compactOriginX) {
+              bool isQuadrantBoardPresented, std::optional<int> compactOriginX)
+{
     int x = frame.x();
     if (isQuadrantBoardPresented) {
         if (!compactOriginX)

@@ -17,7 +17,8 @@ inline constexpr int maximumSide = 760;
 // The content is this much narrower than the window on each side.
 inline constexpr int sideMargin = 12;
 
-struct Resize {
+struct Resize
+{
     QRect frame;
     // The left edge of the compact panel, remembered while the board is shown.
     std::optional<int> compactOriginX;

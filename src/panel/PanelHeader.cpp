@@ -2,6 +2,7 @@
 
 #include "CapsuleLabel.h"
 #include "HeaderIconButton.h"
+#include "LineLimitedLabel.h"
 #include "PanelFonts.h"
 #include "PanelMotion.h"
 #include "PanelProgressBar.h"
@@ -10,7 +11,6 @@
 #include "TabularLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,14 +30,11 @@ QColor timerColor(PanelHeaderModel::TimerColor color)
     return PanelTheme::primary();
 }
 
-QLabel *plainLabel(const QFont &font, const QColor &color, QWidget *parent)
+LineLimitedLabel *plainLabel(const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    auto *label = new LineLimitedLabel(parent);
+    label->setTextFont(font);
+    label->setTextColor(color);
     return label;
 }
 
@@ -58,6 +55,8 @@ PanelHeader::PanelHeader(QWidget *parent)
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(6);
     m_phaseMark = plainLabel(PanelFonts::system(14), PanelTheme::primary(), this);
+    m_phaseMark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_phaseMark->setFixedWidth(20);
     m_remaining = new TabularLabel(this);
     m_remaining->setTextFont(PanelFonts::rounded(24, QFont::DemiBold));
     timeRow->addWidget(m_phaseMark, 0, Qt::AlignVCenter);
@@ -68,7 +67,8 @@ PanelHeader::PanelHeader(QWidget *parent)
     texts->addWidget(m_subtitle);
     countdown->addLayout(texts, 1);
 
-    m_skip = new HeaderIconButton(u"forward.end.fill"_s, PanelTheme::orange(), u"休憩をスキップして作業へ"_s, this);
+    m_skip = new HeaderIconButton(u"forward.end.fill"_s, PanelTheme::orange(), u"休憩をスキップして作業へ"_s,
+                                  this);
     m_reset = new HeaderIconButton(u"arrow.counterclockwise"_s, PanelTheme::secondary(),
                                    u"タイマーをリセット（作業へ）"_s, this);
     m_play = new PlayPauseButton(this);
@@ -80,9 +80,8 @@ PanelHeader::PanelHeader(QWidget *parent)
     // The countdown's own buttons are not animated.
     connect(m_skip, &QAbstractButton::clicked, this, [this] { run(m_actions.skipBreakToWork); });
     connect(m_reset, &QAbstractButton::clicked, this, [this] { run(m_actions.resetPomodoro); });
-    connect(m_play, &QAbstractButton::clicked, this, [this] {
-        run(m_values.countdown.isRunning ? m_actions.pauseTimer : m_actions.startPomodoro);
-    });
+    connect(m_play, &QAbstractButton::clicked, this,
+            [this] { run(m_values.countdown.isRunning ? m_actions.pauseTimer : m_actions.startPomodoro); });
 
     m_progress = new PanelProgressBar(this);
     column->addWidget(m_progress);
@@ -107,16 +106,19 @@ PanelHeader::PanelHeader(QWidget *parent)
     column->addLayout(strip);
 
     const QList<std::function<void()> Actions::*> stripActions = {
-        &Actions::toggleFocusGuard, &Actions::toggleHardPin, &Actions::toggleTodoList,
-        &Actions::toggleQuadrantBoard, &Actions::undo, &Actions::redo, &Actions::sortTasks,
-        &Actions::openAIChat, &Actions::openSettings};
+        &Actions::toggleFocusGuard,    &Actions::toggleHardPin, &Actions::toggleTodoList,
+        &Actions::toggleQuadrantBoard, &Actions::undo,          &Actions::redo,
+        &Actions::sortTasks,           &Actions::openAIChat,    &Actions::openSettings};
     for (qsizetype i = 0; i < m_strip.size(); ++i) {
         const auto member = stripActions.at(i);
         connect(m_strip.at(i), &QAbstractButton::clicked, this, [this, member] { run(m_actions.*member); });
     }
 }
 
-void PanelHeader::setActions(Actions actions) { m_actions = std::move(actions); }
+void PanelHeader::setActions(Actions actions)
+{
+    m_actions = std::move(actions);
+}
 
 void PanelHeader::run(const std::function<void()> &action) const
 {
@@ -126,10 +128,11 @@ void PanelHeader::run(const std::function<void()> &action) const
 
 void PanelHeader::setValues(const Values &values)
 {
-    const bool countdownChanged = !m_hasValues || values.countdown.phase != m_values.countdown.phase ||
-                                  values.countdown.isRunning != m_values.countdown.isRunning ||
-                                  values.countdown.remainingSeconds != m_values.countdown.remainingSeconds ||
-                                  values.countdown.phaseDurationSeconds != m_values.countdown.phaseDurationSeconds;
+    const bool countdownChanged =
+        !m_hasValues || values.countdown.phase != m_values.countdown.phase ||
+        values.countdown.isRunning != m_values.countdown.isRunning ||
+        values.countdown.remainingSeconds != m_values.countdown.remainingSeconds ||
+        values.countdown.phaseDurationSeconds != m_values.countdown.phaseDurationSeconds;
     m_values = values;
     m_hasValues = true;
     m_model = PanelHeaderModel::make(values.countdown);

@@ -4,14 +4,13 @@
 
 #include <QList>
 #include <QWidget>
-
 #include <functional>
 
 class CapsuleLabel;
 class HeaderIconButton;
 class PanelProgressBar;
 class PlayPauseButton;
-class QLabel;
+class LineLimitedLabel;
 class TabularLabel;
 
 // The panel's header: the countdown row, the progress bar of a started phase and the icon strip with the
@@ -21,14 +20,16 @@ class PanelHeader : public QWidget
     Q_OBJECT
 
 public:
-    struct Values {
+    struct Values
+    {
         PanelHeaderModel::Countdown countdown;
         QString remainingText;
         PanelHeaderModel::Toggles toggles;
         int completedTodayCount = 0;
     };
 
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> startPomodoro;
         std::function<void()> pauseTimer;
         std::function<void()> skipBreakToWork;
@@ -52,7 +53,7 @@ public:
     // For tests and the renders.
     const PanelHeaderModel &model() const { return m_model; }
     TabularLabel *remainingLabel() const { return m_remaining; }
-    QLabel *subtitleLabel() const { return m_subtitle; }
+    LineLimitedLabel *subtitleLabel() const { return m_subtitle; }
     HeaderIconButton *skipButton() const { return m_skip; }
     HeaderIconButton *resetButton() const { return m_reset; }
     PlayPauseButton *playButton() const { return m_play; }
@@ -68,9 +69,9 @@ private:
     Values m_values;
     bool m_hasValues = false;
     PanelHeaderModel m_model;
-    QLabel *m_phaseMark = nullptr;
+    LineLimitedLabel *m_phaseMark = nullptr;
     TabularLabel *m_remaining = nullptr;
-    QLabel *m_subtitle = nullptr;
+    LineLimitedLabel *m_subtitle = nullptr;
     HeaderIconButton *m_skip = nullptr;
     HeaderIconButton *m_reset = nullptr;
     PlayPauseButton *m_play = nullptr;

@@ -64,10 +64,12 @@ QList<PanelHeaderModel::StripButton> PanelHeaderModel::iconStrip(const Toggles &
     return {
         {t.isFocusGuardEnabled ? u"shield.fill"_s : u"shield"_s,
          t.isFocusGuardEnabled ? PanelTheme::green() : secondary,
-         t.isFocusGuardEnabled ? u"集中ガード: オン（対象アプリをブロック中）"_s : u"集中ガードをオンにする"_s, false},
-        {t.isHardPinned ? u"square.3.stack.3d.top.fill"_s : u"square.3.stack.3d"_s,
-         t.isHardPinned ? PanelTheme::accent() : secondary, t.isHardPinned ? u"最前面固定: オン"_s : u"最前面固定: オフ"_s,
+         t.isFocusGuardEnabled ? u"集中ガード: オン（対象アプリをブロック中）"_s
+                               : u"集中ガードをオンにする"_s,
          false},
+        {t.isHardPinned ? u"square.3.stack.3d.top.fill"_s : u"square.3.stack.3d"_s,
+         t.isHardPinned ? PanelTheme::accent() : secondary,
+         t.isHardPinned ? u"最前面固定: オン"_s : u"最前面固定: オフ"_s, false},
         {t.isTodoListHidden ? u"list.bullet"_s : u"rectangle.compress.vertical"_s, secondary,
          t.isTodoListHidden ? u"TODOリストを表示"_s : u"NOWだけ表示（ミニモード）"_s, false},
         {t.isQuadrantBoardVisible ? u"square.grid.2x2.fill"_s : u"square.grid.2x2"_s,
@@ -77,8 +79,8 @@ QList<PanelHeaderModel::StripButton> PanelHeaderModel::iconStrip(const Toggles &
          false},
         {u"arrow.uturn.backward"_s, secondary, u"元に戻す（Ctrl+Z）"_s, !t.canUndo},
         {u"arrow.uturn.forward"_s, secondary, u"やり直す（Ctrl+Y）"_s, !t.canRedo},
-        {t.isSortingTasks ? u"hourglass"_s : u"wand.and.stars"_s, secondary, u"AIで優先順に並べ替え（GOALが基準）"_s,
-         t.isSortingTasks},
+        {t.isSortingTasks ? u"hourglass"_s : u"wand.and.stars"_s, secondary,
+         u"AIで優先順に並べ替え（GOALが基準）"_s, t.isSortingTasks},
         {u"brain.head.profile"_s, secondary, u"AIチャットを開く"_s, false},
         {u"gearshape"_s, PanelTheme::withOpacity(secondary, 0.7), u"設定"_s, false},
     };

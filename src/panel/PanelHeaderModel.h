@@ -8,8 +8,10 @@
 #include <QString>
 
 // What the header shows, worked out from plain values so every case can be checked without widgets.
-struct PanelHeaderModel {
-    struct Countdown {
+struct PanelHeaderModel
+{
+    struct Countdown
+    {
         PomodoroPhase phase = PomodoroPhase::work;
         bool isRunning = false;
         int remainingSeconds = 0;
@@ -19,7 +21,8 @@ struct PanelHeaderModel {
         int breakMinutes = 5;
     };
 
-    struct Toggles {
+    struct Toggles
+    {
         bool isFocusGuardEnabled = false;
         bool isHardPinned = false;
         bool isTodoListHidden = false;
@@ -37,7 +40,8 @@ struct PanelHeaderModel {
     };
 
     // One button of the icon strip, in strip order.
-    struct StripButton {
+    struct StripButton
+    {
         QString systemName;
         QColor tint;
         QString help;

@@ -6,20 +6,24 @@
 
 namespace {
 
-std::optional<PanelTheme::Appearance> &fixedAppearance() {
+std::optional<PanelTheme::Appearance> &fixedAppearance()
+{
     static std::optional<PanelTheme::Appearance> value;
     return value;
 }
 
-bool isDark() {
+bool isDark()
+{
     return PanelTheme::appearance() == PanelTheme::Appearance::dark;
 }
 
-QColor pick(QColor light, QColor dark) {
+QColor pick(QColor light, QColor dark)
+{
     return isDark() ? dark : light;
 }
 
-QColor label(qreal alpha) {
+QColor label(qreal alpha)
+{
     QColor color = isDark() ? QColor(255, 255, 255) : QColor(0, 0, 0);
     color.setAlphaF(static_cast<float>(alpha));
     return color;
@@ -29,7 +33,8 @@ QColor label(qreal alpha) {
 
 namespace PanelTheme {
 
-Appearance appearance() {
+Appearance appearance()
+{
     if (fixedAppearance())
         return *fixedAppearance();
     if (!qGuiApp)
@@ -38,66 +43,85 @@ Appearance appearance() {
                                                                                 : Appearance::light;
 }
 
-void setAppearance(Appearance value) {
+void setAppearance(Appearance value)
+{
     fixedAppearance() = value;
 }
-void followSystemAppearance() {
+void followSystemAppearance()
+{
     fixedAppearance().reset();
 }
 
-QColor accent() {
+QColor accent()
+{
     return pick(QColor(0, 122, 255), QColor(10, 132, 255));
 }
-QColor green() {
+QColor green()
+{
     return pick(QColor(52, 199, 89), QColor(48, 209, 88));
 }
-QColor orange() {
+QColor orange()
+{
     return pick(QColor(255, 149, 0), QColor(255, 159, 10));
 }
-QColor pink() {
+QColor pink()
+{
     return pick(QColor(255, 45, 85), QColor(255, 55, 95));
 }
-QColor red() {
+QColor red()
+{
     return pick(QColor(255, 59, 48), QColor(255, 69, 58));
 }
-QColor teal() {
+QColor teal()
+{
     return pick(QColor(48, 176, 199), QColor(64, 200, 224));
 }
-QColor indigo() {
+QColor indigo()
+{
     return pick(QColor(88, 86, 214), QColor(94, 92, 230));
 }
-QColor purple() {
+QColor purple()
+{
     return pick(QColor(175, 82, 222), QColor(191, 90, 242));
 }
 
-QColor primary() {
+QColor primary()
+{
     return label(0.85);
 }
-QColor secondary() {
+QColor secondary()
+{
     return label(isDark() ? 0.55 : 0.5);
 }
-QColor tertiary() {
+QColor tertiary()
+{
     return label(isDark() ? 0.25 : 0.26);
 }
-QColor quaternary() {
+QColor quaternary()
+{
     return label(0.1);
 }
 
-QColor quaternaryFill() {
+QColor quaternaryFill()
+{
     return label(isDark() ? 0.1 : 0.05);
 }
 
-QColor ultraThinMaterial() {
+QColor ultraThinMaterial()
+{
     return pick(QColor(246, 246, 248, 214), QColor(40, 40, 44, 214));
 }
-QColor regularMaterial() {
+QColor regularMaterial()
+{
     return pick(QColor(242, 242, 245, 236), QColor(50, 50, 54, 236));
 }
-QColor opaqueMaterial() {
+QColor opaqueMaterial()
+{
     return pick(QColor(246, 246, 248), QColor(40, 40, 44));
 }
 
-QColor quadrantTint(TaskQuadrant quadrant) {
+QColor quadrantTint(TaskQuadrant quadrant)
+{
     const QuadrantTint tint = TaskQuadrants::tint(quadrant);
     if (tint.isSystemGreen)
         return green();
@@ -105,7 +129,8 @@ QColor quadrantTint(TaskQuadrant quadrant) {
                             static_cast<float>(tint.blue));
 }
 
-QColor withOpacity(const QColor &color, qreal opacity) {
+QColor withOpacity(const QColor &color, qreal opacity)
+{
     QColor result = color;
     result.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return result;

@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -47,7 +46,8 @@ void ReorderHandle::paintEvent(QPaintEvent *)
     if (!m_shown && !m_dragging)
         return;
     QPainter painter(this);
-    const QColor tint = m_dragging ? PanelTheme::accent() : PanelTheme::withOpacity(PanelTheme::secondary(), 0.6);
+    const QColor tint =
+        m_dragging ? PanelTheme::accent() : PanelTheme::withOpacity(PanelTheme::secondary(), 0.6);
     SymbolIcons::paint(painter, rect(), u"line.3.horizontal"_s, tint, 10, SymbolIcons::Weight::semibold);
 }
 

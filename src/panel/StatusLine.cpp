@@ -30,7 +30,10 @@ StatusLine::StatusLine(QWidget *parent)
     setVisible(false);
 }
 
-void StatusLine::setUndoAction(std::function<void()> undo) { m_undoAction = std::move(undo); }
+void StatusLine::setUndoAction(std::function<void()> undo)
+{
+    m_undoAction = std::move(undo);
+}
 
 void StatusLine::setValues(const QString &sortStatus, bool hasPendingUndo)
 {
@@ -51,4 +54,7 @@ void StatusLine::setValues(const QString &sortStatus, bool hasPendingUndo)
     }
 }
 
-QString StatusLine::shownText() const { return isHidden() ? QString() : m_text->text(); }
+QString StatusLine::shownText() const
+{
+    return isHidden() ? QString() : m_text->text();
+}

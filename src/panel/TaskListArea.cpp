@@ -34,7 +34,8 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
     setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
         "QScrollBar:vertical { width: 7px; background: transparent; margin: 2px 0px 2px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: "
+        "24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
@@ -107,7 +108,10 @@ void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
     m_rowsColumn->update();
 }
 
-void TaskListArea::setHasDeferredTasks(bool hasDeferred) { m_empty->setHasDeferredTasks(hasDeferred); }
+void TaskListArea::setHasDeferredTasks(bool hasDeferred)
+{
+    m_empty->setHasDeferredTasks(hasDeferred);
+}
 
 QHash<QUuid, QRectF> TaskListArea::taskFrames() const
 {

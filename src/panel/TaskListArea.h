@@ -7,7 +7,6 @@
 #include <QRectF>
 #include <QScrollArea>
 #include <QUuid>
-
 #include <functional>
 
 class QVBoxLayout;
@@ -26,7 +25,8 @@ public:
 
     // The rows in order. `actionsFor` gives the callbacks of a row's task; rows of tasks no longer listed
     // are removed after the current event, so a row may remove itself from inside one of its callbacks.
-    void setRows(const QList<TaskRow::Values> &rows, const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor);
+    void setRows(const QList<TaskRow::Values> &rows,
+                 const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor);
     void setHasDeferredTasks(bool hasDeferred);
 
     TaskRow *row(const QUuid &id) const { return m_rows.value(id); }

@@ -1,25 +1,22 @@
 #include "TaskListEmptyState.h"
 
+#include "LineLimitedLabel.h"
 #include "PanelFonts.h"
 #include "PanelTheme.h"
 #include "SymbolLabel.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *centredLabel(const QFont &font, const QColor &color, QWidget *parent)
+LineLimitedLabel *centredLabel(const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    auto *label = new LineLimitedLabel(parent);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setTextFont(font);
+    label->setTextColor(color);
     return label;
 }
 
@@ -50,9 +47,19 @@ void TaskListEmptyState::setHasDeferredTasks(bool hasDeferred)
 {
     m_symbol->setSymbol(hasDeferred ? u"leaf"_s : u"tray"_s);
     m_title->setText(hasDeferred ? u"今やるTODOはありません"_s : u"TODOはまだありません"_s);
-    m_hint->setText(hasDeferred ? u"下の「あとでやる」からTODOへ戻せます"_s : u"上の入力欄からTODOを追加できます"_s);
+    m_hint->setText(hasDeferred ? u"下の「あとでやる」からTODOへ戻せます"_s
+                                : u"上の入力欄からTODOを追加できます"_s);
 }
 
-QString TaskListEmptyState::symbol() const { return m_symbol->symbol(); }
-QString TaskListEmptyState::title() const { return m_title->text(); }
-QString TaskListEmptyState::hint() const { return m_hint->text(); }
+QString TaskListEmptyState::symbol() const
+{
+    return m_symbol->symbol();
+}
+QString TaskListEmptyState::title() const
+{
+    return m_title->text();
+}
+QString TaskListEmptyState::hint() const
+{
+    return m_hint->text();
+}

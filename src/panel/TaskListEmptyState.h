@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class LineLimitedLabel;
 class SymbolLabel;
 
 // What the task list shows when no TODO is open: an empty tray, or a leaf when tasks wait in the later area.
@@ -21,6 +21,6 @@ public:
 
 private:
     SymbolLabel *m_symbol = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_hint = nullptr;
+    LineLimitedLabel *m_title = nullptr;
+    LineLimitedLabel *m_hint = nullptr;
 };

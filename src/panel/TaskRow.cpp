@@ -216,7 +216,8 @@ void TaskRow::ensureTrailing()
     const QColor tint = PanelTheme::secondary();
     m_save = new RowIconButton(u"checkmark"_s, u"保存"_s, tint, m_trailing);
     m_rename = new RowIconButton(u"pencil"_s, u"名前を編集"_s, tint, m_trailing);
-    m_addSubtask = new RowIconButton(u"plus.rectangle.on.folder"_s, u"サブタスクを手動追加"_s, tint, m_trailing);
+    m_addSubtask =
+        new RowIconButton(u"plus.rectangle.on.folder"_s, u"サブタスクを手動追加"_s, tint, m_trailing);
     m_split = new RowIconButton(u"list.bullet.indent"_s, u"AIでサブタスクに分割"_s, tint, m_trailing);
     m_delete = new RowIconButton(u"trash"_s, u"削除（元に戻せます）"_s, tint, m_trailing);
     m_pin = new RowIconButton(u"pin"_s, u"NOWにピン留め"_s, tint, m_trailing);
@@ -260,7 +261,10 @@ void TaskRow::ensureEditor()
     connect(m_editor, &PanelLineEdit::escapePressed, this, &TaskRow::cancelEditing);
 }
 
-QString TaskRow::draftTitle() const { return m_editor ? m_editor->text() : QString(); }
+QString TaskRow::draftTitle() const
+{
+    return m_editor ? m_editor->text() : QString();
+}
 
 void TaskRow::beginEditing()
 {
@@ -376,7 +380,8 @@ void TaskRow::paintEvent(QPaintEvent *)
         // The hover fill fades in and out; the NOW fill does not change with the pointer.
         const QColor rest = m_values.isSubtask ? PanelTheme::withOpacity(PanelTheme::accent(), 0.055)
                                                : PanelTheme::withOpacity(PanelTheme::primary(), 0.04);
-        background = PanelPainting::mix(rest, PanelTheme::withOpacity(PanelTheme::primary(), 0.07), m_hover->value());
+        background =
+            PanelPainting::mix(rest, PanelTheme::withOpacity(PanelTheme::primary(), 0.07), m_hover->value());
     }
     PanelPainting::roundedRect(painter, bounds, 8, background);
 

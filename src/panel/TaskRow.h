@@ -5,7 +5,6 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -30,7 +29,8 @@ class TaskRow : public QWidget
     Q_OBJECT
 
 public:
-    struct Values {
+    struct Values
+    {
         TaskItem task;
         bool isActive = false;
         bool isSubtask = false;
@@ -44,7 +44,8 @@ public:
         friend bool operator==(const Values &, const Values &) = default;
     };
 
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> toggleDone;
         std::function<void()> setActive;
         std::function<void()> toggleExpanded;

@@ -7,8 +7,7 @@
 
 TaskRowsColumn::TaskRowsColumn(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void TaskRowsColumn::paintEvent(QPaintEvent *)
 {

@@ -34,4 +34,14 @@ status=0; run --debug-sort A B || status=$?
 [ "$status" -eq 1 ] || fail "sort without key exit $status"
 [ "$(cat "$work/err")" = "debug sort failed: missingAPIKey" ] || fail "sort without key text: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "sort without key wrote stdout"
+status=0; run --debug-split "Write report" --goal G || status=$?
+[ "$status" -eq 1 ] || fail "split without key exit $status"
+[ "$(cat "$work/err")" = "debug split failed: missingAPIKey" ] || fail "split without key text: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "split without key wrote stdout"
+
+# A key that would break the Authorization header is no key at all.
+status=0; env -u DISPLAY -u WAYLAND_DISPLAY OPENROUTER_API_KEY=$'sk-x\nX-Injected: 1' "$bin" --debug-sort A B \
+    >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "sort with a multi-line key exit $status"
+[ "$(cat "$work/err")" = "debug sort failed: missingAPIKey" ] || fail "multi-line key text: $(cat "$work/err")"
 echo "debug modes ok"

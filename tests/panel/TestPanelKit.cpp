@@ -17,7 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestPanelKit : public QObject {
+class TestPanelKit : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,11 +37,13 @@ private:
     TestEnvironment m_environment;
 };
 
-void TestPanelKit::initTestCase() {
+void TestPanelKit::initTestCase()
+{
     PanelTheme::setAppearance(PanelTheme::Appearance::light);
 }
 
-void TestPanelKit::symbolTableCoversThePanel() {
+void TestPanelKit::symbolTableCoversThePanel()
+{
     // Every symbol the panel's views, menus and the board name.
     const QStringList used = {
         u"play.fill"_s,
@@ -105,7 +108,8 @@ void TestPanelKit::symbolTableCoversThePanel() {
         QVERIFY2(font.supportsCharacter(QChar(SymbolIcons::glyph(name)->codepoint)), qPrintable(name));
 }
 
-void TestPanelKit::symbolsDrawTinted() {
+void TestPanelKit::symbolsDrawTinted()
+{
     // A sheet of every symbol, for a person to compare; and each draws pixels in its tint only.
     const QStringList names = SymbolIcons::systemNames();
     const int columns = 8, cell = 44;
@@ -141,7 +145,8 @@ void TestPanelKit::symbolsDrawTinted() {
     }
 }
 
-void TestPanelKit::motionCurves_data() {
+void TestPanelKit::motionCurves_data()
+{
     QTest::addColumn<PanelMotion>("motion");
     QTest::addColumn<int>("minimumMs");
     QTest::addColumn<int>("maximumMs");
@@ -153,7 +158,8 @@ void TestPanelKit::motionCurves_data() {
     QTest::newRow("immediate") << PanelMotion::immediate() << 0 << 0;
 }
 
-void TestPanelKit::motionCurves() {
+void TestPanelKit::motionCurves()
+{
     QFETCH(PanelMotion, motion);
     QFETCH(int, minimumMs);
     QFETCH(int, maximumMs);
@@ -171,7 +177,8 @@ void TestPanelKit::motionCurves() {
         QVERIFY(motion.progressAt(duration / 1000.0 * step / 20.0) < 1.03);
 }
 
-void TestPanelKit::motionSwitchAndNesting() {
+void TestPanelKit::motionSwitchAndNesting()
+{
     PanelMotion::setAnimationsEnabled(false);
     QCOMPARE(PanelMotion::spring(0.18).durationMs(), 0);
     PanelMotion::setAnimationsEnabled(true);
@@ -186,7 +193,8 @@ void TestPanelKit::motionSwitchAndNesting() {
     QCOMPARE(PanelMotion::current(), PanelMotion::immediate());
 }
 
-void TestPanelKit::colourMixIsPremultiplied() {
+void TestPanelKit::colourMixIsPremultiplied()
+{
     // Fading in from clear keeps the target's hue instead of passing through grey.
     const QColor halfway = PanelPainting::mix(Qt::transparent, QColor(0, 122, 255), 0.5);
     QCOMPARE(halfway.alpha(), 128);
@@ -195,7 +203,8 @@ void TestPanelKit::colourMixIsPremultiplied() {
     QCOMPARE(PanelPainting::mix(QColor(10, 20, 30), QColor(200, 200, 200), 1.0), QColor(200, 200, 200));
 }
 
-void TestPanelKit::lineLimit_data() {
+void TestPanelKit::lineLimit_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maximumLines");
     QTest::addColumn<int>("lines");
@@ -211,7 +220,8 @@ void TestPanelKit::lineLimit_data() {
     QTest::newRow("markup stays text") << u"<b>bold</b> & &amp;"_s << 2 << 1 << false;
 }
 
-void TestPanelKit::lineLimit() {
+void TestPanelKit::lineLimit()
+{
     QFETCH(QString, text);
     QFETCH(int, maximumLines);
     QFETCH(int, lines);
@@ -234,7 +244,8 @@ void TestPanelKit::lineLimit() {
     QCOMPARE(label.height(), label.heightForWidth(180));
 }
 
-void TestPanelKit::iconButtonsExposeTheirHelp() {
+void TestPanelKit::iconButtonsExposeTheirHelp()
+{
     HeaderIconButton header(u"arrow.uturn.backward"_s, PanelTheme::secondary(), u"元に戻す（Ctrl+Z）"_s);
     RowIconButton row(u"trash"_s, u"削除（元に戻せます）"_s, PanelTheme::secondary());
     QCOMPARE(header.size(), QSize(24, 24));

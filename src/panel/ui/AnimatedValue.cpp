@@ -5,13 +5,16 @@
 AnimatedValue::AnimatedValue(qreal initial, QObject *parent)
     : QObject(parent)
     , m_value(initial)
-    , m_target(initial) {}
+    , m_target(initial)
+{}
 
-bool AnimatedValue::isAnimating() const {
+bool AnimatedValue::isAnimating() const
+{
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
-void AnimatedValue::animateTo(qreal target, const PanelMotion &motion) {
+void AnimatedValue::animateTo(qreal target, const PanelMotion &motion)
+{
     if (qFuzzyCompare(target + 1.0, m_target + 1.0) &&
         (isAnimating() || qFuzzyCompare(m_value + 1.0, target + 1.0)))
         return;
@@ -38,14 +41,16 @@ void AnimatedValue::animateTo(qreal target, const PanelMotion &motion) {
     m_animation->start();
 }
 
-void AnimatedValue::jumpTo(qreal target) {
+void AnimatedValue::jumpTo(qreal target)
+{
     if (m_animation)
         m_animation->stop();
     m_target = target;
     setCurrent(target);
 }
 
-void AnimatedValue::setCurrent(qreal value) {
+void AnimatedValue::setCurrent(qreal value)
+{
     if (value == m_value)
         return;
     m_value = value;

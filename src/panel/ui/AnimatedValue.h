@@ -8,7 +8,8 @@ class QVariantAnimation;
 
 // One number that moves to its targets with a PanelMotion: a hover fade, a rotation, a progress fraction.
 // With animations off, or with an immediate motion, it jumps.
-class AnimatedValue : public QObject {
+class AnimatedValue : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
 

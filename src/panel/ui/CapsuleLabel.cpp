@@ -1,11 +1,11 @@
 #include "CapsuleLabel.h"
 
+#include "PanelFonts.h"
 #include "PanelPainting.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 CapsuleLabel::CapsuleLabel(QWidget *parent)
@@ -59,7 +59,7 @@ QSize CapsuleLabel::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
     const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text)));
-    const int height = static_cast<int>(std::ceil(metrics.height()));
+    const int height = static_cast<int>(std::ceil(PanelFonts::lineHeight(m_font)));
     return {width + m_padding.left() + m_padding.right(), height + m_padding.top() + m_padding.bottom()};
 }
 
@@ -69,7 +69,12 @@ void CapsuleLabel::paintEvent(QPaintEvent *)
     PanelPainting::capsule(painter, rect(), m_fill);
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    const QFontMetricsF metrics(m_font);
+    const QRectF box = QRectF(rect()).marginsRemoved(m_padding.toMarginsF());
+    const qreal x = box.x() + (box.width() - metrics.horizontalAdvance(m_text)) / 2.0;
+    const qreal y =
+        box.y() + (box.height() - PanelFonts::lineHeight(m_font)) / 2.0 + PanelFonts::baseline(m_font);
+    painter.drawText(QPointF(x, y), m_text);
 }
 
 void CapsuleLabel::mousePressEvent(QMouseEvent *event)

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-
 #include <cmath>
 
 GrowingTextField::GrowingTextField(QWidget *parent)
@@ -72,7 +71,10 @@ QSize GrowingTextField::sizeHint() const
     return {QPlainTextEdit::sizeHint().width(), heightForLines(std::min(visualLineCount(), m_maxLines))};
 }
 
-QSize GrowingTextField::minimumSizeHint() const { return {0, heightForLines(1)}; }
+QSize GrowingTextField::minimumSizeHint() const
+{
+    return {0, heightForLines(1)};
+}
 
 void GrowingTextField::updateHeight()
 {

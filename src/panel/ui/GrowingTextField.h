@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPlainTextEdit>
-
 #include <functional>
 
 // A plain multi-line text field that is one line high while its text fits on one line and grows to a

@@ -3,7 +3,8 @@
 #include "PanelTheme.h"
 
 HeaderIconButton::HeaderIconButton(QWidget *parent)
-    : SymbolButton(parent) {
+    : SymbolButton(parent)
+{
     setBoxSize(QSize(24, 24));
     setSymbolSize(12, SymbolIcons::Weight::semibold);
     setHoverFill(PanelTheme::withOpacity(PanelTheme::primary(), 0.07), 6);
@@ -12,7 +13,8 @@ HeaderIconButton::HeaderIconButton(QWidget *parent)
 
 HeaderIconButton::HeaderIconButton(const QString &systemName, const QColor &tint, const QString &help,
                                    QWidget *parent)
-    : HeaderIconButton(parent) {
+    : HeaderIconButton(parent)
+{
     setSymbol(systemName);
     setTint(tint);
     setHelp(help);

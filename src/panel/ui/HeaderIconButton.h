@@ -4,7 +4,8 @@
 
 // The 24 x 24 icon button of the panel's header: the symbol at 12 px semibold, a faint rounded fill while
 // hovered and enabled, dimmed to 0.45 while disabled.
-class HeaderIconButton : public SymbolButton {
+class HeaderIconButton : public SymbolButton
+{
     Q_OBJECT
 
 public:

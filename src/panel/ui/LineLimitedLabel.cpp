@@ -1,5 +1,7 @@
 #include "LineLimitedLabel.h"
 
+#include "PanelFonts.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,27 +11,31 @@
 LineLimitedLabel::LineLimitedLabel(QWidget *parent)
     : QWidget(parent)
     , m_font(font())
-    , m_color(palette().color(QPalette::WindowText)) {
+    , m_color(palette().color(QPalette::WindowText))
+{
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void LineLimitedLabel::setText(const QString &text) {
+void LineLimitedLabel::setText(const QString &text)
+{
     if (text == m_text)
         return;
     m_text = text;
     invalidate();
 }
 
-void LineLimitedLabel::setMaximumLines(int lines) {
+void LineLimitedLabel::setMaximumLines(int lines)
+{
     if (lines == m_maxLines)
         return;
     m_maxLines = lines;
     invalidate();
 }
 
-void LineLimitedLabel::setTextFont(const QFont &font) {
+void LineLimitedLabel::setTextFont(const QFont &font)
+{
     const bool strikeOut = m_font.strikeOut();
     QFont next = font;
     next.setStrikeOut(strikeOut);
@@ -39,32 +45,37 @@ void LineLimitedLabel::setTextFont(const QFont &font) {
     invalidate();
 }
 
-void LineLimitedLabel::setTextColor(const QColor &color) {
+void LineLimitedLabel::setTextColor(const QColor &color)
+{
     if (color == m_color)
         return;
     m_color = color;
     update();
 }
 
-void LineLimitedLabel::setStrikeOut(bool strikeOut) {
+void LineLimitedLabel::setStrikeOut(bool strikeOut)
+{
     if (strikeOut == m_font.strikeOut())
         return;
     m_font.setStrikeOut(strikeOut);
     update();
 }
 
-void LineLimitedLabel::setAlignment(Qt::Alignment alignment) {
+void LineLimitedLabel::setAlignment(Qt::Alignment alignment)
+{
     m_alignment = alignment;
     update();
 }
 
-void LineLimitedLabel::invalidate() {
+void LineLimitedLabel::invalidate()
+{
     m_layout.width = -1;
     updateGeometry();
     update();
 }
 
-const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const {
+const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const
+{
     if (m_layout.width == width)
         return m_layout;
     m_layout = Layout();
@@ -109,33 +120,37 @@ const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const {
     return m_layout;
 }
 
-QStringList LineLimitedLabel::visibleLines() const {
+QStringList LineLimitedLabel::visibleLines() const
+{
     return layoutFor(width()).lines;
 }
 
-bool LineLimitedLabel::isElided() const {
+bool LineLimitedLabel::isElided() const
+{
     return layoutFor(width()).elided;
 }
 
-int LineLimitedLabel::heightForWidth(int width) const {
-    const QFontMetricsF metrics(m_font);
+int LineLimitedLabel::heightForWidth(int width) const
+{
     const qsizetype lines = std::max<qsizetype>(layoutFor(width).lines.size(), 1);
-    return static_cast<int>(std::ceil(lines * metrics.lineSpacing()));
+    return static_cast<int>(std::ceil(lines * PanelFonts::lineHeight(m_font)));
 }
 
-QSize LineLimitedLabel::sizeHint() const {
+QSize LineLimitedLabel::sizeHint() const
+{
     const QFontMetricsF metrics(m_font);
     const int natural = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
     const int width = std::min(natural, 320);
     return {width, heightForWidth(width)};
 }
 
-QSize LineLimitedLabel::minimumSizeHint() const {
-    const QFontMetricsF metrics(m_font);
-    return {0, static_cast<int>(std::ceil(metrics.lineSpacing()))};
+QSize LineLimitedLabel::minimumSizeHint() const
+{
+    return {0, static_cast<int>(std::ceil(PanelFonts::lineHeight(m_font)))};
 }
 
-void LineLimitedLabel::paintEvent(QPaintEvent *) {
+void LineLimitedLabel::paintEvent(QPaintEvent *)
+{
     const Layout &layout = layoutFor(width());
     if (layout.lines.isEmpty())
         return;
@@ -143,30 +158,35 @@ void LineLimitedLabel::paintEvent(QPaintEvent *) {
     painter.setFont(m_font);
     painter.setPen(m_color);
     const QFontMetricsF metrics(m_font);
-    const qreal lineHeight = metrics.lineSpacing();
+    const qreal lineHeight = PanelFonts::lineHeight(m_font);
     const qreal total = lineHeight * layout.lines.size();
     qreal y = 0;
     if (m_alignment & Qt::AlignVCenter)
         y = (height() - total) / 2.0;
     else if (m_alignment & Qt::AlignBottom)
         y = height() - total;
+    const qreal baseline = PanelFonts::baseline(m_font);
     for (const QString &line : layout.lines) {
-        const QRectF box(0, y, width(), lineHeight);
-        painter.drawText(box,
-                         static_cast<int>((m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
-                                          Qt::TextSingleLine),
-                         line);
+        qreal x = 0;
+        const qreal advance = metrics.horizontalAdvance(line);
+        if (m_alignment & Qt::AlignHCenter)
+            x = (width() - advance) / 2.0;
+        else if (m_alignment & Qt::AlignRight)
+            x = width() - advance;
+        painter.drawText(QPointF(x, y + baseline), line);
         y += lineHeight;
     }
 }
 
-void LineLimitedLabel::resizeEvent(QResizeEvent *event) {
+void LineLimitedLabel::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     if (m_layout.width != width())
         updateGeometry();
 }
 
-void LineLimitedLabel::mousePressEvent(QMouseEvent *event) {
+void LineLimitedLabel::mousePressEvent(QMouseEvent *event)
+{
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         event->accept();
@@ -175,7 +195,8 @@ void LineLimitedLabel::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
-void LineLimitedLabel::mouseReleaseEvent(QMouseEvent *event) {
+void LineLimitedLabel::mouseReleaseEvent(QMouseEvent *event)
+{
     if (event->button() == Qt::LeftButton && m_pressed) {
         m_pressed = false;
         if (rect().contains(event->position().toPoint()))

@@ -8,7 +8,8 @@
 // Plain text wrapped to the width it gets and cut after a number of lines, the last one ending in an
 // ellipsis. The text is never interpreted: no markup, no mnemonics, no string-table look-up, which is what
 // outside text such as task titles needs.
-class LineLimitedLabel : public QWidget {
+class LineLimitedLabel : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -47,7 +48,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    struct Layout {
+    struct Layout
+    {
         int width = -1;
         QStringList lines;
         bool elided = false;

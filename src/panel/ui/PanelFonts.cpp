@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList families() {
+QStringList families()
+{
     // Noto Sans CJK carries Latin, kana and kanji in every weight, so a mixed title keeps one face.
     static const QStringList list = [] {
         QStringList result;
@@ -28,7 +29,8 @@ QStringList families() {
 
 namespace PanelFonts {
 
-QFont system(qreal pixels, QFont::Weight weight) {
+QFont system(qreal pixels, QFont::Weight weight)
+{
     QFont font;
     font.setFamilies(families());
     const qreal whole = std::round(pixels);
@@ -44,23 +46,49 @@ QFont system(qreal pixels, QFont::Weight weight) {
     return font;
 }
 
-QFont rounded(qreal pixels, QFont::Weight weight) {
+QFont rounded(qreal pixels, QFont::Weight weight)
+{
     return system(pixels, weight);
 }
 
-QFont caption(QFont::Weight weight) {
+QFont caption(QFont::Weight weight)
+{
     return system(10, weight);
 }
-QFont caption2(QFont::Weight weight) {
+QFont caption2(QFont::Weight weight)
+{
     return system(10, weight);
 }
-QFont headline() {
+QFont headline()
+{
     return system(13, QFont::Bold);
 }
 
-QFont tracked(QFont font, qreal pixels) {
+QFont tracked(QFont font, qreal pixels)
+{
     font.setLetterSpacing(QFont::AbsoluteSpacing, pixels);
     return font;
+}
+
+qreal emSize(const QFont &font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return font.pointSizeF() * dpi / 72.0;
+}
+
+qreal lineHeight(const QFont &font)
+{
+    return std::ceil(emSize(font) * 1.25);
+}
+
+qreal baseline(const QFont &font)
+{
+    // A CJK em square reaches 0.88 em above the baseline and 0.12 em below it.
+    const qreal em = emSize(font);
+    return (lineHeight(font) - em) / 2.0 + em * 0.88;
 }
 
 } // namespace PanelFonts

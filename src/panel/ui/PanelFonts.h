@@ -18,4 +18,11 @@ QFont headline();
 // `font` with extra spacing between letters, in pixels.
 QFont tracked(QFont font, qreal pixels);
 
+// The panel's line box: 1.25 em, tighter than the CJK faces' own 1.45 em, which would make every row and
+// label a third taller than the layout was designed for.
+qreal emSize(const QFont &font);
+qreal lineHeight(const QFont &font);
+// Where the baseline sits below the top of a line box, so that a CJK em square is centred in it.
+qreal baseline(const QFont &font);
+
 } // namespace PanelFonts

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-
 #include <functional>
 
 // The panel's one-line text field, drawn plain (no frame, no background). Return and Ctrl+Return are

@@ -13,7 +13,8 @@ PanelMotion g_current;
 constexpr double kSettled = 0.001;
 
 // SwiftUI-style ease-out: the cubic Bézier (0, 0) (0.58, 1) evaluated for x by Newton steps.
-double easeOutCurve(double x) {
+double easeOutCurve(double x)
+{
     const double x1 = 0.0, y1 = 0.0, x2 = 0.58, y2 = 1.0;
     auto bezier = [](double t, double p1, double p2) {
         const double u = 1.0 - t;
@@ -36,7 +37,8 @@ double easeOutCurve(double x) {
 
 } // namespace
 
-int PanelMotion::durationMs() const {
+int PanelMotion::durationMs() const
+{
     if (!g_enabled)
         return 0;
     switch (kind) {
@@ -54,7 +56,8 @@ int PanelMotion::durationMs() const {
     return 0;
 }
 
-double PanelMotion::progressAt(double elapsed) const {
+double PanelMotion::progressAt(double elapsed) const
+{
     if (kind == Kind::immediate || elapsed <= 0.0)
         return kind == Kind::immediate ? 1.0 : 0.0;
     switch (kind) {
@@ -79,20 +82,24 @@ double PanelMotion::progressAt(double elapsed) const {
     return 1.0;
 }
 
-bool PanelMotion::animationsEnabled() {
+bool PanelMotion::animationsEnabled()
+{
     return g_enabled;
 }
-void PanelMotion::setAnimationsEnabled(bool enabled) {
+void PanelMotion::setAnimationsEnabled(bool enabled)
+{
     g_enabled = enabled;
 }
 
-void PanelMotion::perform(const std::function<void()> &change) const {
+void PanelMotion::perform(const std::function<void()> &change) const
+{
     const PanelMotion outer = g_current;
     g_current = *this;
     change();
     g_current = outer;
 }
 
-PanelMotion PanelMotion::current() {
+PanelMotion PanelMotion::current()
+{
     return g_current;
 }

@@ -4,7 +4,8 @@
 
 // How a change moves: the panel's springs (a response in seconds and a damping fraction), its short
 // ease-outs for hover and highlight, and linear runs such as the countdown's progress.
-struct PanelMotion {
+struct PanelMotion
+{
     enum class Kind {
         immediate,
         spring,
@@ -18,7 +19,8 @@ struct PanelMotion {
     double damping = 1.0;
 
     static PanelMotion immediate() { return {}; }
-    static PanelMotion spring(double response, double damping = 0.85) {
+    static PanelMotion spring(double response, double damping = 0.85)
+    {
         return {Kind::spring, response, damping};
     }
     static PanelMotion easeOut(double seconds) { return {Kind::easeOut, seconds, 1.0}; }

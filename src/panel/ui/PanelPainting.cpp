@@ -7,7 +7,8 @@
 namespace PanelPainting {
 
 void roundedRect(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
-                 const QColor &stroke, qreal strokeWidth) {
+                 const QColor &stroke, qreal strokeWidth)
+{
     const bool hasFill = fill.isValid() && fill.alpha() > 0;
     const bool hasStroke = stroke.isValid() && stroke.alpha() > 0 && strokeWidth > 0;
     if (!hasFill && !hasStroke)
@@ -30,12 +31,14 @@ void roundedRect(QPainter &painter, const QRectF &rect, qreal radius, const QCol
     painter.restore();
 }
 
-void capsule(QPainter &painter, const QRectF &rect, const QColor &fill) {
+void capsule(QPainter &painter, const QRectF &rect, const QColor &fill)
+{
     const qreal radius = std::min(rect.width(), rect.height()) / 2.0;
     roundedRect(painter, rect, radius, fill);
 }
 
-QColor mix(const QColor &from, const QColor &to, qreal amount) {
+QColor mix(const QColor &from, const QColor &to, qreal amount)
+{
     const QColor start = from.isValid() ? from : QColor(Qt::transparent);
     const QColor end = to.isValid() ? to : QColor(Qt::transparent);
     if (amount <= 0.0)

@@ -5,7 +5,6 @@
 #include "PanelTheme.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 PanelProgressBar::PanelProgressBar(QWidget *parent)
@@ -18,9 +17,15 @@ PanelProgressBar::PanelProgressBar(QWidget *parent)
     connect(m_fraction, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-void PanelProgressBar::setFraction(qreal fraction, const PanelMotion &motion) { m_fraction->animateTo(fraction, motion); }
+void PanelProgressBar::setFraction(qreal fraction, const PanelMotion &motion)
+{
+    m_fraction->animateTo(fraction, motion);
+}
 
-qreal PanelProgressBar::fraction() const { return std::clamp(m_fraction->target(), 0.0, 1.0); }
+qreal PanelProgressBar::fraction() const
+{
+    return std::clamp(m_fraction->target(), 0.0, 1.0);
+}
 
 void PanelProgressBar::setTint(const QColor &tint)
 {

@@ -7,24 +7,28 @@
 
 RoundedCard::RoundedCard(QWidget *parent)
     : QWidget(parent)
-    , m_hover(new AnimatedValue(0.0, this)) {
+    , m_hover(new AnimatedValue(0.0, this))
+{
     setAttribute(Qt::WA_Hover);
     connect(m_hover, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-void RoundedCard::setCornerRadius(qreal radius) {
+void RoundedCard::setCornerRadius(qreal radius)
+{
     m_radius = radius;
     update();
 }
 
-void RoundedCard::setFill(const QColor &fill) {
+void RoundedCard::setFill(const QColor &fill)
+{
     if (fill == m_fill)
         return;
     m_fill = fill;
     update();
 }
 
-void RoundedCard::setStroke(const QColor &stroke, qreal width) {
+void RoundedCard::setStroke(const QColor &stroke, qreal width)
+{
     if (stroke == m_stroke && width == m_strokeWidth)
         return;
     m_stroke = stroke;
@@ -32,12 +36,14 @@ void RoundedCard::setStroke(const QColor &stroke, qreal width) {
     update();
 }
 
-void RoundedCard::setHoverFill(const QColor &fill) {
+void RoundedCard::setHoverFill(const QColor &fill)
+{
     m_hoverFill = fill;
     update();
 }
 
-void RoundedCard::paintEvent(QPaintEvent *) {
+void RoundedCard::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     QColor fill = m_fill;
     if (m_hoverFill.isValid())
@@ -45,17 +51,20 @@ void RoundedCard::paintEvent(QPaintEvent *) {
     PanelPainting::roundedRect(painter, rect(), m_radius, fill, m_stroke, m_strokeWidth);
 }
 
-void RoundedCard::enterEvent(QEnterEvent *event) {
+void RoundedCard::enterEvent(QEnterEvent *event)
+{
     setHovered(true);
     QWidget::enterEvent(event);
 }
 
-void RoundedCard::leaveEvent(QEvent *event) {
+void RoundedCard::leaveEvent(QEvent *event)
+{
     setHovered(false);
     QWidget::leaveEvent(event);
 }
 
-void RoundedCard::setHovered(bool hovered) {
+void RoundedCard::setHovered(bool hovered)
+{
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;

@@ -8,7 +8,8 @@ class AnimatedValue;
 // The panel's rounded surface: a fill, an optional outline and an optional hover fill that fades in with the
 // hover ease-out. The whole rectangle counts for the pointer, also where nothing is drawn. Children are laid
 // out by the layout the owner installs.
-class RoundedCard : public QWidget {
+class RoundedCard : public QWidget
+{
     Q_OBJECT
 
 public:

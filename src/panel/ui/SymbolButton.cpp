@@ -10,7 +10,8 @@
 SymbolButton::SymbolButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_tint(PanelTheme::secondary())
-    , m_rotation(new AnimatedValue(0.0, this)) {
+    , m_rotation(new AnimatedValue(0.0, this))
+{
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -18,33 +19,38 @@ SymbolButton::SymbolButton(QWidget *parent)
     connect(m_rotation, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-void SymbolButton::setSymbol(const QString &systemName) {
+void SymbolButton::setSymbol(const QString &systemName)
+{
     if (systemName == m_symbol)
         return;
     m_symbol = systemName;
     update();
 }
 
-void SymbolButton::setSymbolSize(qreal pointSize, SymbolIcons::Weight weight) {
+void SymbolButton::setSymbolSize(qreal pointSize, SymbolIcons::Weight weight)
+{
     m_pointSize = pointSize;
     m_weight = weight;
     update();
 }
 
-void SymbolButton::setTint(const QColor &tint) {
+void SymbolButton::setTint(const QColor &tint)
+{
     if (tint == m_tint)
         return;
     m_tint = tint;
     update();
 }
 
-void SymbolButton::setBoxSize(const QSize &size) {
+void SymbolButton::setBoxSize(const QSize &size)
+{
     m_box = size;
     setFixedSize(size);
     updateGeometry();
 }
 
-void SymbolButton::setHelp(const QString &help) {
+void SymbolButton::setHelp(const QString &help)
+{
     if (help == m_help)
         return;
     m_help = help;
@@ -52,37 +58,44 @@ void SymbolButton::setHelp(const QString &help) {
     setAccessibleName(help);
 }
 
-void SymbolButton::setRotation(qreal degrees) {
+void SymbolButton::setRotation(qreal degrees)
+{
     m_rotation->animateTo(degrees, PanelMotion::current());
 }
 
-qreal SymbolButton::rotation() const {
+qreal SymbolButton::rotation() const
+{
     return m_rotation->target();
 }
 
-void SymbolButton::setHoverFill(const QColor &fill, qreal radius) {
+void SymbolButton::setHoverFill(const QColor &fill, qreal radius)
+{
     m_hoverFill = fill;
     m_hoverRadius = radius;
     update();
 }
 
-void SymbolButton::setDisabledOpacity(qreal opacity) {
+void SymbolButton::setDisabledOpacity(qreal opacity)
+{
     m_disabledOpacity = opacity;
     update();
 }
 
-void SymbolButton::setContentOpacity(qreal opacity) {
+void SymbolButton::setContentOpacity(qreal opacity)
+{
     if (opacity == m_contentOpacity)
         return;
     m_contentOpacity = opacity;
     update();
 }
 
-qreal SymbolButton::effectiveOpacity() const {
+qreal SymbolButton::effectiveOpacity() const
+{
     return (isEnabled() ? 1.0 : m_disabledOpacity) * m_contentOpacity;
 }
 
-void SymbolButton::paintEvent(QPaintEvent *) {
+void SymbolButton::paintEvent(QPaintEvent *)
+{
     const qreal opacity = effectiveOpacity();
     if (opacity <= 0.0)
         return;
@@ -100,7 +113,8 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     SymbolIcons::paint(painter, box, m_symbol, m_tint, m_pointSize, m_weight);
 }
 
-bool SymbolButton::hitButton(const QPoint &pos) const {
+bool SymbolButton::hitButton(const QPoint &pos) const
+{
     if (!m_hitCircle)
         return rect().contains(pos);
     const qreal radius = SymbolIcons::boxSize(m_pointSize) * 20.0 / 24.0 / 2.0;
@@ -108,19 +122,22 @@ bool SymbolButton::hitButton(const QPoint &pos) const {
     return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
 }
 
-void SymbolButton::enterEvent(QEnterEvent *event) {
+void SymbolButton::enterEvent(QEnterEvent *event)
+{
     m_hovering = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void SymbolButton::leaveEvent(QEvent *event) {
+void SymbolButton::leaveEvent(QEvent *event)
+{
     m_hovering = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void SymbolButton::changeEvent(QEvent *event) {
+void SymbolButton::changeEvent(QEvent *event)
+{
     if (event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);

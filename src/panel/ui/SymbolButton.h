@@ -8,7 +8,8 @@ class AnimatedValue;
 
 // A plain button (no bezel) that shows one symbol centred in a fixed box; the whole box takes clicks unless
 // the hit area is limited to the symbol's circle. Its help text is both the tooltip and the accessible name.
-class SymbolButton : public QAbstractButton {
+class SymbolButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     const char *systemName;
     char16_t codepoint;
     SymbolIcons::Style style;
@@ -79,7 +80,8 @@ const Entry kTable[] = {
     {"plus.app", 0xe146, Style::filled},
 };
 
-const QHash<QString, SymbolIcons::Glyph> &table() {
+const QHash<QString, SymbolIcons::Glyph> &table()
+{
     static const QHash<QString, SymbolIcons::Glyph> map = [] {
         QHash<QString, SymbolIcons::Glyph> result;
         for (const Entry &entry : kTable)
@@ -95,7 +97,8 @@ constexpr qreal kReferenceEm = 96.0;
 // while a symbol of N points is a little wider than N.
 constexpr qreal kEmPerPoint = 1.2;
 
-const QPainterPath &referencePath(char16_t codepoint) {
+const QPainterPath &referencePath(char16_t codepoint)
+{
     static QHash<char16_t, QPainterPath> cache;
     auto it = cache.find(codepoint);
     if (it == cache.end()) {
@@ -110,7 +113,8 @@ const QPainterPath &referencePath(char16_t codepoint) {
     return *it;
 }
 
-qreal strokeForWeight(SymbolIcons::Weight weight) {
+qreal strokeForWeight(SymbolIcons::Weight weight)
+{
     // Extra outline, in reference-em units, that thickens the font's single weight.
     switch (weight) {
     case SymbolIcons::Weight::regular:
@@ -128,7 +132,8 @@ qreal strokeForWeight(SymbolIcons::Weight weight) {
 }
 
 void paintGlyph(QPainter &painter, const QRectF &box, const SymbolIcons::Glyph &glyph, const QColor &color,
-                qreal pointSize, SymbolIcons::Weight weight) {
+                qreal pointSize, SymbolIcons::Weight weight)
+{
     const QPainterPath &path = referencePath(glyph.codepoint);
     const QRectF bounds = path.boundingRect();
     const qreal em = pointSize * kEmPerPoint;
@@ -174,21 +179,24 @@ void paintGlyph(QPainter &painter, const QRectF &box, const SymbolIcons::Glyph &
 
 namespace SymbolIcons {
 
-std::optional<Glyph> glyph(const QString &systemName) {
+std::optional<Glyph> glyph(const QString &systemName)
+{
     const auto it = table().constFind(systemName);
     if (it == table().cend())
         return std::nullopt;
     return *it;
 }
 
-QStringList systemNames() {
+QStringList systemNames()
+{
     QStringList names;
     for (const Entry &entry : kTable)
         names.append(QString::fromLatin1(entry.systemName));
     return names;
 }
 
-QString fontFamily() {
+QString fontFamily()
+{
     static const QString family = [] {
         const int id = QFontDatabase::addApplicationFont(u":/kestrane/fonts/MaterialIcons-Regular.ttf"_s);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -201,12 +209,14 @@ QString fontFamily() {
     return family;
 }
 
-qreal boxSize(qreal pointSize) {
+qreal boxSize(qreal pointSize)
+{
     return pointSize * kEmPerPoint;
 }
 
 void paint(QPainter &painter, const QRectF &box, const QString &systemName, const QColor &color,
-           qreal pointSize, Weight weight) {
+           qreal pointSize, Weight weight)
+{
     const std::optional<Glyph> found = glyph(systemName);
     if (!found) {
         DebugLog::ui().debug(u"no icon for symbol "_s + systemName);
@@ -216,7 +226,8 @@ void paint(QPainter &painter, const QRectF &box, const QString &systemName, cons
 }
 
 QPixmap pixmap(const QString &systemName, const QColor &color, qreal pointSize, Weight weight,
-               qreal devicePixelRatio) {
+               qreal devicePixelRatio)
+{
     const int side = static_cast<int>(std::ceil(boxSize(pointSize)));
     QPixmap result(QSize(side, side) * devicePixelRatio);
     result.setDevicePixelRatio(devicePixelRatio);
@@ -226,7 +237,8 @@ QPixmap pixmap(const QString &systemName, const QColor &color, qreal pointSize, 
     return result;
 }
 
-QIcon icon(const QString &systemName, const QColor &color, qreal pointSize) {
+QIcon icon(const QString &systemName, const QColor &color, qreal pointSize)
+{
     QIcon result;
     for (qreal ratio : {1.0, 2.0})
         result.addPixmap(pixmap(systemName, color, pointSize, Weight::regular, ratio));

@@ -30,7 +30,8 @@ enum class Weight {
     heavy,
 };
 
-struct Glyph {
+struct Glyph
+{
     char16_t codepoint = 0;
     Style style = Style::filled;
 };

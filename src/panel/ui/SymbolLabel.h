@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A symbol that is not a control: the NOW indicator, the composer's mode icon, a section mark.
-class SymbolLabel : public QWidget {
+class SymbolLabel : public QWidget
+{
     Q_OBJECT
 
 public:

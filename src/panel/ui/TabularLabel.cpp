@@ -1,8 +1,9 @@
 #include "TabularLabel.h"
 
+#include "PanelFonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 TabularLabel::TabularLabel(QWidget *parent)
@@ -54,7 +55,8 @@ QSize TabularLabel::sizeHint() const
     qreal width = 0;
     for (QChar c : m_text)
         width += c.isDigit() ? digit : metrics.horizontalAdvance(c);
-    return {static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(metrics.height()))};
+    return {static_cast<int>(std::ceil(width)) + 1,
+            static_cast<int>(std::ceil(PanelFonts::lineHeight(m_font)))};
 }
 
 void TabularLabel::paintEvent(QPaintEvent *)
@@ -64,7 +66,7 @@ void TabularLabel::paintEvent(QPaintEvent *)
     painter.setPen(m_color);
     const QFontMetricsF metrics(m_font);
     const qreal digit = digitWidth();
-    const qreal baseline = (height() - metrics.height()) / 2.0 + metrics.ascent();
+    const qreal baseline = (height() - PanelFonts::lineHeight(m_font)) / 2.0 + PanelFonts::baseline(m_font);
     qreal x = 0;
     for (QChar c : m_text) {
         const qreal advance = metrics.horizontalAdvance(c);

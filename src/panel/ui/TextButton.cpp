@@ -1,8 +1,9 @@
 #include "TextButton.h"
 
+#include "PanelFonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 TextButton::TextButton(const QString &text, QWidget *parent)
@@ -38,7 +39,7 @@ QSize TextButton::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 1,
-            static_cast<int>(std::ceil(metrics.height()))};
+            static_cast<int>(std::ceil(PanelFonts::lineHeight(m_font)))};
 }
 
 void TextButton::paintEvent(QPaintEvent *)
@@ -49,5 +50,6 @@ void TextButton::paintEvent(QPaintEvent *)
     if (isDown())
         color.setAlphaF(color.alphaF() * 0.6f);
     painter.setPen(color);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const qreal y = (height() - PanelFonts::lineHeight(m_font)) / 2.0 + PanelFonts::baseline(m_font);
+    painter.drawText(QPointF(0, y), text());
 }

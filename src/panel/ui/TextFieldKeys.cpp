@@ -26,7 +26,8 @@ bool isReturn(const QKeyEvent *event)
 bool isControlReturn(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::ControlModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           modifiers == Qt::ControlModifier;
 }
 
 } // namespace TextFieldKeys

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AITaskClient.h"
+
+#include <QObject>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// The client of OpenRouter's chat-completions service: one POST per call, no retry, no cache, no logging.
+// The HTTP exchange runs on the network stack's own thread; callbacks come back on the thread of the
+// caller's context object. The key is resolved per call and goes only into the Authorization header of a
+// request to the fixed service origin (redirects are followed only within that origin).
+class OpenRouterTaskSorter : public QObject, public AITaskClient {
+    Q_OBJECT
+
+public:
+    // Sent when the caller's model is empty.
+    static QString defaultModel();
+    static constexpr int kRequestTimeoutMilliseconds = 60'000;
+
+    explicit OpenRouterTaskSorter(QObject *parent = nullptr);
+    // For tests: the scheme, host and port of a local stand-in for the service. Nothing a user can set
+    // reaches this constructor.
+    OpenRouterTaskSorter(const QUrl &serviceOrigin, QObject *parent);
+
+    void prioritizedTaskIDs(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
+                            const QString &mediumGoal, const QString &apiKeyOverride, const QString &model,
+                            QObject *context, Done<QList<QUuid>> done) override;
+    void splitTask(const TaskItem &task, const QString &mediumGoal, const QString &apiKeyOverride,
+                   const QString &model, QObject *context, Done<QStringList> done) override;
+    void chat(const QString &prompt, const TaskList &tasks, const QString &mediumGoal,
+              const QString &apiKeyOverride, const QString &model, QObject *context,
+              Done<QString> done) override;
+    void importKeyFromOnePassword(QObject *context, Done<QString> done) override;
+
+private:
+    // Resolves the key, posts the body and hands the first choice's text (or the failure) to `done`.
+    void send(const QString &apiKeyOverride, const QString &model, const QString &systemMessage,
+              const QString &userMessage, double temperature, QObject *context, Done<QString> done);
+
+    QUrl m_endpoint;
+    QNetworkAccessManager *m_network;
+};

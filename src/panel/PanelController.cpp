@@ -1,0 +1,133 @@
+#include "PanelController.h"
+
+#include "DebugLog.h"
+#include "FocusPanel.h"
+#include "FocusPanelView.h"
+#include "FocusStore.h"
+#include "PanelGeometry.h"
+#include "PanelWindowHints.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+PanelController::PanelController(FocusStore *store, std::function<void()> openSettings,
+                                 std::function<void()> openAIChat, PanelWindowHints *hints, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_openSettings(std::move(openSettings))
+    , m_openAIChat(std::move(openAIChat))
+    , m_hints(hints)
+{
+    m_panel =
+        std::make_unique<FocusPanel>(QRect(0, 0, PanelGeometry::compactWidth, PanelGeometry::fullHeight));
+    m_panel->setUsesCompositing(!m_hints || m_hints->hasCompositingManager());
+
+    // The panel's own actions go through a guarded pointer: once the panel is gone they do nothing.
+    const QPointer<FocusPanel> panel = m_panel.get();
+    auto hideAction = [panel] {
+        if (panel)
+            panel->hide();
+    };
+    auto focusAction = [this, panel] {
+        if (panel)
+            focusInput();
+    };
+    m_view = new FocusPanelView(m_store, hideAction, focusAction, m_openSettings, m_openAIChat);
+    m_panel->setContentView(m_view);
+
+    // The native window exists from here on, so its flags can change without hiding it.
+    m_panel->winId();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_panel->geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_panel->setGeometry(frame);
+    }
+
+    applyWindowLevel();
+    connect(m_store, &FocusStore::isHardPinnedChanged, this, &PanelController::applyWindowLevel);
+    connect(m_store, &FocusStore::isGhostModeChanged, this, &PanelController::applyGhostMode);
+    connect(m_store, &FocusStore::isTodoListHiddenChanged, this, &PanelController::applyLayoutFlags);
+    connect(m_store, &FocusStore::isQuadrantBoardVisibleChanged, this, &PanelController::applyLayoutFlags);
+    connect(m_store, &FocusStore::isQuadrantDropActiveChanged, this, &PanelController::applyLayoutFlags);
+    applyGhostMode();
+    applyLayoutFlags();
+}
+
+PanelController::~PanelController() = default;
+
+void PanelController::showAndPin()
+{
+    m_store->exitGhostMode();
+    applyWindowLevel();
+    if (m_hints)
+        m_hints->applyPanelHints(m_panel->winId());
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    // Once mapped the window manager owns the desktop and task-bar state; ask it again.
+    if (m_hints)
+        m_hints->applyPanelHints(m_panel->winId());
+    if (DebugLog::isVerbose())
+        DebugLog::ui().debug(u"panel shown hardPin="_s + (m_store->isHardPinned() ? u"true"_s : u"false"_s));
+}
+
+void PanelController::hide()
+{
+    m_panel->hide();
+    if (DebugLog::isVerbose())
+        DebugLog::ui().debug(u"panel hidden"_s);
+}
+
+bool PanelController::isClickThrough() const
+{
+    const QWindow *window = m_panel->windowHandle();
+    return window && window->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void PanelController::applyWindowLevel()
+{
+    m_level = m_store->isHardPinned() ? WindowLevel::screenSaver : WindowLevel::floating;
+    // Both levels keep the panel above ordinary windows; the window system has no level above "above" for
+    // a client to ask for.
+    if (QWindow *window = m_panel->windowHandle()) {
+        if (!window->flags().testFlag(Qt::WindowStaysOnTopHint))
+            window->setFlag(Qt::WindowStaysOnTopHint, true);
+    }
+}
+
+void PanelController::applyGhostMode()
+{
+    // Changed on the native window: QWidget::setWindowFlags would hide the panel.
+    if (QWindow *window = m_panel->windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, m_store->isGhostMode());
+}
+
+void PanelController::applyLayoutFlags()
+{
+    resizePanel(m_store->isTodoListHidden(),
+                m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive());
+}
+
+void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresented)
+{
+    const QRect frame = m_panel->geometry();
+    QScreen *screen = m_panel->screen() ? m_panel->screen() : QGuiApplication::primaryScreen();
+    std::optional<QRect> available;
+    if (screen)
+        available = screen->availableGeometry();
+    const PanelGeometry::Resize next =
+        PanelGeometry::resize(frame, available, isListHidden, isQuadrantBoardPresented, m_compactOriginX);
+    m_compactOriginX = next.compactOriginX;
+    m_panel->setGeometry(next.frame);
+}
+
+void PanelController::focusInput()
+{
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}

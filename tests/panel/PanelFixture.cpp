@@ -1,0 +1,46 @@
+#include "PanelFixture.h"
+
+#include "PanelMotion.h"
+#include "PanelTheme.h"
+#include "TaskFixture.h"
+
+#include <QPainter>
+#include <QWidget>
+
+PanelFixture::PanelFixture(const QString &taskSpec)
+    : clock(QDateTime(QDate(2024, 5, 10), QTime(12, 0)))
+{
+    PanelMotion::setAnimationsEnabled(false);
+    PanelTheme::setAppearance(PanelTheme::Appearance::light);
+    FocusStoreServices services;
+    services.storage = &storage;
+    services.secureStore = &keychain;
+    services.clock = &clock;
+    services.ai = &ai;
+    services.notifier = &notifier;
+    services.sound = &sound;
+    m_store = std::make_unique<FocusStore>(false, false, services);
+    if (!taskSpec.isEmpty())
+        setTasks(taskSpec);
+}
+
+void PanelFixture::setTasks(const QString &spec)
+{
+    m_store->setTasks(TaskFixture::parse(spec));
+}
+
+QString PanelFixture::describeTasks() const
+{
+    return TaskFixture::describe(m_store->tasks());
+}
+
+QImage PanelFixture::render(QWidget *widget, const QColor &desktop)
+{
+    const qreal ratio = 2.0;
+    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(desktop);
+    QPainter painter(&image);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}

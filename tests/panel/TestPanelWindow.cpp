@@ -1,0 +1,263 @@
+#include "DragStrip.h"
+#include "FocusPanel.h"
+#include "FocusPanelView.h"
+#include "PanelController.h"
+#include "PanelFixture.h"
+#include "PanelGeometry.h"
+#include "PanelWindowHints.h"
+
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FakeWindowHints : public PanelWindowHints
+{
+public:
+    explicit FakeWindowHints(bool compositing)
+        : compositing(compositing)
+    {}
+    void applyPanelHints(quintptr windowId) override { applied.append(windowId); }
+    bool hasCompositingManager() const override { return compositing; }
+
+    bool compositing;
+    QList<quintptr> applied;
+};
+
+using OptionalRect = std::optional<QRect>;
+using OptionalX = std::optional<int>;
+
+} // namespace
+
+class TestPanelWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resize_data();
+    void resize();
+    void windowConfiguration();
+    void levelFollowsHardPin();
+    void ghostModeIsClickThrough();
+    void sizeFollowsLayoutFlags();
+    void onlyTheStripMovesTheWindow();
+    void opaqueWithoutCompositing();
+    void hideKeepsThePanel();
+};
+
+void TestPanelWindow::resize_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<OptionalRect>("available");
+    QTest::addColumn<bool>("listHidden");
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<OptionalX>("remembered");
+    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<OptionalX>("rememberedAfter");
+
+    const OptionalRect screen = QRect(0, 25, 1728, 1000);
+    const OptionalRect none;
+    // The board pushes the panel left only as far as the right edge of the screen requires, and closing it
+    // returns the panel to where it was.
+    QTest::newRow("board at 1380") << QRect(1380, 100, 344, 500) << screen << false << true << OptionalX()
+                                   << QRect(1012, 100, 716, 500) << OptionalX(1380);
+    QTest::newRow("board closed") << QRect(1012, 100, 716, 500) << screen << false << false << OptionalX(1380)
+                                  << QRect(1380, 100, 344, 500) << OptionalX();
+    // A compact panel hanging over the right edge at 1400: the board still ends at the edge, and the
+    // remembered 1400 is kept inside the screen on the way back.
+    QTest::newRow("board at 1400") << QRect(1400, 100, 344, 500) << screen << false << true << OptionalX()
+                                   << QRect(1012, 100, 716, 500) << OptionalX(1400);
+    QTest::newRow("board closed at 1400") << QRect(1012, 100, 716, 500) << screen << false << false
+                                          << OptionalX(1400) << QRect(1384, 100, 344, 500) << OptionalX();
+    // Moved while the board was open: the remembered left edge still wins.
+    QTest::newRow("moved, board closed") << QRect(300, 100, 716, 500) << screen << false << false
+                                         << OptionalX(900) << QRect(900, 100, 344, 500) << OptionalX();
+    QTest::newRow("board stays") << QRect(600, 100, 716, 500) << screen << false << true << OptionalX(1400)
+                                 << QRect(600, 100, 716, 500) << OptionalX(1400);
+    QTest::newRow("now only") << QRect(200, 300, 344, 500) << screen << true << false << OptionalX()
+                              << QRect(200, 300, 344, 268) << OptionalX();
+    QTest::newRow("now only with board") << QRect(200, 300, 344, 268) << screen << true << true << OptionalX()
+                                         << QRect(200, 300, 716, 500) << OptionalX(200);
+    QTest::newRow("left of the screen") << QRect(-80, 100, 344, 500) << screen << false << false
+                                        << OptionalX() << QRect(0, 100, 344, 500) << OptionalX();
+    QTest::newRow("no screen, no clamp") << QRect(1400, 100, 344, 500) << none << false << true << OptionalX()
+                                         << QRect(1400, 100, 716, 500) << OptionalX(1400);
+}
+
+void TestPanelWindow::resize()
+{
+    QFETCH(QRect, frame);
+    QFETCH(OptionalRect, available);
+    QFETCH(bool, listHidden);
+    QFETCH(bool, board);
+    QFETCH(OptionalX, remembered);
+    QFETCH(QRect, expected);
+    QFETCH(OptionalX, rememberedAfter);
+    const PanelGeometry::Resize result =
+        PanelGeometry::resize(frame, available, listHidden, board, remembered);
+    QCOMPARE(result.frame, expected);
+    QCOMPARE(result.compactOriginX, rememberedAfter);
+}
+
+void TestPanelWindow::windowConfiguration()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    FocusPanel *panel = controller.panel();
+    QCOMPARE(panel->windowTitle(), u"Kestrane"_s);
+    const Qt::WindowFlags flags = panel->windowHandle()->flags();
+    QVERIFY(flags.testFlag(Qt::Tool));
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(panel->minimumSize(), QSize(344, 250));
+    QCOMPARE(panel->maximumSize(), QSize(760, 760));
+    QCOMPARE(panel->size(), QSize(344, 500));
+    // Built but not shown; the content sits 12 pixels in from each side.
+    QVERIFY(!panel->isVisible());
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QCOMPARE(controller.view()->geometry(), QRect(12, 0, 320, 500));
+}
+
+void TestPanelWindow::levelFollowsHardPin()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    // Also while hidden.
+    for (bool pinned : {false, true, false}) {
+        fixture->setIsHardPinned(pinned);
+        QCOMPARE(controller.windowLevel(),
+                 pinned ? PanelController::WindowLevel::screenSaver : PanelController::WindowLevel::floating);
+        QVERIFY(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    controller.showAndPin();
+    fixture->setIsHardPinned(true);
+    QCOMPARE(controller.windowLevel(), PanelController::WindowLevel::screenSaver);
+}
+
+void TestPanelWindow::ghostModeIsClickThrough()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+
+    fixture->setIsGhostMode(true);
+    QVERIFY(controller.isClickThrough());
+    // Neither hidden nor recreated: the flag changes on the live window.
+    QVERIFY(controller.panel()->isVisible());
+    QVERIFY(controller.panel()->windowHandle()->isVisible());
+
+    controller.showAndPin();
+    QVERIFY(!fixture->isGhostMode());
+    QVERIFY(!controller.isClickThrough());
+}
+
+void TestPanelWindow::sizeFollowsLayoutFlags()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    FocusPanel *panel = controller.panel();
+    controller.showAndPin();
+    const int top = panel->geometry().top();
+
+    fixture->setIsTodoListHidden(true);
+    QCOMPARE(panel->size(), QSize(344, 268));
+    QCOMPARE(panel->geometry().top(), top);
+    QCOMPARE(controller.view()->minimumHeight(), 0);
+
+    fixture->setIsQuadrantBoardVisible(true);
+    QCOMPARE(panel->size(), QSize(716, 500));
+    QCOMPARE(panel->geometry().top(), top);
+    QCOMPARE(controller.view()->width(), 692);
+    QCOMPARE(controller.view()->minimumHeight(), 360);
+    QVERIFY(!controller.view()->boardColumn()->isHidden());
+
+    fixture->setIsQuadrantBoardVisible(false);
+    fixture->setIsTodoListHidden(false);
+    QCOMPARE(panel->size(), QSize(344, 500));
+    QVERIFY(controller.view()->boardColumn()->isHidden());
+
+    // A drag that opens the board only for its duration widens and narrows the panel the same way.
+    const int left = panel->x();
+    fixture->setIsQuadrantDropActive(true);
+    QCOMPARE(panel->width(), 716);
+    fixture->setIsQuadrantDropActive(false);
+    QCOMPARE(panel->width(), 344);
+    QCOMPARE(panel->x(), left);
+}
+
+void TestPanelWindow::onlyTheStripMovesTheWindow()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    FocusPanel *panel = controller.panel();
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const QPoint start = panel->pos();
+
+    // The background of the main pane beside the header does not move the window.
+    QWidget *pane = controller.view()->mainPane();
+    QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(4, 60));
+    QTest::mouseMove(pane, QPoint(40, 90));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(40, 90));
+    QCOMPARE(panel->pos(), start);
+
+    DragStrip *strip = controller.view()->dragStrip();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 7));
+    QTest::mouseMove(strip, QPoint(40, 37));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(40, 37));
+    QCOMPARE(panel->pos(), start + QPoint(30, 30));
+}
+
+void TestPanelWindow::opaqueWithoutCompositing()
+{
+    PanelFixture fixture;
+    FakeWindowHints hints(false);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {}, &hints);
+    FocusPanel *panel = controller.panel();
+    QVERIFY(!panel->usesCompositing());
+    QVERIFY(!panel->testAttribute(Qt::WA_TranslucentBackground));
+    // The mask is the content's rounded shape: the middle is in, the corners and the side margins are out.
+    const QRegion mask = panel->mask();
+    QVERIFY(mask.contains(QPoint(172, 250)));
+    QVERIFY(!mask.contains(QPoint(13, 1)));
+    QVERIFY(!mask.contains(QPoint(4, 250)));
+
+    controller.showAndPin();
+    QVERIFY(!hints.applied.isEmpty());
+    QCOMPARE(hints.applied.constLast(), panel->winId());
+
+    FakeWindowHints compositing(true);
+    PanelController translucent(
+        &fixture.store(), [] {}, [] {}, &compositing);
+    QVERIFY(translucent.panel()->usesCompositing());
+    QVERIFY(translucent.panel()->mask().isEmpty());
+}
+
+void TestPanelWindow::hideKeepsThePanel()
+{
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanel *panel = controller.panel();
+    controller.hide();
+    QVERIFY(!panel->isVisible());
+    controller.showAndPin();
+    QCOMPARE(controller.panel(), panel);
+    QVERIFY(panel->isVisible());
+}
+
+QTEST_MAIN(TestPanelWindow)
+#include "TestPanelWindow.moc"
