@@ -10,13 +10,18 @@
 #include <functional>
 #include <optional>
 
+class CompletedSection;
 class Composer;
 class DragStrip;
 class FocusStore;
 class GoalCard;
+class InboxSection;
+class LaterCard;
 class NowCard;
 class PanelHeader;
 class QVBoxLayout;
+class QuadrantBoardView;
+class RowDragCoordinator;
 class StatusLine;
 class TaskListArea;
 
@@ -77,9 +82,8 @@ public:
     QHash<QUuid, QRectF> taskFrames() const;
     QRectF mainPaneFrame() const;
     QRectF listViewportFrame() const;
-    // Frames of the quadrant cells, reported by the board while it is shown.
-    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const { return m_quadrantDropFrames; }
-    void setQuadrantDropFrames(const QHash<TaskQuadrant, QRectF> &frames) { m_quadrantDropFrames = frames; }
+    // Frames of the quadrant cells as laid out now; empty while the board is not shown.
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const;
     // The layer above the content for the drag preview; transparent to the pointer.
     QWidget *overlay() const { return m_overlay; }
     // The 372-pixel column beside the main pane, present while the board is presented; its vertical layout
@@ -96,6 +100,12 @@ public:
     TaskListArea *taskList() const { return m_taskList; }
     StatusLine *statusLine() const { return m_statusLine; }
     QWidget *mainPane() const { return m_mainPane; }
+    QuadrantBoardView *quadrantBoard() const { return m_board; }
+    LaterCard *laterCard() const { return m_laterCard; }
+    InboxSection *inboxSection() const { return m_inbox; }
+    CompletedSection *completedSection() const { return m_completed; }
+    // The wiring of the rows' drags to the drag logic, with its preview.
+    RowDragCoordinator *rowDrag() const { return m_rowDrag; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -112,6 +122,10 @@ private:
     void refreshComposer();
     void refreshTaskList();
     void refreshLayout();
+    // The board column and the list's inbox, later card and completed section.
+    void buildBoardAndSections();
+    void refreshBoard();
+    void refreshSections();
     TaskRow::Actions rowActions(const TaskItem &task);
     void addDraft(bool makeActive);
     void undo();
@@ -125,7 +139,6 @@ private:
 
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
-    QHash<TaskQuadrant, QRectF> m_quadrantDropFrames;
     bool m_wasShown = false;
     int m_seenFocusToken = 0;
 
@@ -140,4 +153,9 @@ private:
     StatusLine *m_statusLine = nullptr;
     QWidget *m_boardColumn = nullptr;
     QWidget *m_overlay = nullptr;
+    QuadrantBoardView *m_board = nullptr;
+    LaterCard *m_laterCard = nullptr;
+    InboxSection *m_inbox = nullptr;
+    CompletedSection *m_completed = nullptr;
+    RowDragCoordinator *m_rowDrag = nullptr;
 };
