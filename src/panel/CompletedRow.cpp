@@ -43,13 +43,15 @@ CompletedRow::CompletedRow(QWidget *parent)
     m_delete->setVisible(false);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
 
+    // Each action refreshes the section, which hands this row new callbacks: the copy keeps the running
+    // one alive until it returns.
     connect(m_reopen, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.restore)
-            m_actions.restore();
+        if (const auto restore = m_actions.restore)
+            restore();
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.deleteTask)
-            m_actions.deleteTask();
+        if (const auto remove = m_actions.deleteTask)
+            remove();
     });
     connect(this, &RoundedCard::hoveredChanged, m_delete, &QWidget::setVisible);
 }

@@ -53,7 +53,7 @@ DeferredTaskRow::DeferredTaskRow(QWidget *parent)
     m_title->setTextColor(PanelTheme::primary());
     column->addWidget(m_title);
     m_subtasks = new LineLimitedLabel(this);
-    m_subtasks->setMaximumLines(1);
+    m_subtasks->setMaximumLines(2);
     m_subtasks->setTextFont(PanelFonts::system(9));
     m_subtasks->setTextColor(PanelTheme::withOpacity(green, 0.7));
     m_subtasks->setVisible(false);
@@ -99,8 +99,10 @@ void DeferredTaskRow::setActions(Actions actions)
 
 void DeferredTaskRow::run(const std::function<void()> &action) const
 {
-    if (action)
-        action();
+    // The action may refresh the section, which hands this row new callbacks: the copy keeps the running
+    // one alive until it returns.
+    if (const std::function<void()> running = action)
+        running();
 }
 
 void DeferredTaskRow::showHoverButtons(bool shown)
@@ -118,8 +120,8 @@ QMenu *DeferredTaskRow::buildContextMenu(QWidget *parent)
     QuadrantMenus::addQuadrantMenu(
         menu, u"4象限を変更"_s, u"square.grid.2x2"_s,
         [this](TaskQuadrant quadrant) {
-            if (m_actions.setQuadrant)
-                m_actions.setQuadrant(quadrant);
+            if (const auto move = m_actions.setQuadrant)
+                move(quadrant);
         },
         m_values.task.quadrant);
     connect(menu->addAction(SymbolIcons::icon(u"checkmark.circle"_s, tint), u"完了にする"_s),

@@ -8,7 +8,8 @@
 
 // The live layout a drag is tested against, all in the panel's content coordinates. Read afresh at every
 // pointer movement, so a drag always sees the rows and cells as they are laid out now.
-class DragFrameSource {
+class DragFrameSource
+{
 public:
     virtual ~DragFrameSource() = default;
     // The rows of the task list that are laid out and inside the list's viewport (subtask rows included).
@@ -17,7 +18,3 @@ public:
     // The quadrant board's cells while the board is shown; empty otherwise.
     virtual QHash<TaskQuadrant, QRectF> quadrantDropFrames() const = 0;
 };
-
-inline size_t qHash(TaskQuadrant quadrant, size_t seed = 0) noexcept {
-    return ::qHash(static_cast<int>(quadrant), seed);
-}

@@ -502,7 +502,9 @@ void FocusPanelView::buildBoardAndSections()
 {
     FocusStore *store = m_store;
     auto spring = [](double response, std::function<void()> change) {
-        return [response, change = std::move(change)] { withSpring(response, change); };
+        return [response, change = std::move(change)] {
+            withSpring(response, change);
+        };
     };
 
     m_board = new QuadrantBoardView(m_boardColumn);
@@ -589,7 +591,8 @@ void FocusPanelView::refreshSections()
     m_inbox->setItems(items);
     m_taskList->inboxSlot()->setVisible(!items.isEmpty());
 
-    m_laterCard->setValues({static_cast<int>(m_store->deferredTasks().size()), m_store->isQuadrantBoardVisible()});
+    m_laterCard->setValues(
+        {static_cast<int>(m_store->deferredTasks().size()), m_store->isQuadrantBoardVisible()});
 
     const TaskList completed = m_store->completedTasks();
     m_completed->setValues({completed, m_store->isCompletedSectionExpanded()});

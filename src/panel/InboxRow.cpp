@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -61,10 +62,20 @@ InboxRow::InboxRow(QWidget *parent)
     connect(this, &RoundedCard::hoveredChanged, this, &InboxRow::showHoverButtons);
 }
 
+QString InboxRow::timeText(const QTime &time, const QLocale &locale)
+{
+    // Some locales' short style still carries seconds ("HH:mm:ss" in the C locale); the row shows hours and
+    // minutes only, in the order and with the day-period marks of the locale.
+    static const QRegularExpression seconds(u"[:.,]?\\s*s{1,2}|[.,]?z{1,3}"_s);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(time, format.trimmed());
+}
+
 QString InboxRow::sourceText(const InboxItem &item, const QLocale &locale)
 {
     const QString source = item.source.isEmpty() ? u"EXTERNAL"_s : item.source.toUpper();
-    return source + u" ・ "_s + locale.toString(item.receivedAt.toLocalTime().time(), QLocale::ShortFormat);
+    return source + u" ・ "_s + timeText(item.receivedAt.toLocalTime().time(), locale);
 }
 
 QColor InboxRow::sourceColor(const QString &source)
@@ -110,8 +121,10 @@ void InboxRow::setActions(Actions actions)
 
 void InboxRow::run(const std::function<void()> &action) const
 {
-    if (action)
-        action();
+    // The action may refresh the section, which hands this row new callbacks: the copy keeps the running
+    // one alive until it returns.
+    if (const std::function<void()> running = action)
+        running();
 }
 
 void InboxRow::showHoverButtons(bool shown)

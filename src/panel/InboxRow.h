@@ -37,6 +37,8 @@ public:
     // locale's short time style; the day is never shown.
     static QString sourceText(const InboxItem &item, const QLocale &locale = QLocale());
     static QColor sourceColor(const QString &source);
+    // A time of day in the locale's short time style, hours and minutes only.
+    static QString timeText(const QTime &time, const QLocale &locale = QLocale());
     // An inbox file is outside input: its link is opened only when it is a web page or a mail address.
     static bool isOpenableURL(const QUrl &url);
 

@@ -9,7 +9,6 @@
 #include "SymbolLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +30,11 @@ LaterCard::LaterCard(QWidget *parent)
     symbol->setBoxSize(QSize(15, 15));
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
-    auto *name = new QLabel(u"あとでやる"_s, this);
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(PanelFonts::caption(QFont::DemiBold));
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, green);
-    name->setPalette(palette);
+    auto *name = new LineLimitedLabel(this);
+    name->setText(u"あとでやる"_s);
+    name->setTextFont(PanelFonts::caption(QFont::DemiBold));
+    name->setTextColor(green);
+    name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(name, 0, Qt::AlignVCenter);
 
     m_count = new CapsuleLabel(this);

@@ -86,12 +86,13 @@ QuadrantBoardCell::QuadrantBoardCell(TaskQuadrant quadrant, QWidget *parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
     m_rowsContent = new QWidget;
-    m_rowsContent->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(m_rowsContent);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(4);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsContent);
+    // The scroll area fills the widget it is given; the cell's own fill shows through instead.
+    m_rowsContent->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_empty = new QWidget(this);

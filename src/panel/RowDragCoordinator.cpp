@@ -44,9 +44,11 @@ void RowDragCoordinator::setController(DragController *controller)
 
 void RowDragCoordinator::dragStarted(const TaskItem &task)
 {
-    if (!m_controller || m_ignoredGesture == task.id)
+    // By value: starting the drag refreshes the list, and `task` belongs to the row's callback.
+    const QUuid id = task.id;
+    if (!m_controller || m_ignoredGesture == id)
         return;
-    m_controller->dragStarted(task.id);
+    m_controller->dragStarted(id);
 }
 
 void RowDragCoordinator::dragChanged(const TaskItem &task, QPointF location, QSizeF translation)

@@ -86,19 +86,21 @@ TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
     connect(m_handle, &ReorderHandle::moved, this, [this](QPointF location, QSizeF translation) {
         if (!m_values.isDragging)
             run(m_actions.dragStarted);
-        if (m_actions.dragChanged)
-            m_actions.dragChanged(location, translation);
+        if (const auto changed = m_actions.dragChanged)
+            changed(location, translation);
     });
     connect(m_handle, &ReorderHandle::released, this, [this](QPointF location) {
-        if (m_actions.dragEnded)
-            m_actions.dragEnded(location);
+        if (const auto ended = m_actions.dragEnded)
+            ended(location);
     });
 }
 
 void TaskRow::run(const std::function<void()> &action) const
 {
-    if (action)
-        action();
+    // The action may refresh the list, which hands this row new callbacks: the copy keeps the running
+    // one, and the task it captured, alive until it returns.
+    if (const std::function<void()> running = action)
+        running();
 }
 
 void TaskRow::setActions(Actions actions)
@@ -280,8 +282,8 @@ void TaskRow::commitEditing()
     if (!m_editing)
         return;
     const QString title = m_editor->text();
-    if (m_actions.updateTitle)
-        m_actions.updateTitle(title);
+    if (const auto update = m_actions.updateTitle)
+        update(title);
     m_editing = false;
     updateControls();
 }
@@ -362,8 +364,8 @@ QMenu *TaskRow::buildContextMenu(QWidget *parent)
         connect(menu->addAction(u"AIでサブタスクに分割"_s), &QAction::triggered, menu,
                 [this] { run(m_actions.splitTask); });
         QuadrantMenus::addDeferMenu(menu, [this](TaskQuadrant quadrant) {
-            if (m_actions.deferTask)
-                m_actions.deferTask(quadrant);
+            if (const auto defer = m_actions.deferTask)
+                defer(quadrant);
         });
     }
     menu->addSeparator();
