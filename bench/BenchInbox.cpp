@@ -10,7 +10,8 @@
 namespace {
 
 // A burst of typical small inbox files, as a tool dropping many candidates at once would leave them.
-void fillFolder(const QString &folder, int count) {
+void fillFolder(const QString &folder, int count)
+{
     for (int i = 0; i < count; ++i) {
         QFile file(folder + u'/' + QString::number(i) + QStringLiteral(".json"));
         if (!file.open(QIODevice::WriteOnly))
@@ -22,7 +23,8 @@ void fillFolder(const QString &folder, int count) {
     }
 }
 
-void readFolder(benchmark::State &state) {
+void readFolder(benchmark::State &state)
+{
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -31,14 +33,16 @@ void readFolder(benchmark::State &state) {
 }
 BENCHMARK(readFolder)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-class SilentNotifier final : public Notifier {
+class SilentNotifier final : public Notifier
+{
 public:
     void requestPermissionIfNeeded() override {}
     void notify(const QString &, const QString &, const QString &) override {}
 };
 
 // The rescan that follows a burst: every file is new, is published and is announced.
-void rescanAfterBurst(benchmark::State &state) {
+void rescanAfterBurst(benchmark::State &state)
+{
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
     SilentNotifier notifier;

@@ -1,6 +1,7 @@
 #include "KestraneMain.h"
 
 #include "DebugCommand.h"
+#include "DebugLog.h"
 #include "OpenRouterTaskSorter.h"
 #include "TaskOrdering.h"
 
@@ -175,7 +176,9 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
-    const DebugCommand command = DebugCommand::parse(rawArguments(argc, argv));
+    const QStringList arguments = rawArguments(argc, argv);
+    DebugLog::setRawArguments(arguments);
+    const DebugCommand command = DebugCommand::parse(arguments);
     switch (command.kind) {
     case DebugCommand::Kind::usageError:
         writeBytes(command.usageMessage.toLocal8Bit() + '\n', stderr);

@@ -4,7 +4,8 @@
 #include <QObject>
 
 // The current time, behind an interface so that tests can fix it.
-class Clock : public QObject {
+class Clock : public QObject
+{
     Q_OBJECT
 
 public:

@@ -1,14 +1,25 @@
 #include "DebugLog.h"
 
-#include "StderrLogSink.h"
+#include "LogSink.h"
+#include "PlatformFactory.h"
+#include "PlatformInfo.h"
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-LogSink *g_overrideSink = nullptr;
+std::atomic<LogSink *> g_overrideSink = nullptr;
+
+QStringList &rawArguments()
+{
+    static QStringList arguments;
+    return arguments;
+}
 
 } // namespace
 
@@ -52,19 +63,34 @@ const Logger &login()
 
 bool isVerbose()
 {
-    if (QCoreApplication::arguments().contains(u"--verbose"_s))
+    const QStringList arguments =
+        QCoreApplication::instance() ? QCoreApplication::arguments() : rawArguments();
+    if (arguments.contains(u"--verbose"_s))
         return true;
-    return qgetenv("KESTRANE_DEBUG") == "1";
+    if (qgetenv("KESTRANE_DEBUG") == "1")
+        return true;
+    // A fresh read of the file, so that switching the flag from outside counts while the application runs.
+    QSettings settings(PlatformInfo::configDirectory() + u"/Kestrane.conf"_s, QSettings::IniFormat);
+    settings.sync();
+    return settings.value(u"Kestrane.DebugVerbose"_s, false).toBool();
+}
+
+void setRawArguments(const QStringList &arguments)
+{
+    rawArguments() = arguments;
 }
 
 LogSink &sink()
 {
-    if (g_overrideSink)
-        return *g_overrideSink;
-    static StderrLogSink fallback;
-    return fallback;
+    if (LogSink * override = g_overrideSink.load())
+        return *override;
+    static const std::unique_ptr<LogSink> systemSink = PlatformFactory::createLogSink();
+    return *systemSink;
 }
 
-void setSink(LogSink *sink) { g_overrideSink = sink; }
+void setSink(LogSink *sink)
+{
+    g_overrideSink.store(sink);
+}
 
 } // namespace DebugLog

@@ -2,6 +2,8 @@
 
 #include "Logger.h"
 
+#include <QStringList>
+
 class LogSink;
 
 // The application's loggers, one per category, and the verbose switch.
@@ -15,8 +17,12 @@ const Logger &ui();
 const Logger &login();
 
 // Tested afresh on every read: "--verbose" among the arguments, else KESTRANE_DEBUG exactly "1", else the
-// settings Boolean "Kestrane.DebugVerbose".
+// settings Boolean "Kestrane.DebugVerbose" (false when absent). The arguments are the application's once
+// one exists, before that the ones given to setRawArguments().
 bool isVerbose();
+
+// The process's command line for the time before an application object exists (main() passes argv).
+void setRawArguments(const QStringList &arguments);
 
 // The sink every logger writes to; the system journal, or stderr where there is none.
 LogSink &sink();

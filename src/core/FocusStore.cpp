@@ -2,12 +2,15 @@
 
 #include "AppNotifier.h"
 #include "DebugLog.h"
+#include "DesktopEntry.h"
 #include "InboxFile.h"
 #include "InboxWatcher.h"
 #include "JsonValues.h"
 #include "KeychainSecureStore.h"
+#include "LoginItemService.h"
 #include "Notifier.h"
 #include "OpenRouterTaskSorter.h"
+#include "PlatformFactory.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
 #include "SoundPlayer.h"
@@ -15,11 +18,13 @@
 #include "TaskOrdering.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,23 +36,50 @@ constexpr int kStatusClearDelayMs = 6000;
 const QString kKeyNotSavedText =
     u"OpenRouter APIキーを取得しましたが保存できませんでした（この起動中のみ有効です）"_s;
 
-const BlockedAppList &defaultBlockedApps() {
+const BlockedAppList &defaultBlockedApps()
+{
     static const BlockedAppList apps{
         BlockedApp{u"jp.naver.line.mac"_s, u"LINE"_s, u"jp.naver.line.mac"_s, std::nullopt}};
     return apps;
 }
 
 // Model ids that OpenRouter no longer serves; a document that still names one gets the default model.
-bool isRetiredModel(const QString &model) {
+bool isRetiredModel(const QString &model)
+{
     return model == "openrouter/auto"_L1 || model == "deepseek/deepseek-chat-v3.1:free"_L1 ||
            model == "deepseek/deepseek-chat-v3.1"_L1;
 }
 
-QString boolText(bool value) {
+QString boolText(bool value)
+{
     return value ? u"true"_s : u"false"_s;
 }
 
 } // namespace
+
+// An operation sets several saved properties on its way (the list, the NOW id, a flag); the document is
+// written once, when the outermost operation returns, instead of once per property.
+class FocusStore::SaveBatch
+{
+public:
+    explicit SaveBatch(FocusStore &store)
+        : m_store(store)
+    {
+        ++m_store.m_saveBatchDepth;
+    }
+    ~SaveBatch()
+    {
+        if (--m_store.m_saveBatchDepth == 0 && m_store.m_saveDeferred) {
+            m_store.m_saveDeferred = false;
+            m_store.save();
+        }
+    }
+    SaveBatch(const SaveBatch &) = delete;
+    SaveBatch &operator=(const SaveBatch &) = delete;
+
+private:
+    FocusStore &m_store;
+};
 
 // =====================================================================================================
 // Construction
@@ -58,10 +90,14 @@ FocusStore::FocusStore(bool loadSavedState, bool monitorInbox, FocusStoreService
     , m_storage(services.storage)
     , m_secureStore(services.secureStore)
     , m_clock(services.clock)
+    , m_loginItems(services.loginItems ? services.loginItems : &LoginItemService::shared())
+    , m_sound(services.sound)
+    , m_notifier(services.notifier)
     , m_ai(services.ai)
     , m_blockedApps(defaultBlockedApps())
     , m_persistenceEnabled(loadSavedState)
-    , m_monitorInbox(monitorInbox) {
+    , m_monitorInbox(monitorInbox)
+{
     if (!m_clock)
         m_clock = new SystemClock(this);
     // Without persistence the user's settings and keyring are never opened at all.
@@ -90,111 +126,137 @@ FocusStore::~FocusStore() = default;
 // =====================================================================================================
 
 template<typename T>
-void FocusStore::assign(T &field, const T &value, void (FocusStore::*changed)(), bool saves) {
+void FocusStore::assign(T &field, const T &value, void (FocusStore::*changed)(), bool saves)
+{
     field = value;
     if (saves)
         save();
     publish(changed);
 }
 
-void FocusStore::publish(void (FocusStore::*changed)()) {
+void FocusStore::publish(void (FocusStore::*changed)())
+{
     Q_EMIT(this->*changed)();
     Q_EMIT storeChanged();
 }
 
-void FocusStore::setTasks(const TaskList &tasks) {
+void FocusStore::setTasks(const TaskList &tasks)
+{
     assign(m_tasks, tasks, &FocusStore::tasksChanged, true);
 }
 
-void FocusStore::setActiveTaskID(std::optional<QUuid> id) {
+void FocusStore::setActiveTaskID(std::optional<QUuid> id)
+{
     assign(m_activeTaskID, id, &FocusStore::activeTaskIDChanged, true);
 }
 
-void FocusStore::setMediumGoal(const QString &goal) {
+void FocusStore::setMediumGoal(const QString &goal)
+{
     assign(m_mediumGoal, goal, &FocusStore::mediumGoalChanged, true);
 }
 
-void FocusStore::setIsGhostMode(bool ghost) {
+void FocusStore::setIsGhostMode(bool ghost)
+{
     assign(m_isGhostMode, ghost, &FocusStore::isGhostModeChanged, false);
 }
 
-void FocusStore::setIsHardPinned(bool pinned) {
+void FocusStore::setIsHardPinned(bool pinned)
+{
     assign(m_isHardPinned, pinned, &FocusStore::isHardPinnedChanged, true);
 }
 
-void FocusStore::setSubtaskComposerParentID(std::optional<QUuid> id) {
+void FocusStore::setSubtaskComposerParentID(std::optional<QUuid> id)
+{
     assign(m_subtaskComposerParentID, id, &FocusStore::subtaskComposerParentIDChanged, false);
 }
 
-void FocusStore::setIsTodoListHidden(bool hidden) {
+void FocusStore::setIsTodoListHidden(bool hidden)
+{
     assign(m_isTodoListHidden, hidden, &FocusStore::isTodoListHiddenChanged, true);
 }
 
-void FocusStore::setIsFocusGuardEnabled(bool enabled) {
+void FocusStore::setIsFocusGuardEnabled(bool enabled)
+{
     assign(m_isFocusGuardEnabled, enabled, &FocusStore::isFocusGuardEnabledChanged, true);
 }
 
-void FocusStore::setSortStatus(const QString &status) {
+void FocusStore::setSortStatus(const QString &status)
+{
     assign(m_sortStatus, status, &FocusStore::sortStatusChanged, false);
 }
 
-void FocusStore::setApiImportStatus(const QString &status) {
+void FocusStore::setApiImportStatus(const QString &status)
+{
     assign(m_apiImportStatus, status, &FocusStore::apiImportStatusChanged, false);
 }
 
-void FocusStore::setComposerFocusToken(int token) {
+void FocusStore::setComposerFocusToken(int token)
+{
     assign(m_composerFocusToken, token, &FocusStore::composerFocusTokenChanged, false);
 }
 
-void FocusStore::setIsReorderKeyPressed(bool pressed) {
+void FocusStore::setIsReorderKeyPressed(bool pressed)
+{
     assign(m_isReorderKeyPressed, pressed, &FocusStore::isReorderKeyPressedChanged, false);
 }
 
-void FocusStore::setIsCompletedSectionExpanded(bool expanded) {
+void FocusStore::setIsCompletedSectionExpanded(bool expanded)
+{
     assign(m_isCompletedSectionExpanded, expanded, &FocusStore::isCompletedSectionExpandedChanged, true);
 }
 
-void FocusStore::setIsDeferredSectionExpanded(bool expanded) {
+void FocusStore::setIsDeferredSectionExpanded(bool expanded)
+{
     assign(m_isDeferredSectionExpanded, expanded, &FocusStore::isDeferredSectionExpandedChanged, true);
 }
 
-void FocusStore::setIsQuadrantBoardVisible(bool visible) {
+void FocusStore::setIsQuadrantBoardVisible(bool visible)
+{
     assign(m_isQuadrantBoardVisible, visible, &FocusStore::isQuadrantBoardVisibleChanged, true);
 }
 
-void FocusStore::setIsQuadrantDropActive(bool active) {
+void FocusStore::setIsQuadrantDropActive(bool active)
+{
     assign(m_isQuadrantDropActive, active, &FocusStore::isQuadrantDropActiveChanged, false);
 }
 
-void FocusStore::setPendingUndo(const std::optional<DeletionSnapshot> &offer) {
+void FocusStore::setPendingUndo(const std::optional<DeletionSnapshot> &offer)
+{
     assign(m_pendingUndo, offer, &FocusStore::pendingUndoChanged, false);
 }
 
-void FocusStore::setSelectedAIProvider(AIProvider provider) {
+void FocusStore::setSelectedAIProvider(AIProvider provider)
+{
     assign(m_selectedAIProvider, provider, &FocusStore::selectedAIProviderChanged, true);
 }
 
-void FocusStore::setOpenRouterModel(const QString &model) {
+void FocusStore::setOpenRouterModel(const QString &model)
+{
     assign(m_openRouterModel, model, &FocusStore::openRouterModelChanged, true);
 }
 
-void FocusStore::setCodexIntegrationEnabled(bool enabled) {
+void FocusStore::setCodexIntegrationEnabled(bool enabled)
+{
     assign(m_codexIntegrationEnabled, enabled, &FocusStore::codexIntegrationEnabledChanged, true);
 }
 
-void FocusStore::setChatGPTIntegrationEnabled(bool enabled) {
+void FocusStore::setChatGPTIntegrationEnabled(bool enabled)
+{
     assign(m_chatGPTIntegrationEnabled, enabled, &FocusStore::chatGPTIntegrationEnabledChanged, true);
 }
 
-void FocusStore::setOllamaIntegrationEnabled(bool enabled) {
+void FocusStore::setOllamaIntegrationEnabled(bool enabled)
+{
     assign(m_ollamaIntegrationEnabled, enabled, &FocusStore::ollamaIntegrationEnabledChanged, true);
 }
 
-void FocusStore::setOllamaBaseURL(const QString &url) {
+void FocusStore::setOllamaBaseURL(const QString &url)
+{
     assign(m_ollamaBaseURL, url, &FocusStore::ollamaBaseURLChanged, true);
 }
 
-void FocusStore::setAutoSortAfterAdding(bool enabled) {
+void FocusStore::setAutoSortAfterAdding(bool enabled)
+{
     assign(m_autoSortAfterAdding, enabled, &FocusStore::autoSortAfterAddingChanged, true);
 }
 
@@ -202,7 +264,8 @@ void FocusStore::setAutoSortAfterAdding(bool enabled) {
 // Saved state
 // =====================================================================================================
 
-void FocusStore::load() {
+void FocusStore::load()
+{
     m_isRestoringState = true;
 
     std::optional<SavedState> state;
@@ -303,9 +366,14 @@ void FocusStore::load() {
         migrateLegacyApiKey(legacyKey);
 }
 
-void FocusStore::save() {
+void FocusStore::save()
+{
     if (!m_persistenceEnabled || m_isRestoringState || m_savingBlocked)
         return;
+    if (m_saveBatchDepth > 0) {
+        m_saveDeferred = true;
+        return;
+    }
 
     SavedState state;
     state.tasks = m_tasks;
@@ -341,7 +409,8 @@ void FocusStore::save() {
     m_lastSaveFailed = !written;
 }
 
-void FocusStore::setApiKeyOverride(const QString &key) {
+void FocusStore::setApiKeyOverride(const QString &key)
+{
     m_apiKeyOverride = key;
     if (m_keyReadInFlight)
         m_keySetDuringRead = true;
@@ -352,7 +421,8 @@ void FocusStore::setApiKeyOverride(const QString &key) {
     publish(&FocusStore::apiKeyOverrideChanged);
 }
 
-void FocusStore::readApiKeyFromKeychain() {
+void FocusStore::readApiKeyFromKeychain()
+{
     m_keyReadInFlight = true;
     m_keySetDuringRead = false;
     m_secureStore->readSecret([this, guard = QPointer<FocusStore>(this)](const SecureStore::Result &result) {
@@ -371,12 +441,14 @@ void FocusStore::readApiKeyFromKeychain() {
     });
 }
 
-void FocusStore::migrateLegacyApiKey(const QString &key) {
+void FocusStore::migrateLegacyApiKey(const QString &key)
+{
     m_legacyDocumentKey = key;
     storeApiKeyInKeychain();
 }
 
-void FocusStore::storeApiKeyInKeychain() {
+void FocusStore::storeApiKeyInKeychain()
+{
     // One write at a time, so that the keychain ends with the value set last.
     if (m_keyWriteInFlight) {
         m_keyWritePending = true;
@@ -411,7 +483,8 @@ void FocusStore::storeApiKeyInKeychain() {
 // Queries
 // =====================================================================================================
 
-std::optional<TaskItem> FocusStore::activeTask() const {
+std::optional<TaskItem> FocusStore::activeTask() const
+{
     if (m_activeTaskID) {
         for (const TaskItem &task : m_tasks) {
             if (task.id == *m_activeTaskID && task.isOpen())
@@ -425,20 +498,24 @@ std::optional<TaskItem> FocusStore::activeTask() const {
     return std::nullopt;
 }
 
-int FocusStore::openTaskCount() const {
+int FocusStore::openTaskCount() const
+{
     return static_cast<int>(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &task) {
         return task.isTopLevel() && task.isOpen();
     }));
 }
 
-int FocusStore::completedTodayCount() const {
-    const QDateTime startOfToday = m_clock->now().toLocalTime().date().startOfDay();
+int FocusStore::completedTodayCount() const
+{
+    // Compared in UTC, as the dates are kept: a local time would ask the time-zone database per task.
+    const QDateTime startOfToday = m_clock->now().toLocalTime().date().startOfDay().toUTC();
     return static_cast<int>(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &task) {
         return task.isDone && task.completedAt && *task.completedAt >= startOfToday;
     }));
 }
 
-TaskList FocusStore::deferredTasks() const {
+TaskList FocusStore::deferredTasks() const
+{
     TaskList result;
     for (const TaskItem &task : m_tasks) {
         if (task.isTopLevel() && task.isDeferred && !task.isDone)
@@ -447,7 +524,8 @@ TaskList FocusStore::deferredTasks() const {
     return result;
 }
 
-TaskList FocusStore::visibleTasks() const {
+TaskList FocusStore::visibleTasks() const
+{
     // Subtasks grouped by parent once, so that the list stays linear in the number of tasks.
     QHash<QUuid, QList<qsizetype>> children;
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
@@ -472,7 +550,8 @@ TaskList FocusStore::visibleTasks() const {
     return result;
 }
 
-TaskList FocusStore::childTasks(const QUuid &parentID) const {
+TaskList FocusStore::childTasks(const QUuid &parentID) const
+{
     TaskList result;
     for (const TaskItem &task : m_tasks) {
         if (task.parentID == parentID)
@@ -481,7 +560,8 @@ TaskList FocusStore::childTasks(const QUuid &parentID) const {
     return result;
 }
 
-TaskList FocusStore::completedTasks() const {
+TaskList FocusStore::completedTasks() const
+{
     TaskList result;
     for (const TaskItem &task : m_tasks) {
         if (task.isTopLevel() && task.isDone)
@@ -490,7 +570,8 @@ TaskList FocusStore::completedTasks() const {
     return result;
 }
 
-TaskList FocusStore::topLevelTasks() const {
+TaskList FocusStore::topLevelTasks() const
+{
     TaskList result;
     for (const TaskItem &task : m_tasks) {
         if (task.isTopLevel())
@@ -499,7 +580,8 @@ TaskList FocusStore::topLevelTasks() const {
     return result;
 }
 
-std::optional<QUuid> FocusStore::nextOpenTaskID(qsizetype after) const {
+std::optional<QUuid> FocusStore::nextOpenTaskID(qsizetype after) const
+{
     const qsizetype count = m_tasks.size();
     if (count == 0)
         return std::nullopt;
@@ -514,7 +596,8 @@ std::optional<QUuid> FocusStore::nextOpenTaskID(qsizetype after) const {
     return std::nullopt;
 }
 
-qsizetype FocusStore::indexOf(const QUuid &id) const {
+qsizetype FocusStore::indexOf(const QUuid &id) const
+{
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
         if (m_tasks.at(i).id == id)
             return i;
@@ -522,7 +605,8 @@ qsizetype FocusStore::indexOf(const QUuid &id) const {
     return -1;
 }
 
-bool FocusStore::isInFamily(const TaskItem &task, const QUuid &parentID) {
+bool FocusStore::isInFamily(const TaskItem &task, const QUuid &parentID)
+{
     return task.id == parentID || task.parentID == parentID;
 }
 
@@ -530,20 +614,25 @@ bool FocusStore::isInFamily(const TaskItem &task, const QUuid &parentID) {
 // View flags
 // =====================================================================================================
 
-void FocusStore::exitGhostMode() {
+void FocusStore::exitGhostMode()
+{
     if (!m_isGhostMode)
         return;
     setIsGhostMode(false);
     DebugLog::ui().info(u"exited ghost mode"_s);
 }
 
-void FocusStore::requestTodoInput() {
+void FocusStore::requestTodoInput()
+{
+    const SaveBatch batch(*this);
     setIsTodoListHidden(false);
     setSubtaskComposerParentID(std::nullopt);
     setComposerFocusToken(m_composerFocusToken + 1);
 }
 
-void FocusStore::beginAddSubtask(const TaskItem &task) {
+void FocusStore::beginAddSubtask(TaskItem task)
+{
+    const SaveBatch batch(*this);
     if (task.parentID || task.isDeferred)
         return;
     setIsTodoListHidden(false);
@@ -561,7 +650,9 @@ void FocusStore::beginAddSubtask(const TaskItem &task) {
 // Task operations
 // =====================================================================================================
 
-void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QUuid> parentID) {
+void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QUuid> parentID)
+{
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -595,7 +686,9 @@ void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QU
         startAutoSortAfterAdding();
 }
 
-void FocusStore::addSubtask(const QUuid &parentID, const QString &title) {
+void FocusStore::addSubtask(const QUuid &parentID, const QString &title)
+{
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -613,7 +706,9 @@ void FocusStore::addSubtask(const QUuid &parentID, const QString &title) {
     setTasks(next);
 }
 
-void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant) {
+void FocusStore::deferTask(TaskItem task, TaskQuadrant quadrant)
+{
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || task.isDone || task.isDeferred)
         return;
     const qsizetype index = indexOf(task.id);
@@ -639,7 +734,9 @@ void FocusStore::deferTask(const TaskItem &task, TaskQuadrant quadrant) {
     flashStatus(u"あとでやるへ移動しました"_s);
 }
 
-void FocusStore::restoreDeferredTask(const TaskItem &task) {
+void FocusStore::restoreDeferredTask(TaskItem task)
+{
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || indexOf(task.id) < 0)
         return;
 
@@ -653,7 +750,9 @@ void FocusStore::restoreDeferredTask(const TaskItem &task) {
     flashStatus(u"TODOに戻しました"_s);
 }
 
-void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task) {
+void FocusStore::setQuadrant(TaskQuadrant quadrant, TaskItem task)
+{
+    const SaveBatch batch(*this);
     if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant || indexOf(task.id) < 0)
         return;
 
@@ -667,7 +766,9 @@ void FocusStore::setQuadrant(TaskQuadrant quadrant, const TaskItem &task) {
     flashStatus(TaskQuadrants::title(quadrant) + u"へ移動しました"_s);
 }
 
-void FocusStore::toggleDone(const TaskItem &task) {
+void FocusStore::toggleDone(TaskItem task)
+{
+    const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
     if (index < 0)
         return;
@@ -686,7 +787,9 @@ void FocusStore::toggleDone(const TaskItem &task) {
         setActiveTaskID(nextOpenTaskID(index));
 }
 
-void FocusStore::setActive(const TaskItem &task) {
+void FocusStore::setActive(TaskItem task)
+{
+    const SaveBatch batch(*this);
     if (m_activeTaskID == task.id)
         return;
     const qsizetype index = indexOf(task.id);
@@ -697,7 +800,8 @@ void FocusStore::setActive(const TaskItem &task) {
     setActiveTaskID(task.id);
 }
 
-void FocusStore::toggleExpanded(const TaskItem &task) {
+void FocusStore::toggleExpanded(TaskItem task)
+{
     const qsizetype index = indexOf(task.id);
     if (index < 0)
         return;
@@ -711,7 +815,9 @@ void FocusStore::toggleExpanded(const TaskItem &task) {
     setTasks(next);
 }
 
-void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title) {
+void FocusStore::updateTaskTitle(TaskItem task, const QString &title)
+{
+    const SaveBatch batch(*this);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -725,7 +831,9 @@ void FocusStore::updateTaskTitle(const TaskItem &task, const QString &title) {
     setTasks(next);
 }
 
-void FocusStore::deleteTask(const TaskItem &task) {
+void FocusStore::deleteTask(TaskItem task)
+{
+    const SaveBatch batch(*this);
     const qsizetype index = indexOf(task.id);
     if (index < 0)
         return;
@@ -751,7 +859,9 @@ void FocusStore::deleteTask(const TaskItem &task) {
     flashStatus(u"削除しました"_s);
 }
 
-void FocusStore::clearCompleted() {
+void FocusStore::clearCompleted()
+{
+    const SaveBatch batch(*this);
     QSet<QUuid> removed;
     for (const TaskItem &task : std::as_const(m_tasks)) {
         if (task.isDone)
@@ -790,7 +900,8 @@ void FocusStore::clearCompleted() {
 // Undo, redo and the status line
 // =====================================================================================================
 
-void FocusStore::registerTaskUndo(const QString &actionName, std::optional<TaskSnapshot> snapshot) {
+void FocusStore::registerTaskUndo(const QString &actionName, std::optional<TaskSnapshot> snapshot)
+{
     if (m_pendingUndo)
         setPendingUndo(std::nullopt);
     m_undoHistory.append(HistoryEntry{snapshot ? std::move(*snapshot) : currentSnapshot(), actionName});
@@ -800,7 +911,9 @@ void FocusStore::registerTaskUndo(const QString &actionName, std::optional<TaskS
     ++m_historyRevision;
 }
 
-void FocusStore::undo() {
+void FocusStore::undo()
+{
+    const SaveBatch batch(*this);
     if (m_undoHistory.isEmpty())
         return;
     const HistoryEntry entry = m_undoHistory.takeLast();
@@ -812,7 +925,9 @@ void FocusStore::undo() {
     flashStatus(entry.actionName + u"を元に戻しました"_s);
 }
 
-void FocusStore::redo() {
+void FocusStore::redo()
+{
+    const SaveBatch batch(*this);
     if (m_redoHistory.isEmpty())
         return;
     const HistoryEntry entry = m_redoHistory.takeLast();
@@ -824,18 +939,21 @@ void FocusStore::redo() {
     flashStatus(entry.actionName + u"をやり直しました"_s);
 }
 
-void FocusStore::applySnapshot(const TaskSnapshot &snapshot) {
+void FocusStore::applySnapshot(const TaskSnapshot &snapshot)
+{
     setTasks(snapshot.tasks);
     setActiveTaskID(snapshot.activeTaskID);
 }
 
-void FocusStore::flashStatus(const QString &message) {
+void FocusStore::flashStatus(const QString &message)
+{
     setSortStatus(message);
     // start() on a running timer restarts it: the older clearing is cancelled.
     m_statusClearTimer->start();
 }
 
-void FocusStore::clearStatusAndOffer() {
+void FocusStore::clearStatusAndOffer()
+{
     setSortStatus(QString());
     if (m_pendingUndo)
         setPendingUndo(std::nullopt);
@@ -845,7 +963,8 @@ void FocusStore::clearStatusAndOffer() {
 // Drag reordering
 // =====================================================================================================
 
-void FocusStore::beginTaskReorder() {
+void FocusStore::beginTaskReorder()
+{
     // A second begin of the same drag keeps the first start. A snapshot from before the latest undo step
     // belongs to a drag that never ended; restoring it later would undo unrelated work, so start afresh.
     if (m_reorderStartSnapshot && m_reorderStartRevision == m_historyRevision)
@@ -854,7 +973,8 @@ void FocusStore::beginTaskReorder() {
     m_reorderStartRevision = m_historyRevision;
 }
 
-void FocusStore::moveTask(const QUuid &draggedID, const QUuid &targetID, bool placeAfter) {
+void FocusStore::moveTask(const QUuid &draggedID, const QUuid &targetID, bool placeAfter)
+{
     if (draggedID == targetID)
         return;
     const auto movable = [this](const QUuid &id) {
@@ -891,7 +1011,9 @@ void FocusStore::moveTask(const QUuid &draggedID, const QUuid &targetID, bool pl
     setTasks(rest);
 }
 
-void FocusStore::cancelTaskReorder() {
+void FocusStore::cancelTaskReorder()
+{
+    const SaveBatch batch(*this);
     if (!m_reorderStartSnapshot)
         return;
     const TaskSnapshot start = std::move(*m_reorderStartSnapshot);
@@ -899,7 +1021,8 @@ void FocusStore::cancelTaskReorder() {
     applySnapshot(start);
 }
 
-void FocusStore::endTaskReorder() {
+void FocusStore::endTaskReorder()
+{
     if (!m_reorderStartSnapshot)
         return;
     TaskSnapshot start = std::move(*m_reorderStartSnapshot);
@@ -911,7 +1034,8 @@ void FocusStore::endTaskReorder() {
     Q_EMIT storeChanged();
 }
 
-void FocusStore::abandonTaskReorder() {
+void FocusStore::abandonTaskReorder()
+{
     endTaskReorder();
 }
 
@@ -919,20 +1043,24 @@ void FocusStore::abandonTaskReorder() {
 // Pomodoro countdown
 // =====================================================================================================
 
-void FocusStore::setRemainingSeconds(int seconds) {
+void FocusStore::setRemainingSeconds(int seconds)
+{
     assign(m_remainingSeconds, seconds, &FocusStore::remainingSecondsChanged, false);
 }
 
-void FocusStore::setIsTimerRunning(bool running) {
+void FocusStore::setIsTimerRunning(bool running)
+{
     assign(m_isTimerRunning, running, &FocusStore::isTimerRunningChanged, false);
 }
 
-void FocusStore::setTimerPhase(PomodoroPhase phase) {
+void FocusStore::setTimerPhase(PomodoroPhase phase)
+{
     // Not part of the document, but a phase change writes it like every saved setting.
     assign(m_timerPhase, phase, &FocusStore::timerPhaseChanged, true);
 }
 
-void FocusStore::setWorkDurationMinutes(int minutes) {
+void FocusStore::setWorkDurationMinutes(int minutes)
+{
     m_workDurationMinutes = std::clamp(minutes, 1, 90);
     save();
     publish(&FocusStore::workDurationMinutesChanged);
@@ -942,7 +1070,8 @@ void FocusStore::setWorkDurationMinutes(int minutes) {
         setRemainingSeconds(seconds);
 }
 
-void FocusStore::setBreakDurationMinutes(int minutes) {
+void FocusStore::setBreakDurationMinutes(int minutes)
+{
     m_breakDurationMinutes = std::clamp(minutes, 1, 30);
     save();
     publish(&FocusStore::breakDurationMinutesChanged);
@@ -951,11 +1080,13 @@ void FocusStore::setBreakDurationMinutes(int minutes) {
         setRemainingSeconds(seconds);
 }
 
-void FocusStore::setSprintNudgesEnabled(bool enabled) {
+void FocusStore::setSprintNudgesEnabled(bool enabled)
+{
     assign(m_sprintNudgesEnabled, enabled, &FocusStore::sprintNudgesEnabledChanged, true);
 }
 
-void FocusStore::setAlwaysShowMenubarTimer(bool enabled) {
+void FocusStore::setAlwaysShowMenubarTimer(bool enabled)
+{
     assign(m_alwaysShowMenubarTimer, enabled, &FocusStore::alwaysShowMenubarTimerChanged, true);
 }
 
@@ -963,43 +1094,124 @@ void FocusStore::setAlwaysShowMenubarTimer(bool enabled) {
 // Inbox
 // =====================================================================================================
 
-void FocusStore::setInboxItems(const QList<InboxItem> &items) {
+void FocusStore::setInboxItems(const QList<InboxItem> &items)
+{
     assign(m_inboxItems, items, &FocusStore::inboxItemsChanged, false);
+}
+
+// =====================================================================================================
+// Sounds and notifications
+// =====================================================================================================
+
+SoundPlayer &FocusStore::sound()
+{
+    // Made on first use, so that a store that never plays a sound never opens the sound system.
+    if (!m_sound) {
+        m_ownedSound = PlatformFactory::createSoundPlayer();
+        m_sound = m_ownedSound.get();
+    }
+    return *m_sound;
+}
+
+Notifier &FocusStore::notifier()
+{
+    return m_notifier ? *m_notifier : AppNotifier::shared();
 }
 
 // =====================================================================================================
 // Login item
 // =====================================================================================================
 
-void FocusStore::setLaunchAtLogin(bool enabled) {
-    const bool changed = m_launchAtLogin != enabled;
+void FocusStore::setLaunchAtLogin(bool enabled)
+{
+    const bool old = m_launchAtLogin;
     m_launchAtLogin = enabled;
     publish(&FocusStore::launchAtLoginChanged);
-    if (changed && !m_isRestoringState)
-        save();
+    // Only the user's own switching acts on the session; the store's mirroring of the session does not.
+    if (!m_isRestoringState && enabled != old)
+        applyLaunchAtLoginPreference();
 }
 
-void FocusStore::setLoginItemStatus(const QString &status) {
+void FocusStore::setLoginItemStatus(const QString &status)
+{
     assign(m_loginItemStatus, status, &FocusStore::loginItemStatusChanged, false);
 }
 
-bool FocusStore::launchAtLoginFromSystem() const {
-    return false;
+bool FocusStore::launchAtLoginFromSystem() const
+{
+    return m_loginItems->status() == LoginItemStatus::enabled;
+}
+
+void FocusStore::applyLaunchAtLoginPreference()
+{
+    if (const std::optional<QString> failure = LoginItemService::setEnabled(*m_loginItems, m_launchAtLogin)) {
+        setLoginItemStatus(u"ログイン起動: "_s + *failure);
+        const bool wasRestoring = std::exchange(m_isRestoringState, true);
+        setLaunchAtLogin(launchAtLoginFromSystem());
+        m_isRestoringState = wasRestoring;
+        save();
+        return;
+    }
+    const QString word = LoginItemService::statusWord(m_loginItems->status());
+    setLoginItemStatus(m_launchAtLogin ? u"ログイン時に起動します（"_s + word + u"）"_s
+                                       : u"ログイン起動をオフにしました"_s);
+    DebugLog::store().info(u"launchAtLogin="_s + boolText(m_launchAtLogin) + u" status="_s + word);
+    save();
+}
+
+void FocusStore::refreshLoginItemStatus()
+{
+    const bool wasRestoring = std::exchange(m_isRestoringState, true);
+    setLaunchAtLogin(launchAtLoginFromSystem());
+    m_isRestoringState = wasRestoring;
+    setLoginItemStatus(u"状態: "_s + LoginItemService::statusWord(m_loginItems->status()));
 }
 
 // =====================================================================================================
 // Blocked applications
 // =====================================================================================================
 
-void FocusStore::setBlockedApps(const BlockedAppList &apps) {
+void FocusStore::setBlockedApps(const BlockedAppList &apps)
+{
     assign(m_blockedApps, apps, &FocusStore::blockedAppsChanged, true);
+}
+
+void FocusStore::addBlockedApp(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    const QString fileName = QFileInfo(path).completeBaseName();
+    QString name = fileName;
+    std::optional<QString> desktopFileId;
+    if (const std::optional<DesktopEntry> entry = DesktopEntry::load(path)) {
+        name = entry->localizedValue(u"Name"_s).value_or(fileName);
+        desktopFileId = entry->desktopFileId();
+    }
+    const QString id = desktopFileId.value_or(path);
+    const auto listed = [&](const BlockedApp &app) {
+        return app.id == id;
+    };
+    if (std::any_of(m_blockedApps.cbegin(), m_blockedApps.cend(), listed))
+        return;
+    BlockedAppList apps = m_blockedApps;
+    apps.append(BlockedApp{id, name, desktopFileId, path});
+    setBlockedApps(apps);
+}
+
+void FocusStore::removeBlockedApp(BlockedApp app)
+{
+    BlockedAppList apps = m_blockedApps;
+    apps.removeIf([&](const BlockedApp &listed) { return listed.id == app.id; });
+    setBlockedApps(apps);
 }
 
 // =====================================================================================================
 // AI help
 // =====================================================================================================
 
-void FocusStore::setIsSortingTasks(bool sorting) {
+void FocusStore::setIsSortingTasks(bool sorting)
+{
     assign(m_isSortingTasks, sorting, &FocusStore::isSortingTasksChanged, false);
 }
 
@@ -1013,7 +1225,8 @@ constexpr int kTickIntervalMs = 1000;
 constexpr int kStatusTitleCutAt = 19;
 constexpr int kStatusTitleKept = 16;
 
-bool isRegionalIndicatorAt(const QString &text, qsizetype index) {
+bool isRegionalIndicatorAt(const QString &text, qsizetype index)
+{
     if (index + 1 >= text.size() || !text.at(index).isHighSurrogate() || !text.at(index + 1).isLowSurrogate())
         return false;
     const char32_t code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
@@ -1023,7 +1236,8 @@ bool isRegionalIndicatorAt(const QString &text, qsizetype index) {
 // The user-perceived characters of `text`. Qt's finder pairs the regional indicators of a flag wrongly
 // when the flag follows an emoji, so within every run of them the boundaries are set here: one after each
 // pair, none inside a pair.
-QList<QStringView> graphemeClusters(const QString &text) {
+QList<QStringView> graphemeClusters(const QString &text)
+{
     QList<bool> boundary(text.size() + 1, false);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
@@ -1051,29 +1265,32 @@ QList<QStringView> graphemeClusters(const QString &text) {
     return clusters;
 }
 
-QString seconds(int value) {
+QString seconds(int value)
+{
     return QString::number(value) + u"s"_s;
 }
 
 } // namespace
 
-void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services) {
-    m_sound = services.sound;
-    m_notifier = services.notifier ? services.notifier : &AppNotifier::shared();
+void FocusStore::setUpCountdownAndInbox(const FocusStoreServices &services)
+{
     m_inboxWatcher = new InboxWatcher(
         services.inboxDirectory.isEmpty() ? InboxWatcher::inboxDirectory() : services.inboxDirectory, this);
 }
 
-int FocusStore::phaseDurationSeconds() const {
+int FocusStore::phaseDurationSeconds() const
+{
     return (m_timerPhase == PomodoroPhase::shortBreak ? m_breakDurationMinutes : m_workDurationMinutes) * 60;
 }
 
-QString FocusStore::remainingText() const {
+QString FocusStore::remainingText() const
+{
     return u"%1:%2"_s.arg(m_remainingSeconds / 60, 2, 10, QChar(u'0'))
         .arg(m_remainingSeconds % 60, 2, 10, QChar(u'0'));
 }
 
-TimerUrgency FocusStore::timerUrgency() const {
+TimerUrgency FocusStore::timerUrgency() const
+{
     if (m_timerPhase == PomodoroPhase::shortBreak)
         return TimerUrgency::normal;
     if (!m_isTimerRunning && m_remainingSeconds >= phaseDurationSeconds())
@@ -1085,7 +1302,8 @@ TimerUrgency FocusStore::timerUrgency() const {
     return TimerUrgency::normal;
 }
 
-QString FocusStore::statusBarNowTitle() const {
+QString FocusStore::statusBarNowTitle() const
+{
     const std::optional<TaskItem> task = activeTask();
     if (!task)
         return QString();
@@ -1096,14 +1314,16 @@ QString FocusStore::statusBarNowTitle() const {
     return QStringView(task->title).first(last.data() - task->title.constData() + last.size()) + u"…"_s;
 }
 
-bool FocusStore::shouldShowMenubarTimer() const {
+bool FocusStore::shouldShowMenubarTimer() const
+{
     if (!m_alwaysShowMenubarTimer)
         return m_isTimerRunning;
     return m_isTimerRunning || m_remainingSeconds < phaseDurationSeconds() ||
            m_timerPhase == PomodoroPhase::shortBreak;
 }
 
-void FocusStore::startPomodoro() {
+void FocusStore::startPomodoro()
+{
     if (m_remainingSeconds <= 0) {
         setRemainingSeconds(phaseDurationSeconds());
         m_firedSprintMilestones.clear();
@@ -1117,7 +1337,8 @@ void FocusStore::startPomodoro() {
                            seconds(m_remainingSeconds));
 }
 
-void FocusStore::installTimer() {
+void FocusStore::installTimer()
+{
     // One timer for the life of the store: it runs exactly while the countdown runs, and every start
     // restarts its one-second rhythm.
     if (!m_timer) {
@@ -1130,7 +1351,8 @@ void FocusStore::installTimer() {
     m_timer->start();
 }
 
-void FocusStore::pauseTimer() {
+void FocusStore::pauseTimer()
+{
     setIsTimerRunning(false);
     if (m_timer)
         m_timer->stop();
@@ -1138,7 +1360,8 @@ void FocusStore::pauseTimer() {
         DebugLog::timer().debug(u"paused remaining="_s + seconds(m_remainingSeconds));
 }
 
-void FocusStore::tick() {
+void FocusStore::tick()
+{
     if (!m_isTimerRunning)
         return;
     if (m_remainingSeconds >= 1) {
@@ -1152,7 +1375,8 @@ void FocusStore::tick() {
     handlePhaseComplete();
 }
 
-void FocusStore::maybeFireSprintNudge() {
+void FocusStore::maybeFireSprintNudge()
+{
     if (!m_sprintNudgesEnabled || m_timerPhase != PomodoroPhase::work)
         return;
     for (const int milestone : {300, 60}) {
@@ -1172,25 +1396,26 @@ void FocusStore::maybeFireSprintNudge() {
             body = u"クローズできるところまで。できなくてもOK、区切ろう。"_s;
         }
         flashStatus(title + u" — "_s + body);
-        playSound(u"Tink"_s);
-        m_notifier->notify(u"🍅 "_s + title, body, u"kestrane.sprint."_s + QString::number(milestone));
+        sound().play(u"Tink"_s);
+        notifier().notify(u"🍅 "_s + title, body, u"kestrane.sprint."_s + QString::number(milestone));
         DebugLog::timer().info(u"sprint nudge at "_s + seconds(milestone));
     }
 }
 
-void FocusStore::handlePhaseComplete() {
+void FocusStore::handlePhaseComplete()
+{
     const PomodoroPhase ended = m_timerPhase;
     pauseTimer();
-    playSound(u"Glass"_s);
+    sound().play(u"Glass"_s);
     m_firedSprintMilestones.clear();
 
     const std::optional<TaskItem> task = activeTask();
     if (ended == PomodoroPhase::work) {
         const QString breakMinutes = QString::number(m_breakDurationMinutes);
-        m_notifier->notify(u"🍅 作業完了"_s,
-                           u"「"_s + (task ? task->title : u"フォーカス"_s) + u"」— "_s + breakMinutes +
-                               u"分休憩に入ります"_s,
-                           u"kestrane.pomodoro.work-done"_s);
+        notifier().notify(u"🍅 作業完了"_s,
+                          u"「"_s + (task ? task->title : u"フォーカス"_s) + u"」— "_s + breakMinutes +
+                              u"分休憩に入ります"_s,
+                          u"kestrane.pomodoro.work-done"_s);
         setTimerPhase(PomodoroPhase::shortBreak);
         setRemainingSeconds(m_breakDurationMinutes * 60);
         flashStatus(u"🍅 作業完了 → "_s + breakMinutes + u"分休憩"_s);
@@ -1201,47 +1426,47 @@ void FocusStore::handlePhaseComplete() {
     const QString body = openTaskCount() == 0
                              ? u"次のフォーカスを始めましょう"_s
                              : u"次の一手: "_s + (task ? task->title : u"タスクを選んでください"_s);
-    m_notifier->notify(u"☕️ 休憩終了"_s, body, u"kestrane.pomodoro.break-done"_s);
+    notifier().notify(u"☕️ 休憩終了"_s, body, u"kestrane.pomodoro.break-done"_s);
     setTimerPhase(PomodoroPhase::work);
     setRemainingSeconds(m_workDurationMinutes * 60);
     flashStatus(u"休憩完了！次のポモドーロをどうぞ"_s);
     DebugLog::timer().info(u"break complete → ready for work"_s);
 }
 
-void FocusStore::setUpFullPhase(PomodoroPhase phase) {
+void FocusStore::setUpFullPhase(PomodoroPhase phase)
+{
     pauseTimer();
     setTimerPhase(phase);
     setRemainingSeconds(phaseDurationSeconds());
     m_firedSprintMilestones.clear();
 }
 
-void FocusStore::resetPomodoro() {
+void FocusStore::resetPomodoro()
+{
     setUpFullPhase(PomodoroPhase::work);
     DebugLog::timer().info(u"reset to work "_s + seconds(phaseDurationSeconds()));
 }
 
-void FocusStore::skipBreakToWork() {
+void FocusStore::skipBreakToWork()
+{
     setUpFullPhase(PomodoroPhase::work);
     flashStatus(u"作業セッションに戻しました"_s);
     DebugLog::timer().info(u"skipped break → work"_s);
 }
 
-void FocusStore::startBreakSession() {
+void FocusStore::startBreakSession()
+{
     setUpFullPhase(PomodoroPhase::shortBreak);
     flashStatus(u"休憩タイマーをセットしました"_s);
     DebugLog::timer().info(u"manual break "_s + seconds(phaseDurationSeconds()));
-}
-
-void FocusStore::playSound(const QString &name) {
-    if (m_sound)
-        m_sound->play(name);
 }
 
 // =====================================================================================================
 // Inbox: rescan, approve and dismiss
 // =====================================================================================================
 
-void FocusStore::startInboxWatcher() {
+void FocusStore::startInboxWatcher()
+{
     // The watcher is the store's child, so the handler can never outlive the store.
     m_inboxWatcher->setOnChange([this] { reloadInbox(true); });
     m_inboxWatcher->start();
@@ -1249,7 +1474,8 @@ void FocusStore::startInboxWatcher() {
     reloadInbox(false);
 }
 
-void FocusStore::reloadInbox(bool notifyNewItems) {
+void FocusStore::reloadInbox(bool notifyNewItems)
+{
     const InboxItemList items = InboxFile::readFolder(m_inboxWatcher->directory());
     InboxItemList newItems;
     QSet<QString> ids;
@@ -1267,11 +1493,12 @@ void FocusStore::reloadInbox(bool notifyNewItems) {
     DebugLog::store().info(u"inbox reloaded items="_s + QString::number(items.size()) + u" new="_s +
                            QString::number(newItems.size()));
     if (notifyNewItems && !newItems.isEmpty())
-        m_notifier->notify(u"📥 TODO候補が"_s + QString::number(newItems.size()) + u"件届きました"_s,
-                           newItems.first().text, u"kestrane.inbox.arrival"_s);
+        notifier().notify(u"📥 TODO候補が"_s + QString::number(newItems.size()) + u"件届きました"_s,
+                          newItems.first().text, u"kestrane.inbox.arrival"_s);
 }
 
-void FocusStore::removeInboxFile(const InboxItem &item) {
+void FocusStore::removeInboxFile(const InboxItem &item)
+{
     // A file that cannot be deleted comes back as a new item at the next rescan.
     QFile::remove(item.fileURL.toLocalFile());
     m_knownInboxIDs.remove(item.id);
@@ -1281,14 +1508,16 @@ void FocusStore::removeInboxFile(const InboxItem &item) {
         setInboxItems(remaining);
 }
 
-void FocusStore::approveInboxItem(const InboxItem &item, bool makeActive) {
+void FocusStore::approveInboxItem(InboxItem item, bool makeActive)
+{
     setSubtaskComposerParentID(std::nullopt);
     addTask(item.text, makeActive);
     removeInboxFile(item);
     flashStatus(u"InboxからTODOに追加しました"_s);
 }
 
-void FocusStore::approveAllInboxItems() {
+void FocusStore::approveAllInboxItems()
+{
     const InboxItemList items = m_inboxItems;
     if (items.isEmpty())
         return;
@@ -1300,11 +1529,13 @@ void FocusStore::approveAllInboxItems() {
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
 }
 
-void FocusStore::dismissInboxItem(const InboxItem &item) {
+void FocusStore::dismissInboxItem(InboxItem item)
+{
     removeInboxFile(item);
 }
 
-void FocusStore::dismissAllInboxItems() {
+void FocusStore::dismissAllInboxItems()
+{
     const InboxItemList items = m_inboxItems;
     if (items.isEmpty())
         return;
@@ -1312,6 +1543,10 @@ void FocusStore::dismissAllInboxItems() {
         removeInboxFile(item);
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件を削除しました"_s);
 }
+
+// =====================================================================================================
+// AI help: requests, proposals, the priority sort, the split and the key import
+// =====================================================================================================
 
 void FocusStore::startAutoSortAfterAdding() {
     prioritizeTasksWithLLM();
@@ -1354,7 +1589,7 @@ void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Don
                             std::move(done));
 }
 
-void FocusStore::proposeSubtasksWithLLM(const TaskItem &task, QObject *context,
+void FocusStore::proposeSubtasksWithLLM(TaskItem task, QObject *context,
                                         AITaskClient::Done<QStringList> done) {
     ai().splitTask(task, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
 }
@@ -1424,7 +1659,7 @@ void FocusStore::prioritizeTasksWithLLM() {
         Qt::QueuedConnection);
 }
 
-void FocusStore::splitTaskWithLLM(const TaskItem &task) {
+void FocusStore::splitTaskWithLLM(TaskItem task) {
     if (m_isSortingTasks || !task.isTopLevel())
         return;
     setIsSortingTasks(true);

@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class InboxWatcher;
@@ -32,7 +34,8 @@ class SoundPlayer;
 // Every setter stores the value, writes the whole saved document when the property is saved (also when the
 // value did not change), then emits its NOTIFY signal and storeChanged(). Nothing is written while the
 // saved state is being restored or when the store was made without persistence.
-class FocusStore : public QObject {
+class FocusStore : public QObject
+{
     Q_OBJECT
 
     Q_PROPERTY(TaskList tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
@@ -101,7 +104,8 @@ class FocusStore : public QObject {
 public:
     // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
     // the newest undo step may be offered back.
-    struct DeletionSnapshot {
+    struct DeletionSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
@@ -234,26 +238,28 @@ public:
     // Shows the list, switches the composer to new top-level tasks and moves the focus token.
     void requestTodoInput();
     // Shows the list, expands `task` and points the composer at it. Ignored for a subtask or a deferred task.
-    void beginAddSubtask(const TaskItem &task);
+    void beginAddSubtask(TaskItem task);
 
     // ---- Task operations ------------------------------------------------------------------------------
     // Input that does not fit (an empty title, a task no longer in the list, a task in the wrong state) is
     // ignored silently and records no undo step. A task argument is looked up by id.
+    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's own
+    // lists, which the operation replaces while it still reads them.
 
     // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask.
     void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});
     // Places the subtask behind the parent's existing subtasks and expands the parent.
     void addSubtask(const QUuid &parentID, const QString &title);
-    void deferTask(const TaskItem &task, TaskQuadrant quadrant);
-    void restoreDeferredTask(const TaskItem &task);
-    void setQuadrant(TaskQuadrant quadrant, const TaskItem &task);
-    void toggleDone(const TaskItem &task);
-    void setActive(const TaskItem &task);
+    void deferTask(TaskItem task, TaskQuadrant quadrant);
+    void restoreDeferredTask(TaskItem task);
+    void setQuadrant(TaskQuadrant quadrant, TaskItem task);
+    void toggleDone(TaskItem task);
+    void setActive(TaskItem task);
     // Records no undo step.
-    void toggleExpanded(const TaskItem &task);
-    void updateTaskTitle(const TaskItem &task, const QString &title);
+    void toggleExpanded(TaskItem task);
+    void updateTaskTitle(TaskItem task, const QString &title);
     // Removes the task with its subtasks and offers the step back (pendingUndo).
-    void deleteTask(const TaskItem &task);
+    void deleteTask(TaskItem task);
     // Removes every done task; an open subtask of a removed parent becomes top-level in place.
     void clearCompleted();
 
@@ -286,6 +292,20 @@ public:
     void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
+    // ---- Login item and blocked applications ----------------------------------------------------------
+
+    // Applies launchAtLogin to the desktop session and reports the outcome in loginItemStatus; on failure
+    // the switch falls back to what the session reports. Saves.
+    void applyLaunchAtLoginPreference();
+    // Mirrors the session's registration into launchAtLogin and loginItemStatus; registers nothing and
+    // saves nothing.
+    void refreshLoginItemStatus();
+    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
+    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
+    // application already listed under that id is left as it is.
+    void addBlockedApp(const QUrl &url);
+    // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
+    void removeBlockedApp(BlockedApp app);
     // ---- Pomodoro countdown ---------------------------------------------------------------------------
     // A work phase and a short break. A work phase that runs out starts the break by itself; a break that
     // runs out leaves a full, stopped work phase for the user to start.
@@ -319,11 +339,11 @@ public:
     // Reads the folder again. Files not seen at the previous rescan are announced when notifyNewItems is set.
     void reloadInbox(bool notifyNewItems);
     // Adds the item's text as a new top-level task (also while the composer is adding a subtask).
-    void approveInboxItem(const InboxItem &item, bool makeActive = false);
+    void approveInboxItem(InboxItem item, bool makeActive = false);
     // Adds every item, oldest first, so that the newest ends at the top of the list.
     void approveAllInboxItems();
     // Deletes the item's file; records no undo step.
-    void dismissInboxItem(const InboxItem &item);
+    void dismissInboxItem(InboxItem item);
     void dismissAllInboxItems();
     // ---- AI help --------------------------------------------------------------------------------------
     // Requests return at once; `done` runs later on the main thread, never inside the call, and not at all
@@ -335,7 +355,7 @@ public:
     // The stored NOW id is sent as it is.
     void proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done);
     // Subtask titles for `task` as passed, untested.
-    void proposeSubtasksWithLLM(const TaskItem &task, QObject *context, AITaskClient::Done<QStringList> done);
+    void proposeSubtasksWithLLM(TaskItem task, QObject *context, AITaskClient::Done<QStringList> done);
     // Reorders the current list by the ordering rule; one undo step, and only when the order changes.
     void applyPriorityOrder(const QList<QUuid> &orderedIDs);
     // Replaces every subtask of the top-level task `parentID` with at most six trimmed, non-empty titles and
@@ -345,7 +365,7 @@ public:
     // set both are ignored. The work starts after the current event, so tasks added in the same event (an
     // approve-all of the inbox) are all sent; the flag is cleared once the result is shown.
     void prioritizeTasksWithLLM();
-    void splitTaskWithLLM(const TaskItem &task);
+    void splitTaskWithLLM(TaskItem task);
     // Imports the key from the 1Password tool into apiKeyOverride, reporting in apiImportStatus; the text
     // says whether the keyring took the key or it works for this run only.
     void importOpenRouterKeyFromOnePassword();
@@ -394,14 +414,16 @@ Q_SIGNALS:
     void inboxItemsChanged();
 
 private:
-    struct TaskSnapshot {
+    struct TaskSnapshot
+    {
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
 
         friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
     };
 
-    struct HistoryEntry {
+    struct HistoryEntry
+    {
         TaskSnapshot snapshot;
         QString actionName;
     };
@@ -414,6 +436,7 @@ private:
     void publish(void (FocusStore::*changed)());
 
     // Saved state
+    class SaveBatch;
     void load();
     void save();
     void readApiKeyFromKeychain();
@@ -444,6 +467,13 @@ private:
     StateStorage *m_storage = nullptr;
     SecureStore *m_secureStore = nullptr;
     Clock *m_clock = nullptr;
+    LoginItemBackend *m_loginItems = nullptr;
+    SoundPlayer *m_sound = nullptr;
+    std::unique_ptr<SoundPlayer> m_ownedSound;
+    Notifier *m_notifier = nullptr;
+    // The collaborators made or fetched on first use.
+    SoundPlayer &sound();
+    Notifier &notifier();
     AITaskClient *m_ai = nullptr;
 
     // Fields, in the order of the store's state
@@ -501,6 +531,9 @@ private:
     // so that its bytes are never overwritten.
     bool m_savingBlocked = false;
     bool m_lastSaveFailed = false;
+    // While an operation runs, the saves of its setters are gathered into one write at its end.
+    int m_saveBatchDepth = 0;
+    bool m_saveDeferred = false;
     // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
     quint64 m_historyRevision = 0;
     quint64 m_reorderStartRevision = 0;
@@ -520,12 +553,9 @@ private:
     void handlePhaseComplete();
     // Stops the countdown and sets up a full, stopped `phase`.
     void setUpFullPhase(PomodoroPhase phase);
-    void playSound(const QString &name);
     void startInboxWatcher();
     void removeInboxFile(const InboxItem &item);
 
-    SoundPlayer *m_sound = nullptr;
-    Notifier *m_notifier = nullptr;
     InboxWatcher *m_inboxWatcher = nullptr;
     // An imported key whose keyring write has not answered yet; its answer decides the import's report.
     std::optional<QString> m_importedKeyAwaitingWrite;

@@ -19,18 +19,21 @@ namespace InboxFile {
 
 namespace {
 
-struct FileContents {
+struct FileContents
+{
     QByteArray data;
     QDateTime modifiedAt;
 };
 
 // Opened without blocking and checked on the open descriptor, so a fifo or device that appears under an
 // inbox name (or replaces a file between listing and reading) can never stall the rescan.
-std::optional<FileContents> readRegularFile(const QString &path) {
+std::optional<FileContents> readRegularFile(const QString &path)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxFileSize) {
         ::close(fd);
         return std::nullopt;
@@ -50,13 +53,15 @@ std::optional<FileContents> readRegularFile(const QString &path) {
     return contents;
 }
 
-int digits(QStringView text) {
+int digits(QStringView text)
+{
     return text.toInt();
 }
 
 } // namespace
 
-std::optional<QDateTime> parseInternetDateTime(const QString &text) {
+std::optional<QDateTime> parseInternetDateTime(const QString &text)
+{
     static const QRegularExpression form(
         u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(Z|([+-])([0-9]{2}):([0-9]{2}))$"_s);
     const QRegularExpressionMatch match = form.match(text);
@@ -85,14 +90,16 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text) {
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
-bool isInboxFileName(const QString &fileName) {
+bool isInboxFileName(const QString &fileName)
+{
     if (fileName.startsWith(u'.'))
         return false;
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 && QStringView(fileName).sliced(dot + 1).compare(u"json", Qt::CaseInsensitive) == 0;
 }
 
-std::optional<InboxItem> decode(const QUrl &fileURL) {
+std::optional<InboxItem> decode(const QUrl &fileURL)
+{
     if (!fileURL.isLocalFile())
         return std::nullopt;
     const QString path = fileURL.toLocalFile();
@@ -136,7 +143,8 @@ std::optional<InboxItem> decode(const QUrl &fileURL) {
     return item;
 }
 
-InboxItemList readFolder(const QString &folderPath) {
+InboxItemList readFolder(const QString &folderPath)
+{
     // Hidden entries are left out by the filter itself.
     const QFileInfoList entries =
         QDir(folderPath).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);

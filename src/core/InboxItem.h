@@ -8,7 +8,8 @@
 #include <optional>
 
 // One TODO candidate read from a file of the inbox folder. Never saved: the folder is its store.
-struct InboxItem {
+struct InboxItem
+{
     // The file's name with its extension, unique within the folder.
     QString id;
     QUrl fileURL;

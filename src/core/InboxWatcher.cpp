@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 InboxWatcher::InboxWatcher(QString directory, QObject *parent)
     : QObject(parent)
-    , m_directory(std::move(directory)) {
+    , m_directory(std::move(directory))
+{
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMilliseconds);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
@@ -23,20 +24,26 @@ InboxWatcher::InboxWatcher(QString directory, QObject *parent)
     });
 }
 
-InboxWatcher::~InboxWatcher() {
+InboxWatcher::~InboxWatcher()
+{
+    // The notifier goes before the descriptor it listens on.
+    delete m_notifier;
     if (m_inotifyFd >= 0)
         ::close(m_inotifyFd);
 }
 
-QString InboxWatcher::inboxDirectory() {
+QString InboxWatcher::inboxDirectory()
+{
     return PlatformInfo::dataDirectory() + u"/inbox"_s;
 }
 
-void InboxWatcher::setOnChange(std::function<void()> handler) {
+void InboxWatcher::setOnChange(std::function<void()> handler)
+{
     m_onChange = std::move(handler);
 }
 
-bool InboxWatcher::start() {
+bool InboxWatcher::start()
+{
     if (isWatching())
         return true;
     // A failure here shows up as the failure to watch below.
@@ -60,7 +67,8 @@ bool InboxWatcher::start() {
     return true;
 }
 
-void InboxWatcher::readEvents() {
+void InboxWatcher::readEvents()
+{
     // Which entry changed does not matter: every event leads to a rescan of the whole folder. Drain the queue
     // so the notifier does not fire again for events already seen.
     alignas(struct inotify_event) char buffer[16 * 1024];
@@ -79,6 +87,7 @@ void InboxWatcher::readEvents() {
         scheduleChange();
 }
 
-void InboxWatcher::scheduleChange() {
+void InboxWatcher::scheduleChange()
+{
     m_debounce.start();
 }

@@ -10,7 +10,8 @@ class QSocketNotifier;
 // Watches the inbox folder for entries added, removed, renamed or rewritten, and for the folder itself being
 // moved or removed, and reports each burst of such changes once, 200 ms after its last event. There is no
 // stop: once started, the watch lasts as long as the watcher.
-class InboxWatcher : public QObject {
+class InboxWatcher : public QObject
+{
     Q_OBJECT
 
 public:

@@ -5,130 +5,271 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
+#include <QStringEncoder>
+#include <charconv>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // The document is written on every change of a saved setting, so it is streamed straight into one buffer in
-// the order of its fields instead of being built as a QJsonObject (which sorts its keys) and serialised.
-class CompactJsonWriter {
+// the order of its fields instead of being built as a QJsonObject (which sorts its keys) and serialised. The
+// buffer is written through a cursor: appending to a QByteArray piece by piece costs more than the content.
+class CompactJsonWriter
+{
 public:
-    explicit CompactJsonWriter(qsizetype reserve) { m_out.reserve(reserve); }
+    explicit CompactJsonWriter(qsizetype reserve)
+    {
+        m_out.resize(reserve);
+        m_cursor = m_out.data();
+        m_limit = m_cursor + m_out.size();
+    }
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take()
+    {
+        m_out.truncate(m_cursor - m_out.constData());
+        return std::move(m_out);
+    }
 
-    void beginObject() {
-        m_out += '{';
+    void beginObject()
+    {
+        put('{');
         m_first = true;
     }
-    void endObject() {
-        m_out += '}';
+    void endObject()
+    {
+        put('}');
         m_first = false;
     }
-    void beginArray(QLatin1StringView key) {
+    void beginArray(QLatin1StringView key)
+    {
         writeKey(key);
-        m_out += '[';
+        put('[');
         m_first = true;
     }
-    void endArray() {
-        m_out += ']';
+    void endArray()
+    {
+        put(']');
         m_first = false;
     }
     // Separates the elements of an array.
-    void nextElement() {
+    void nextElement()
+    {
         if (!m_first)
-            m_out += ',';
+            put(',');
         m_first = true;
     }
 
-    void string(QLatin1StringView key, const QString &value) {
+    void string(QLatin1StringView key, const QString &value)
+    {
         writeKey(key);
         writeString(value);
     }
-    void boolean(QLatin1StringView key, bool value) {
+    // A value that needs no escaping, written as it is between quotes.
+    void plainString(QLatin1StringView key, QLatin1StringView value)
+    {
         writeKey(key);
-        m_out += value ? "true" : "false";
+        put('"');
+        put(value.data(), value.size());
+        put('"');
     }
-    void integer(QLatin1StringView key, int value) {
+    void boolean(QLatin1StringView key, bool value)
+    {
         writeKey(key);
-        m_out += QByteArray::number(value);
+        if (value)
+            put("true", 4);
+        else
+            put("false", 5);
     }
-    void date(QLatin1StringView key, const QDateTime &value) {
+    void integer(QLatin1StringView key, int value)
+    {
         writeKey(key);
-        m_out += QByteArray::number(JsonValues::dateToJson(value), 'g', QLocale::FloatingPointShortest);
+        putNumber(value);
     }
-    void uuid(QLatin1StringView key, const QUuid &value) {
+    // Seconds since the reference date, exact to the millisecond that QDateTime holds: the decimal form of
+    // whole milliseconds reads back as the same double as their quotient by 1000.
+    void date(QLatin1StringView key, const QDateTime &value)
+    {
         writeKey(key);
-        m_out += '"';
-        m_out += value.toByteArray(QUuid::WithoutBraces).toUpper();
-        m_out += '"';
+        qint64 msecs = value.toMSecsSinceEpoch() - JsonValues::kReferenceDateOffsetSeconds * 1000;
+        if (msecs < 0) {
+            put('-');
+            msecs = -msecs;
+        }
+        putNumber(msecs / 1000);
+        const int fraction = static_cast<int>(msecs % 1000);
+        if (fraction == 0)
+            return;
+        const char digits[4] = {'.', static_cast<char>('0' + fraction / 100),
+                                static_cast<char>('0' + fraction / 10 % 10),
+                                static_cast<char>('0' + fraction % 10)};
+        qsizetype length = 4;
+        while (digits[length - 1] == '0')
+            --length;
+        put(digits, length);
     }
-    void stringElement(const QString &value) {
+    void uuid(QLatin1StringView key, const QUuid &value)
+    {
+        writeKey(key);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        ensure(38);
+        char *out = m_cursor;
+        *out++ = '"';
+        const auto hex = [&](quint64 number, int digits) {
+            for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+                *out++ = kHex[(number >> shift) & 0xF];
+        };
+        hex(value.data1, 8);
+        *out++ = '-';
+        hex(value.data2, 4);
+        *out++ = '-';
+        hex(value.data3, 4);
+        *out++ = '-';
+        hex(quint64(value.data4[0]) << 8 | value.data4[1], 4);
+        *out++ = '-';
+        for (int i = 2; i < 8; ++i)
+            hex(value.data4[i], 2);
+        *out++ = '"';
+        m_cursor = out;
+    }
+    void stringElement(const QString &value)
+    {
         nextElement();
         writeString(value);
         m_first = false;
     }
 
 private:
-    void writeKey(QLatin1StringView key) {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-        m_out += '"';
-        m_out += QByteArrayView(key.data(), key.size());
-        m_out += "\":";
+    void ensure(qsizetype count)
+    {
+        if (m_limit - m_cursor >= count)
+            return;
+        const qsizetype used = m_cursor - m_out.data();
+        m_out.resize(std::max<qsizetype>(m_out.size() * 2, used + count + 4096));
+        m_cursor = m_out.data() + used;
+        m_limit = m_out.data() + m_out.size();
+    }
+    void put(char c)
+    {
+        ensure(1);
+        *m_cursor++ = c;
+    }
+    void put(const char *text, qsizetype count)
+    {
+        ensure(count);
+        std::memcpy(m_cursor, text, count);
+        m_cursor += count;
+    }
+    template<typename Number>
+    void putNumber(Number number)
+    {
+        ensure(24);
+        m_cursor = std::to_chars(m_cursor, m_limit, number).ptr;
     }
 
-    void writeString(const QString &value) {
+    void writeKey(QLatin1StringView key)
+    {
+        ensure(key.size() + 4);
+        if (!m_first)
+            *m_cursor++ = ',';
+        m_first = false;
+        *m_cursor++ = '"';
+        std::memcpy(m_cursor, key.data(), key.size());
+        m_cursor += key.size();
+        *m_cursor++ = '"';
+        *m_cursor++ = ':';
+    }
+
+    static bool needsEscaping(const QString &value)
+    {
+        for (const QChar c : value) {
+            const char16_t unit = c.unicode();
+            if (unit < 0x20 || unit == u'"' || unit == u'\\')
+                return true;
+        }
+        return false;
+    }
+
+    void writeString(const QString &value)
+    {
+        put('"');
+        if (!needsEscaping(value)) {
+            ensure(m_utf8.requiredSpace(value.size()));
+            m_cursor = m_utf8.appendToBuffer(m_cursor, value);
+        } else {
+            writeEscaped(value.toUtf8());
+        }
+        put('"');
+    }
+
+    void writeEscaped(const QByteArray &utf8)
+    {
         static constexpr char kHex[] = "0123456789abcdef";
-        const QByteArray utf8 = value.toUtf8();
-        m_out += '"';
-        qsizetype clean = 0;
-        for (qsizetype i = 0; i < utf8.size(); ++i) {
-            const auto c = static_cast<unsigned char>(utf8.at(i));
-            if (c >= 0x20 && c != '"' && c != '\\')
+        ensure(utf8.size() * 6);
+        char *out = m_cursor;
+        for (const char byte : utf8) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = byte;
                 continue;
-            m_out.append(utf8.constData() + clean, i - clean);
-            clean = i + 1;
+            }
+            *out++ = '\\';
             switch (c) {
             case '"':
-                m_out += "\\\"";
-                break;
             case '\\':
-                m_out += "\\\\";
+                *out++ = byte;
                 break;
             case '\n':
-                m_out += "\\n";
+                *out++ = 'n';
                 break;
             case '\r':
-                m_out += "\\r";
+                *out++ = 'r';
                 break;
             case '\t':
-                m_out += "\\t";
+                *out++ = 't';
                 break;
             case '\b':
-                m_out += "\\b";
+                *out++ = 'b';
                 break;
             case '\f':
-                m_out += "\\f";
+                *out++ = 'f';
                 break;
-            default: {
-                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                m_out.append(escape, sizeof escape);
-            }
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xF];
             }
         }
-        m_out.append(utf8.constData() + clean, utf8.size() - clean);
-        m_out += '"';
+        m_cursor = out;
     }
 
     QByteArray m_out;
+    char *m_cursor = nullptr;
+    char *m_limit = nullptr;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_first = true;
 };
 
-void writeTask(CompactJsonWriter &writer, const TaskItem &task) {
+QLatin1StringView quadrantName(TaskQuadrant quadrant)
+{
+    switch (quadrant) {
+    case TaskQuadrant::urgentImportant:
+        return "urgentImportant"_L1;
+    case TaskQuadrant::importantNotUrgent:
+        return "importantNotUrgent"_L1;
+    case TaskQuadrant::urgentNotImportant:
+        return "urgentNotImportant"_L1;
+    case TaskQuadrant::notUrgentNotImportant:
+        break;
+    }
+    return "notUrgentNotImportant"_L1;
+}
+
+void writeTask(CompactJsonWriter &writer, const TaskItem &task)
+{
     writer.beginObject();
     writer.uuid("id"_L1, task.id);
     writer.string("title"_L1, task.title);
@@ -140,11 +281,12 @@ void writeTask(CompactJsonWriter &writer, const TaskItem &task) {
         writer.uuid("parentID"_L1, *task.parentID);
     writer.boolean("isExpanded"_L1, task.isExpanded);
     writer.boolean("isDeferred"_L1, task.isDeferred);
-    writer.string("quadrant"_L1, TaskQuadrants::rawValue(task.quadrant));
+    writer.plainString("quadrant"_L1, quadrantName(task.quadrant));
     writer.endObject();
 }
 
-void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app) {
+void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app)
+{
     writer.beginObject();
     writer.string("id"_L1, app.id);
     writer.string("name"_L1, app.name);
@@ -157,7 +299,8 @@ void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app) {
 
 template<typename T>
 bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<QList<T>> &out,
-               std::optional<T> (*decodeElement)(const QJsonValue &)) {
+               std::optional<T> (*decodeElement)(const QJsonValue &))
+{
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull()) {
         out.reset();
@@ -178,7 +321,8 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     return true;
 }
 
-std::optional<QString> stringElement(const QJsonValue &value) {
+std::optional<QString> stringElement(const QJsonValue &value)
+{
     if (!value.isString())
         return std::nullopt;
     return value.toString();
@@ -186,7 +330,8 @@ std::optional<QString> stringElement(const QJsonValue &value) {
 
 } // namespace
 
-QByteArray SavedState::encode() const {
+QByteArray SavedState::encode() const
+{
     // Roughly what one task takes, so that the buffer grows once.
     constexpr qsizetype kBytesPerTask = 220;
     CompactJsonWriter writer(1024 + tasks.size() * kBytesPerTask);
@@ -256,7 +401,8 @@ QByteArray SavedState::encode() const {
     return writer.take();
 }
 
-std::optional<SavedState> SavedState::decode(const QByteArray &json) {
+std::optional<SavedState> SavedState::decode(const QByteArray &json)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -13,7 +13,8 @@
 // The saved document: one compact JSON object. An absent optional member is a key that is absent from the
 // document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
 // not depend on the order.
-struct SavedState {
+struct SavedState
+{
     TaskList tasks;
     std::optional<QUuid> activeTaskID;
     std::optional<QString> mediumGoal;

@@ -1,5 +1,8 @@
 #include "SystemClock.h"
 
-QDateTime SystemClock::now() const {
-    return QDateTime::currentDateTime();
+// In UTC: converting a local time to seconds asks the time-zone database on every call, and the saved
+// document converts every date of the list on every save.
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
 }

@@ -3,7 +3,8 @@
 #include "Clock.h"
 
 // The machine's own clock.
-class SystemClock : public Clock {
+class SystemClock : public Clock
+{
     Q_OBJECT
 
 public:

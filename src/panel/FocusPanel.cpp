@@ -5,8 +5,10 @@
 
 #include <QBitmap>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,7 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     setMinimumSize(PanelGeometry::minimumWidth, PanelGeometry::minimumHeight);
     setMaximumSize(PanelGeometry::maximumSide, PanelGeometry::maximumSide);
     setGeometry(contentRect);
+    setMouseTracking(true);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(PanelGeometry::sideMargin, 0, PanelGeometry::sideMargin, 0);
@@ -85,4 +88,49 @@ void FocusPanel::updateMask()
     QPainterPath path;
     path.addRoundedRect(QRectF(contentRect()), contentCornerRadius, contentCornerRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+Qt::Edges FocusPanel::resizeEdgesAt(const QPoint &position) const
+{
+    const QRect content = contentRect();
+    if (content.contains(position) || !rect().contains(position))
+        return {};
+    Qt::Edges edges;
+    if (position.x() < content.left())
+        edges |= Qt::LeftEdge;
+    else if (position.x() > content.right())
+        edges |= Qt::RightEdge;
+    constexpr int kCornerGrip = 16;
+    if (position.y() >= height() - kCornerGrip)
+        edges |= Qt::BottomEdge;
+    else if (position.y() < kCornerGrip)
+        edges |= Qt::TopEdge;
+    return edges;
+}
+
+void FocusPanel::mousePressEvent(QMouseEvent *event)
+{
+    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && edges && windowHandle()) {
+        // The window manager resizes within the minimum and maximum sizes.
+        windowHandle()->startSystemResize(edges);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FocusPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
+    const bool diagonal = edges.testFlag(Qt::TopEdge) || edges.testFlag(Qt::BottomEdge);
+    const bool falling = (edges.testFlag(Qt::LeftEdge) && edges.testFlag(Qt::TopEdge)) ||
+                         (edges.testFlag(Qt::RightEdge) && edges.testFlag(Qt::BottomEdge));
+    if (!edges)
+        unsetCursor();
+    else if (!diagonal)
+        setCursor(Qt::SizeHorCursor);
+    else
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    QWidget::mouseMoveEvent(event);
 }

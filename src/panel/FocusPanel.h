@@ -25,9 +25,15 @@ public:
 
     static constexpr qreal contentCornerRadius = 18.0;
 
+    // The window edges a press at `position` resizes from: the side margins beside the content and the
+    // bottom rows of those margins. None over the content, which only the drag strip moves.
+    Qt::Edges resizeEdgesAt(const QPoint &position) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void updateMask();

@@ -29,6 +29,12 @@ class TaskListArea;
 // header, NOW and goal cards, composer, task list, status line) and, beside it, the quadrant board column,
 // and it refreshes every part from the store synchronously at each change the store announces. Its
 // coordinates are the space in which row, pane and cell frames and drag locations are measured.
+//
+// The board lives in boardColumn(); the inbox rows, the later card and the completed section in the task
+// list's inboxSlot(), laterSlot() and completedSlot(); the drag preview on overlay(). A row drag reaches
+// the DragHandler installed with setDragHandler() (the RowDragCoordinator); the handler keeps dragState()
+// current (which redraws the dragged row and the board) and reads taskFrames(), mainPaneFrame(),
+// listViewportFrame() and quadrantDropFrames(), all measured on the live layout.
 class FocusPanelView : public QWidget
 {
     Q_OBJECT

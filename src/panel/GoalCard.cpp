@@ -20,7 +20,7 @@ GoalCard::GoalCard(QWidget *parent)
     column->setSpacing(3);
     auto *label = new LineLimitedLabel(this);
     label->setText(u"GOAL"_s);
-    label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
+    label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::ExtraBold), 0.8));
     label->setTextColor(PanelTheme::secondary());
     column->addWidget(label);
 

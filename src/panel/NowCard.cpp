@@ -40,7 +40,7 @@ NowCard::NowCard(QWidget *parent)
     column->setSpacing(2);
     m_label = new LineLimitedLabel(this);
     m_label->setText(u"NOW"_s);
-    m_label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::Black), 0.8));
+    m_label->setTextFont(PanelFonts::tracked(PanelFonts::system(9, QFont::ExtraBold), 0.8));
     m_label->setTextColor(PanelTheme::accent());
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(m_label);

@@ -31,8 +31,8 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
     setMinimumHeight(96);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+    // Styled on the bar alone: a style sheet on the area would cascade into every row.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 7px; background: transparent; margin: 2px 0px 2px 1px; }"
         "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: "
         "24px; }"

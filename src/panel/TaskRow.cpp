@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSubtaskLeading = 26;
+constexpr const char *kRankProperty = "kestraneRowRank";
 constexpr int kTopLevelLeading = 5;
 
 } // namespace
@@ -40,67 +41,28 @@ TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
     m_layout->setSpacing(7);
     m_layout->setContentsMargins(kTopLevelLeading, 7, 8, 7);
 
-    m_subtaskSpacer = new QWidget(this);
-    m_subtaskSpacer->setFixedSize(4, 18);
-    m_handle = new ReorderHandle(coordinateSpace, this);
-    m_layout->addWidget(m_subtaskSpacer, 0, Qt::AlignVCenter);
-    m_layout->addWidget(m_handle, 0, Qt::AlignVCenter);
-
     m_checkbox = new SymbolButton(this);
     m_checkbox->setSymbolSize(14);
     m_checkbox->setBoxSize(QSize(18, 18));
-    m_layout->addWidget(m_checkbox, 0, Qt::AlignVCenter);
-
-    m_chevron = new SymbolButton(this);
-    m_chevron->setSymbol(u"chevron.right"_s);
-    m_chevron->setSymbolSize(9, SymbolIcons::Weight::bold);
-    m_chevron->setBoxSize(QSize(14, 18));
-    m_layout->addWidget(m_chevron, 0, Qt::AlignVCenter);
-
-    m_badge = new CapsuleLabel(this);
-    m_badge->setFixedSize(17, 17);
-    m_badge->setPadding(QMargins());
-    m_badge->setTextFont(PanelFonts::rounded(9, QFont::Bold));
-    m_badge->setTextColor(PanelTheme::accent());
-    m_badge->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.14));
-    m_layout->addWidget(m_badge, 0, Qt::AlignVCenter);
+    place(m_checkbox, Rank::checkbox);
 
     m_title = new LineLimitedLabel(this);
     m_title->setMaximumLines(2);
-    m_layout->addWidget(m_title, 1);
-
-    m_count = new CapsuleLabel(this);
-    m_count->setTextFont(PanelFonts::caption2(QFont::DemiBold));
-    m_count->setTextColor(PanelTheme::accent());
-    m_count->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.12));
-    m_count->setPadding(QMargins(6, 2, 6, 2));
-    m_layout->addWidget(m_count, 0, Qt::AlignVCenter);
+    place(m_title, Rank::title, 1);
 
     connect(m_checkbox, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleDone); });
-    connect(m_chevron, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleExpanded); });
-    connect(m_count, &CapsuleLabel::clicked, this, [this] { run(m_actions.toggleExpanded); });
     connect(m_title, &LineLimitedLabel::clicked, this, [this] {
         if (!m_values.task.isDone)
             run(m_actions.setActive);
-    });
-    connect(m_handle, &ReorderHandle::moved, this, [this](QPointF location, QSizeF translation) {
-        if (!m_values.isDragging)
-            run(m_actions.dragStarted);
-        if (const auto changed = m_actions.dragChanged)
-            changed(location, translation);
-    });
-    connect(m_handle, &ReorderHandle::released, this, [this](QPointF location) {
-        if (const auto ended = m_actions.dragEnded)
-            ended(location);
     });
 }
 
 void TaskRow::run(const std::function<void()> &action) const
 {
-    // The action may refresh the list, which hands this row new callbacks: the copy keeps the running
-    // one, and the task it captured, alive until it returns.
-    if (const std::function<void()> running = action)
-        running();
+    // A copy runs: the store change it makes refreshes the list, which replaces this row's callbacks (and
+    // the one running) while it still runs.
+    if (const std::function<void()> copy = action)
+        copy();
 }
 
 void TaskRow::setActions(Actions actions)
@@ -126,15 +88,25 @@ void TaskRow::applyValues()
     const bool subtask = m_values.isSubtask;
 
     m_layout->setContentsMargins(subtask ? kSubtaskLeading : kTopLevelLeading, 7, 8, 7);
-    m_subtaskSpacer->setVisible(subtask);
-    m_handle->setVisible(!subtask);
+    // Subtask rows keep an empty box where the grip of a top-level row is; neither exists until needed.
+    if (subtask)
+        ensureSubtaskSpacer();
+    else
+        ensureHandle();
+    if (m_subtaskSpacer)
+        m_subtaskSpacer->setVisible(subtask);
+    if (m_handle)
+        m_handle->setVisible(!subtask);
 
     m_checkbox->setSymbol(done ? u"checkmark.circle.fill"_s : u"circle"_s);
     m_checkbox->setTint(done ? PanelTheme::green() : PanelTheme::secondary());
     m_checkbox->setHelp(done ? u"未完了に戻す"_s : u"完了にする"_s);
 
     const bool hasChildren = m_values.childCount > 0;
-    m_chevron->setVisible(hasChildren);
+    if (hasChildren)
+        ensureChevron();
+    if (m_chevron)
+        m_chevron->setVisible(hasChildren);
     if (hasChildren) {
         m_chevron->setRotation(m_values.isExpanded ? 90.0 : 0.0);
         m_chevron->setTint(m_values.isExpanded ? PanelTheme::accent() : PanelTheme::secondary());
@@ -143,7 +115,10 @@ void TaskRow::applyValues()
                                : u"サブタスクを開く（" + QString::number(m_values.childCount) + u"件）");
     }
     const bool showsBadge = !hasChildren && m_values.subtaskNumber.has_value();
-    m_badge->setVisible(showsBadge);
+    if (showsBadge)
+        ensureBadge();
+    if (m_badge)
+        m_badge->setVisible(showsBadge);
     if (showsBadge) {
         m_badge->setText(QString::number(*m_values.subtaskNumber));
         m_badge->setHelp(u"サブタスク " + QString::number(*m_values.subtaskNumber) + u" / " +
@@ -157,13 +132,17 @@ void TaskRow::applyValues()
     m_title->setToolTip(done ? QString() : u"クリックでNOWにピン留め"_s);
 
     const bool showsCount = hasChildren && !m_values.isExpanded;
-    m_count->setVisible(showsCount);
+    if (showsCount)
+        ensureCount();
+    if (m_count)
+        m_count->setVisible(showsCount);
     if (showsCount) {
         m_count->setText(QString::number(m_values.childCount));
         m_count->setHelp(u"サブタスク" + QString::number(m_values.childCount) + u"件");
     }
 
-    m_handle->setDragging(m_values.isDragging);
+    if (m_handle)
+        m_handle->setDragging(m_values.isDragging);
 
     const qreal opacity = rowOpacity();
     if (opacity < 1.0) {
@@ -184,7 +163,8 @@ void TaskRow::applyValues()
 void TaskRow::updateControls()
 {
     const bool done = m_values.task.isDone;
-    m_handle->setShown(m_hovering || m_values.isReorderHinted || m_values.isDragging);
+    if (m_handle)
+        m_handle->setShown(m_hovering || m_values.isReorderHinted || m_values.isDragging);
 
     const bool needsTrailing = m_editing || m_hovering || m_values.isActive;
     if (needsTrailing)
@@ -205,6 +185,84 @@ void TaskRow::updateControls()
     m_title->setVisible(!m_editing);
     if (m_editor)
         m_editor->setVisible(m_editing);
+}
+
+void TaskRow::place(QWidget *widget, Rank rank, int stretch)
+{
+    // Controls are made when first needed; each goes in at its place in the row's fixed order.
+    widget->setProperty(kRankProperty, static_cast<int>(rank));
+    int index = 0;
+    for (; index < m_layout->count(); ++index) {
+        const QWidget *other = m_layout->itemAt(index)->widget();
+        if (other && other->property(kRankProperty).toInt() > static_cast<int>(rank))
+            break;
+    }
+    m_layout->insertWidget(index, widget, stretch, stretch ? Qt::Alignment() : Qt::AlignVCenter);
+}
+
+void TaskRow::ensureSubtaskSpacer()
+{
+    if (m_subtaskSpacer)
+        return;
+    m_subtaskSpacer = new QWidget(this);
+    m_subtaskSpacer->setFixedSize(4, 18);
+    place(m_subtaskSpacer, Rank::spacer);
+}
+
+void TaskRow::ensureHandle()
+{
+    if (m_handle)
+        return;
+    m_handle = new ReorderHandle(m_space, this);
+    place(m_handle, Rank::handle);
+    connect(m_handle, &ReorderHandle::moved, this, [this](QPointF location, QSizeF translation) {
+        if (!m_values.isDragging)
+            run(m_actions.dragStarted);
+        if (const auto dragChanged = m_actions.dragChanged)
+            dragChanged(location, translation);
+    });
+    connect(m_handle, &ReorderHandle::released, this, [this](QPointF location) {
+        if (const auto dragEnded = m_actions.dragEnded)
+            dragEnded(location);
+    });
+}
+
+void TaskRow::ensureChevron()
+{
+    if (m_chevron)
+        return;
+    m_chevron = new SymbolButton(this);
+    m_chevron->setSymbol(u"chevron.right"_s);
+    m_chevron->setSymbolSize(9, SymbolIcons::Weight::bold);
+    m_chevron->setBoxSize(QSize(14, 18));
+    place(m_chevron, Rank::chevron);
+    connect(m_chevron, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleExpanded); });
+}
+
+void TaskRow::ensureBadge()
+{
+    if (m_badge)
+        return;
+    m_badge = new CapsuleLabel(this);
+    m_badge->setFixedSize(17, 17);
+    m_badge->setPadding(QMargins());
+    m_badge->setTextFont(PanelFonts::rounded(9, QFont::Bold));
+    m_badge->setTextColor(PanelTheme::accent());
+    m_badge->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.14));
+    place(m_badge, Rank::badge);
+}
+
+void TaskRow::ensureCount()
+{
+    if (m_count)
+        return;
+    m_count = new CapsuleLabel(this);
+    m_count->setTextFont(PanelFonts::caption2(QFont::DemiBold));
+    m_count->setTextColor(PanelTheme::accent());
+    m_count->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.12));
+    m_count->setPadding(QMargins(6, 2, 6, 2));
+    place(m_count, Rank::count);
+    connect(m_count, &CapsuleLabel::clicked, this, [this] { run(m_actions.toggleExpanded); });
 }
 
 void TaskRow::ensureTrailing()
@@ -234,7 +292,7 @@ void TaskRow::ensureTrailing()
                             static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_nowIndicator),
                             static_cast<QWidget *>(m_pin)})
         row->addWidget(widget, 0, Qt::AlignVCenter);
-    m_layout->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    place(m_trailing, Rank::trailing);
 
     connect(m_save, &QAbstractButton::clicked, this, &TaskRow::commitEditing);
     connect(m_rename, &QAbstractButton::clicked, this, &TaskRow::beginEditing);
@@ -258,7 +316,7 @@ void TaskRow::ensureEditor()
     palette.setColor(QPalette::PlaceholderText, PanelTheme::tertiary());
     m_editor->setPalette(palette);
     m_editor->setVisible(false);
-    m_layout->insertWidget(m_layout->indexOf(m_title) + 1, m_editor, 1);
+    place(m_editor, Rank::editor, 1);
     connect(m_editor, &PanelLineEdit::submitted, this, &TaskRow::commitEditing);
     connect(m_editor, &PanelLineEdit::escapePressed, this, &TaskRow::cancelEditing);
 }
@@ -282,8 +340,8 @@ void TaskRow::commitEditing()
     if (!m_editing)
         return;
     const QString title = m_editor->text();
-    if (const auto update = m_actions.updateTitle)
-        update(title);
+    if (const auto updateTitle = m_actions.updateTitle)
+        updateTitle(title);
     m_editing = false;
     updateControls();
 }
@@ -332,13 +390,17 @@ QStringList TaskRow::visibleControls() const
         if (widget && !widget->isHidden() && (!widget->parentWidget() || !widget->parentWidget()->isHidden()))
             controls.append(name);
     };
-    add(m_handle, m_handle->toolTip());
+    if (m_handle)
+        add(m_handle, m_handle->toolTip());
     add(m_checkbox, m_checkbox->help());
-    add(m_chevron, m_chevron->help());
-    add(m_badge, m_badge->toolTip());
+    if (m_chevron)
+        add(m_chevron, m_chevron->help());
+    if (m_badge)
+        add(m_badge, m_badge->toolTip());
     add(m_title, m_title->toolTip());
     add(m_editor, u"editor"_s);
-    add(m_count, m_count->toolTip());
+    if (m_count)
+        add(m_count, m_count->toolTip());
     if (m_trailing && !m_trailing->isHidden()) {
         for (const SymbolButton *button : {m_save, m_rename, m_addSubtask, m_split, m_delete})
             add(button, button->help());
@@ -364,8 +426,8 @@ QMenu *TaskRow::buildContextMenu(QWidget *parent)
         connect(menu->addAction(u"AIでサブタスクに分割"_s), &QAction::triggered, menu,
                 [this] { run(m_actions.splitTask); });
         QuadrantMenus::addDeferMenu(menu, [this](TaskQuadrant quadrant) {
-            if (const auto defer = m_actions.deferTask)
-                defer(quadrant);
+            if (const auto deferTask = m_actions.deferTask)
+                deferTask(quadrant);
         });
     }
     menu->addSeparator();

@@ -62,6 +62,8 @@ public:
         std::function<void()> redo;
     };
 
+    // Controls a row does not need yet (the grip of a subtask row, a chevron without subtasks, the hover
+    // actions) are made on first use; their accessors return null until then.
     // Drag locations are reported in `coordinateSpace`'s coordinates (the panel's root view).
     TaskRow(QWidget *coordinateSpace, QWidget *parent = nullptr);
 
@@ -110,6 +112,24 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    enum class Rank {
+        spacer,
+        handle,
+        checkbox,
+        chevron,
+        badge,
+        title,
+        editor,
+        count,
+        trailing,
+    };
+
+    void place(QWidget *widget, Rank rank, int stretch = 0);
+    void ensureSubtaskSpacer();
+    void ensureHandle();
+    void ensureChevron();
+    void ensureBadge();
+    void ensureCount();
     void applyValues();
     void updateControls();
     void ensureEditor();

@@ -6,7 +6,8 @@
 
 namespace {
 
-SecureStore::Result resultOf(const QKeychain::Job &job, bool missingIsSuccess) {
+SecureStore::Result resultOf(const QKeychain::Job &job, bool missingIsSuccess)
+{
     SecureStore::Result result;
     switch (job.error()) {
     case QKeychain::NoError:
@@ -24,7 +25,8 @@ SecureStore::Result resultOf(const QKeychain::Job &job, bool missingIsSuccess) {
 }
 
 template<typename JobType>
-JobType *makeJob(const QString &service, const QString &account, QObject *parent) {
+JobType *makeJob(const QString &service, const QString &account, QObject *parent)
+{
     auto *job = new JobType(service, parent);
     job->setAutoDelete(true);
     // Never the library's plaintext file: without a Secret Service the call fails instead.
@@ -36,14 +38,17 @@ JobType *makeJob(const QString &service, const QString &account, QObject *parent
 } // namespace
 
 KeychainSecureStore::KeychainSecureStore(const QString &account, QObject *parent)
-    : KeychainSecureStore(PlatformInfo::applicationId(), account, parent) {}
+    : KeychainSecureStore(PlatformInfo::applicationId(), account, parent)
+{}
 
 KeychainSecureStore::KeychainSecureStore(const QString &service, const QString &account, QObject *parent)
     : SecureStore(parent)
     , m_service(service)
-    , m_account(account) {}
+    , m_account(account)
+{}
 
-void KeychainSecureStore::readSecret(Callback done) {
+void KeychainSecureStore::readSecret(Callback done)
+{
     auto *job = makeJob<QKeychain::ReadPasswordJob>(m_service, m_account, this);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         Result result = resultOf(*job, false);
@@ -54,7 +59,8 @@ void KeychainSecureStore::readSecret(Callback done) {
     job->start();
 }
 
-void KeychainSecureStore::writeSecret(const QString &secret, Callback done) {
+void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
+{
     auto *job = makeJob<QKeychain::WritePasswordJob>(m_service, m_account, this);
     job->setTextData(secret);
     connect(job, &QKeychain::Job::finished, this,
@@ -62,7 +68,8 @@ void KeychainSecureStore::writeSecret(const QString &secret, Callback done) {
     job->start();
 }
 
-void KeychainSecureStore::deleteSecret(Callback done) {
+void KeychainSecureStore::deleteSecret(Callback done)
+{
     auto *job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account, this);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, true)); });

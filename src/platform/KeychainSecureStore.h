@@ -4,7 +4,8 @@
 
 // SecureStore on the desktop's Secret Service (through QtKeychain), under the application id as service.
 // The library's plaintext fallback stays off: without a Secret Service every call fails.
-class KeychainSecureStore : public SecureStore {
+class KeychainSecureStore : public SecureStore
+{
     Q_OBJECT
 
 public:

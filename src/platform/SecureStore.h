@@ -6,7 +6,8 @@
 
 // One secret of the application in the desktop's secret storage. Every call returns at once; its callback
 // runs later on the main thread, never inside the call.
-class SecureStore : public QObject {
+class SecureStore : public QObject
+{
     Q_OBJECT
 
 public:
@@ -16,7 +17,8 @@ public:
         failed,
     };
 
-    struct Result {
+    struct Result
+    {
         Status status = Status::failed;
         // The secret on a successful read; empty otherwise.
         QString secret;

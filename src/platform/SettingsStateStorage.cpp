@@ -1,6 +1,7 @@
 #include "SettingsStateStorage.h"
 
 #include "PlatformInfo.h"
+#include "SettingsFileFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,8 @@ namespace {
 constexpr QFileDevice::Permissions kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Creates an empty file readable by the user only; false when it exists already or cannot be made.
-bool createUserOnlyFile(const QString &path) {
+bool createUserOnlyFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kUserOnly);
 }
@@ -21,17 +23,21 @@ bool createUserOnlyFile(const QString &path) {
 } // namespace
 
 SettingsStateStorage::SettingsStateStorage(QObject *parent)
-    : SettingsStateStorage(PlatformInfo::configDirectory() + u"/Kestrane.conf"_s, parent) {}
+    : SettingsStateStorage(PlatformInfo::configDirectory() + u"/Kestrane.conf"_s, parent)
+{}
 
 SettingsStateStorage::SettingsStateStorage(const QString &filePath, QObject *parent)
     : StateStorage(parent)
-    , m_settings(filePath, QSettings::IniFormat) {}
+    , m_settings(filePath, SettingsFileFormat::format())
+{}
 
-QString SettingsStateStorage::filePath() const {
+QString SettingsStateStorage::filePath() const
+{
     return m_settings.fileName();
 }
 
-std::optional<QByteArray> SettingsStateStorage::value(const QString &key) const {
+std::optional<QByteArray> SettingsStateStorage::value(const QString &key) const
+{
     const QVariant stored = m_settings.value(key);
     if (!stored.isValid())
         return std::nullopt;
@@ -43,7 +49,8 @@ std::optional<QByteArray> SettingsStateStorage::value(const QString &key) const 
     return QByteArray();
 }
 
-bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value) {
+bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value)
+{
     // The document may hold a key from an older version: the file must never be readable by others, not
     // even for the moment between its creation and the first change of its mode.
     const QString path = m_settings.fileName();
@@ -57,12 +64,14 @@ bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value)
     return m_settings.status() == QSettings::NoError;
 }
 
-bool SettingsStateStorage::boolValue(const QString &key, bool defaultValue) const {
+bool SettingsStateStorage::boolValue(const QString &key, bool defaultValue) const
+{
     m_settings.sync();
     return m_settings.value(key, defaultValue).toBool();
 }
 
-QString SettingsStateStorage::setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) {
+QString SettingsStateStorage::setAside(const QString &key, const QByteArray &bytes, const QDateTime &when)
+{
     const QString directory = QFileInfo(m_settings.fileName()).absolutePath();
     if (!QDir().mkpath(directory))
         return QString();
@@ -87,7 +96,8 @@ QString SettingsStateStorage::setAside(const QString &key, const QByteArray &byt
     return QString();
 }
 
-void SettingsStateStorage::restrictFileToUser() const {
+void SettingsStateStorage::restrictFileToUser() const
+{
     const QString path = m_settings.fileName();
     if (QFile::exists(path) && QFile::permissions(path) != kUserOnly)
         QFile::setPermissions(path, kUserOnly);

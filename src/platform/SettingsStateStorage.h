@@ -6,7 +6,8 @@
 
 // StateStorage on the application's settings file ($XDG_CONFIG_HOME/Kestrane/Kestrane.conf). The file is
 // readable by the user only and is synced after every write; set-aside copies go next to it.
-class SettingsStateStorage : public StateStorage {
+class SettingsStateStorage : public StateStorage
+{
     Q_OBJECT
 
 public:

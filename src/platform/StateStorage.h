@@ -8,7 +8,8 @@
 
 // The user's lasting settings: byte values and Booleans by key. Every write is on disk when it returns, so
 // a process that is killed right after a change loses nothing.
-class StateStorage : public QObject {
+class StateStorage : public QObject
+{
     Q_OBJECT
 
 public:

@@ -14,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestInbox : public QObject {
+class TestInbox : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,7 +42,8 @@ namespace {
 
 const QDateTime kModified(QDate(2023, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
-QString writeFile(const QString &folder, const QString &name, const QByteArray &contents) {
+QString writeFile(const QString &folder, const QString &name, const QByteArray &contents)
+{
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name;
     QFile file(path);
@@ -54,13 +56,15 @@ QString writeFile(const QString &folder, const QString &name, const QByteArray &
     return path;
 }
 
-QByteArray payload(const QByteArray &members) {
+QByteArray payload(const QByteArray &members)
+{
     return "{\"text\":\"Reply to Sato\"" + members + "}";
 }
 
 } // namespace
 
-void TestInbox::decode_data() {
+void TestInbox::decode_data()
+{
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("decodes");
     QTest::addColumn<QString>("text");
@@ -117,7 +121,8 @@ void TestInbox::decode_data() {
     skipped("over 1 MiB", payload(R"(,"pad":")" + QByteArray(InboxFile::kMaxFileSize, 'x') + "\""));
 }
 
-void TestInbox::decode() {
+void TestInbox::decode()
+{
     QFETCH(QByteArray, contents);
     QFETCH(bool, decodes);
     const TestEnvironment environment;
@@ -143,7 +148,8 @@ void TestInbox::decode() {
     QCOMPARE(item->receivedAt, expected);
 }
 
-void TestInbox::decodeSkipsWhatIsNotARegularFile() {
+void TestInbox::decodeSkipsWhatIsNotARegularFile()
+{
     const TestEnvironment environment;
     // A fifo would block a plain read forever when nobody writes to it.
     const QString fifo = environment.root() + u"/pipe.json"_s;
@@ -155,7 +161,8 @@ void TestInbox::decodeSkipsWhatIsNotARegularFile() {
     QVERIFY(!InboxFile::decode(QUrl(u"https://example.com/a.json"_s)));
 }
 
-void TestInbox::folderListsOnlyInboxFiles() {
+void TestInbox::folderListsOnlyInboxFiles()
+{
     const TestEnvironment environment;
     const QString folder = environment.root() + u"/inbox"_s;
     const QByteArray valid = payload("");
@@ -174,7 +181,8 @@ void TestInbox::folderListsOnlyInboxFiles() {
     QVERIFY(InboxFile::readFolder(environment.root() + u"/missing"_s).isEmpty());
 }
 
-void TestInbox::folderOrderIsOldestFirstAndStable() {
+void TestInbox::folderOrderIsOldestFirstAndStable()
+{
     const TestEnvironment environment;
     const QString folder = environment.root() + u"/inbox"_s;
     const auto at = [](const char *stamp) {
@@ -194,13 +202,15 @@ void TestInbox::folderOrderIsOldestFirstAndStable() {
                                u"a-late.json"_s}));
 }
 
-void TestInbox::watcherReportsEachKindOfChange_data() {
+void TestInbox::watcherReportsEachKindOfChange_data()
+{
     QTest::addColumn<QString>("change");
     for (const char *change : {"add", "remove", "rename", "rewrite", "move folder away", "remove folder"})
         addDataRow(change, QString::fromLatin1(change));
 }
 
-void TestInbox::watcherReportsEachKindOfChange() {
+void TestInbox::watcherReportsEachKindOfChange()
+{
     QFETCH(QString, change);
     const TestEnvironment environment;
     const QString folder = InboxWatcher::inboxDirectory();
@@ -234,7 +244,8 @@ void TestInbox::watcherReportsEachKindOfChange() {
     QTRY_COMPARE(changes, 1);
 }
 
-void TestInbox::watcherFoldsABurstIntoOneChange() {
+void TestInbox::watcherFoldsABurstIntoOneChange()
+{
     const TestEnvironment environment;
     InboxWatcher watcher;
     int changes = 0;
@@ -248,7 +259,8 @@ void TestInbox::watcherFoldsABurstIntoOneChange() {
     QCOMPARE(changes, 1);
 }
 
-void TestInbox::watcherWithAFileInPlaceOfTheFolder() {
+void TestInbox::watcherWithAFileInPlaceOfTheFolder()
+{
     const TestEnvironment environment;
     const CapturingLogSink sink;
     const QString folder = InboxWatcher::inboxDirectory();
@@ -266,18 +278,22 @@ void TestInbox::watcherWithAFileInPlaceOfTheFolder() {
 
 namespace {
 
-QByteArray candidate(const char *text, const char *receivedAt) {
+QByteArray candidate(const char *text, const char *receivedAt)
+{
     return "{\"text\":\"" + QByteArray(text) + "\",\"receivedAt\":\"" + QByteArray(receivedAt) + "\"}";
 }
 
-struct InboxStoreFixture {
-    InboxStoreFixture() {
+struct InboxStoreFixture
+{
+    InboxStoreFixture()
+    {
         FocusStoreServices services;
         services.notifier = &notifier;
         store = std::make_unique<FocusStore>(false, true, services);
     }
     QString folder() const { return InboxWatcher::inboxDirectory(); }
-    QStringList titles() const {
+    QStringList titles() const
+    {
         QStringList list;
         for (const TaskItem &task : store->tasks())
             list.append(task.title);
@@ -292,7 +308,8 @@ struct InboxStoreFixture {
 
 } // namespace
 
-void TestInbox::storeReadsWaitingFilesWithoutNotifying() {
+void TestInbox::storeReadsWaitingFilesWithoutNotifying()
+{
     const TestEnvironment environment;
     const QString folder = InboxWatcher::inboxDirectory();
     writeFile(folder, u"b.json"_s, candidate("newer", "2024-05-01T11:00:00Z"));
@@ -313,7 +330,8 @@ void TestInbox::storeReadsWaitingFilesWithoutNotifying() {
     QVERIFY(notifier.posts.isEmpty());
 }
 
-void TestInbox::storeAnnouncesABurstOnce() {
+void TestInbox::storeAnnouncesABurstOnce()
+{
     InboxStoreFixture fixture;
     QSignalSpy published(fixture.store.get(), &FocusStore::inboxItemsChanged);
     writeFile(fixture.folder(), u"first.json"_s, candidate("newer", "2024-05-01T11:00:00+09:00"));
@@ -328,7 +346,8 @@ void TestInbox::storeAnnouncesABurstOnce() {
              QStringList{u"inbox reloaded items=2 new=2"_s});
 }
 
-void TestInbox::storeFollowsRewritesAndRemovals() {
+void TestInbox::storeFollowsRewritesAndRemovals()
+{
     InboxStoreFixture fixture;
     writeFile(fixture.folder(), u"note.json"_s, candidate("draft", "2024-05-01T10:00:00Z"));
     QTRY_COMPARE(fixture.store->inboxItems().size(), 1);
@@ -348,7 +367,8 @@ void TestInbox::storeFollowsRewritesAndRemovals() {
     QCOMPARE(fixture.notifier.posts.last().title, u"📥 TODO候補が1件届きました"_s);
 }
 
-void TestInbox::approveAllAddsNewestOnTop() {
+void TestInbox::approveAllAddsNewestOnTop()
+{
     InboxStoreFixture fixture;
     fixture.store->approveAllInboxItems();
     QCOMPARE(fixture.store->sortStatus(), QString());
@@ -374,10 +394,12 @@ void TestInbox::approveAllAddsNewestOnTop() {
     QVERIFY(QDir(fixture.folder()).isEmpty());
 }
 
-void TestInbox::approveOneWhileComposingASubtask() {
+void TestInbox::approveOneWhileComposingASubtask()
+{
     InboxStoreFixture fixture;
     fixture.store->addTask(u"親"_s);
-    fixture.store->beginAddSubtask(fixture.store->tasks().first());
+    const TaskItem parent = fixture.store->tasks().first();
+    fixture.store->beginAddSubtask(parent);
     writeFile(fixture.folder(), u"a.json"_s, candidate("候補", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"b.json"_s, candidate("残る", "2024-05-01T11:00:00Z"));
     fixture.store->reloadInbox(false);
@@ -392,7 +414,8 @@ void TestInbox::approveOneWhileComposingASubtask() {
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"b.json"_s});
 }
 
-void TestInbox::dismissAll() {
+void TestInbox::dismissAll()
+{
     InboxStoreFixture fixture;
     fixture.store->dismissAllInboxItems();
     QCOMPARE(fixture.store->sortStatus(), QString());
@@ -412,7 +435,8 @@ void TestInbox::dismissAll() {
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"bad.json"_s});
 }
 
-void TestInbox::storeWithoutInbox() {
+void TestInbox::storeWithoutInbox()
+{
     const TestEnvironment environment;
     FakeNotifier notifier;
     FocusStoreServices services;

@@ -14,7 +14,8 @@ Q_DECLARE_METATYPE(PomodoroPhase)
 Q_DECLARE_METATYPE(TimerUrgency)
 
 // The countdown is driven by calling tick() directly: no test waits for a clock.
-class TestPomodoro : public QObject {
+class TestPomodoro : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,11 +39,13 @@ private Q_SLOTS:
     void statusBarNowTitle();
 
 private:
-    void tick(int times) {
+    void tick(int times)
+    {
         for (int i = 0; i < times; ++i)
             store->tick();
     }
-    QStringList postLines() const {
+    QStringList postLines() const
+    {
         QStringList lines;
         for (const FakeNotifier::Post &post : notifier.posts)
             lines.append(post.title + u" | "_s + post.body + u" | "_s + post.identifier);
@@ -56,7 +59,8 @@ private:
     std::unique_ptr<FocusStore> store;
 };
 
-void TestPomodoro::init() {
+void TestPomodoro::init()
+{
     environment = std::make_unique<TestEnvironment>();
     sound.played.clear();
     notifier.posts.clear();
@@ -66,12 +70,14 @@ void TestPomodoro::init() {
     store = std::make_unique<FocusStore>(false, false, services);
 }
 
-void TestPomodoro::cleanup() {
+void TestPomodoro::cleanup()
+{
     store.reset();
     environment.reset();
 }
 
-void TestPomodoro::phasesEndToEnd() {
+void TestPomodoro::phasesEndToEnd()
+{
     store->setWorkDurationMinutes(1);
     store->setBreakDurationMinutes(1);
     store->addTask(u"資料を仕上げる"_s);
@@ -113,7 +119,8 @@ void TestPomodoro::phasesEndToEnd() {
     QCOMPARE(notifier.posts.size(), 2);
 }
 
-void TestPomodoro::phaseEndTexts_data() {
+void TestPomodoro::phaseEndTexts_data()
+{
     QTest::addColumn<QString>("task");
     QTest::addColumn<bool>("done");
     QTest::addColumn<QString>("workBody");
@@ -127,7 +134,8 @@ void TestPomodoro::phaseEndTexts_data() {
                u"次のフォーカスを始めましょう"_s);
 }
 
-void TestPomodoro::phaseEndTexts() {
+void TestPomodoro::phaseEndTexts()
+{
     QFETCH(QString, task);
     QFETCH(bool, done);
     QFETCH(QString, workBody);
@@ -145,7 +153,8 @@ void TestPomodoro::phaseEndTexts() {
     QCOMPARE(notifier.posts.at(1).body, breakBody);
 }
 
-void TestPomodoro::sprintNudges_data() {
+void TestPomodoro::sprintNudges_data()
+{
     QTest::addColumn<int>("workMinutes");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("task");
@@ -172,7 +181,8 @@ void TestPomodoro::sprintNudges_data() {
     addDataRow("switched off", 25, false, u"請求書"_s, QStringList(), QStringList());
 }
 
-void TestPomodoro::sprintNudges() {
+void TestPomodoro::sprintNudges()
+{
     QFETCH(int, workMinutes);
     QFETCH(bool, enabled);
     QFETCH(QString, task);
@@ -195,7 +205,8 @@ void TestPomodoro::sprintNudges() {
     QCOMPARE(sound.played, QStringList(posts.size(), u"Tink"_s));
 }
 
-void TestPomodoro::nudgeFiresOncePerPhase() {
+void TestPomodoro::nudgeFiresOncePerPhase()
+{
     store->startPomodoro();
     tick(1200);
     QCOMPARE(notifier.posts.size(), 1);
@@ -225,7 +236,8 @@ void TestPomodoro::nudgeFiresOncePerPhase() {
     QCOMPARE(notifier.posts.last().identifier, u"kestrane.sprint.300"_s);
 }
 
-void TestPomodoro::resetAndManualPhases() {
+void TestPomodoro::resetAndManualPhases()
+{
     store->startPomodoro();
     tick(10);
     store->startBreakSession();
@@ -271,7 +283,8 @@ void TestPomodoro::resetAndManualPhases() {
     QVERIFY(sound.played.isEmpty());
 }
 
-void TestPomodoro::lengthSetters_data() {
+void TestPomodoro::lengthSetters_data()
+{
     QTest::addColumn<bool>("setsBreak");
     QTest::addColumn<PomodoroPhase>("phase");
     QTest::addColumn<bool>("running");
@@ -297,7 +310,8 @@ void TestPomodoro::lengthSetters_data() {
     addDataRow("break 0 becomes 1", true, rest, false, 300, 0, 1, 60);
 }
 
-void TestPomodoro::lengthSetters() {
+void TestPomodoro::lengthSetters()
+{
     QFETCH(bool, setsBreak);
     QFETCH(PomodoroPhase, phase);
     QFETCH(bool, running);
@@ -320,7 +334,8 @@ void TestPomodoro::lengthSetters() {
     QCOMPARE(store->isTimerRunning(), running);
 }
 
-void TestPomodoro::urgencyAndMenubarTimer_data() {
+void TestPomodoro::urgencyAndMenubarTimer_data()
+{
     QTest::addColumn<PomodoroPhase>("phase");
     QTest::addColumn<int>("minutes");
     QTest::addColumn<bool>("running");
@@ -346,7 +361,8 @@ void TestPomodoro::urgencyAndMenubarTimer_data() {
     addDataRow("break at 30", rest, 5, true, 30, TimerUrgency::normal, true, true);
 }
 
-void TestPomodoro::urgencyAndMenubarTimer() {
+void TestPomodoro::urgencyAndMenubarTimer()
+{
     QFETCH(PomodoroPhase, phase);
     QFETCH(int, minutes);
     QFETCH(bool, running);
@@ -370,7 +386,8 @@ void TestPomodoro::urgencyAndMenubarTimer() {
     QCOMPARE(store->shouldShowMenubarTimer(), shownWhileRunning);
 }
 
-void TestPomodoro::remainingText_data() {
+void TestPomodoro::remainingText_data()
+{
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
     addDataRow("1500", 1500, u"25:00"_s);
@@ -381,14 +398,16 @@ void TestPomodoro::remainingText_data() {
     addDataRow("0", 0, u"00:00"_s);
 }
 
-void TestPomodoro::remainingText() {
+void TestPomodoro::remainingText()
+{
     QFETCH(int, seconds);
     QFETCH(QString, text);
     store->setRemainingSeconds(seconds);
     QCOMPARE(store->remainingText(), text);
 }
 
-void TestPomodoro::statusBarNowTitle_data() {
+void TestPomodoro::statusBarNowTitle_data()
+{
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shown");
 
@@ -409,7 +428,8 @@ void TestPomodoro::statusBarNowTitle_data() {
     addDataRow("combining marks", QString(18, u'e') + u"\u0301"_s, QString(18, u'e') + u"\u0301"_s);
 }
 
-void TestPomodoro::statusBarNowTitle() {
+void TestPomodoro::statusBarNowTitle()
+{
     QFETCH(QString, title);
     QFETCH(QString, shown);
     if (!title.isEmpty())

@@ -14,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSavedState : public QObject {
+class TestSavedState : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -48,11 +49,13 @@ private:
 
 namespace {
 
-QByteArray minimalDocument(const QByteArray &extra = {}) {
+QByteArray minimalDocument(const QByteArray &extra = {})
+{
     return R"({"tasks":[],"isHardPinned":true)" + extra + "}";
 }
 
-QByteArray taskJson(const char *id, bool done = false, const QByteArray &extra = {}) {
+QByteArray taskJson(const char *id, bool done = false, const QByteArray &extra = {})
+{
     return R"({"id":")" + QByteArray(id) + R"(","title":"T","createdAt":1,"isDone":)" +
            (done ? "true" : "false") + extra + "}";
 }
@@ -61,11 +64,13 @@ const char *kA = "AAAAAAAA-0000-0000-0000-000000000001";
 const char *kB = "AAAAAAAA-0000-0000-0000-000000000002";
 const char *kC = "AAAAAAAA-0000-0000-0000-000000000003";
 
-QJsonObject parsedDocument(const StoreHarness &harness) {
+QJsonObject parsedDocument(const StoreHarness &harness)
+{
     return QJsonDocument::fromJson(harness.document()).object();
 }
 
-void verifySeed(FocusStore &store) {
+void verifySeed(FocusStore &store)
+{
     QCOMPARE(store.tasks().size(), 2);
     QCOMPARE(store.tasks().at(0).title, u"今やることをここに固定"_s);
     QCOMPARE(store.tasks().at(1).title, u"忘れたくない小タスクを追加"_s);
@@ -75,7 +80,8 @@ void verifySeed(FocusStore &store) {
 
 } // namespace
 
-void TestSavedState::firstLaunchSeedsAndWritesNothing() {
+void TestSavedState::firstLaunchSeedsAndWritesNothing()
+{
     StoreHarness harness;
 
     verifySeed(harness.store());
@@ -88,7 +94,8 @@ void TestSavedState::firstLaunchSeedsAndWritesNothing() {
     QCOMPARE(SavedState::decode(harness.document())->mediumGoal, u"Ship"_s);
 }
 
-void TestSavedState::minimalDocumentLoadsDefaults() {
+void TestSavedState::minimalDocumentLoadsDefaults()
+{
     StoreHarness harness(true, minimalDocument());
     FocusStore &store = harness.store();
 
@@ -118,7 +125,8 @@ void TestSavedState::minimalDocumentLoadsDefaults() {
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
-void TestSavedState::undecodableDocumentIsSetAside_data() {
+void TestSavedState::undecodableDocumentIsSetAside_data()
+{
     QTest::addColumn<QByteArray>("document");
 
     addDataRow("isHardPinned missing", QByteArray(R"({"tasks":[]})"));
@@ -136,7 +144,8 @@ void TestSavedState::undecodableDocumentIsSetAside_data() {
     addDataRow("goal as number", minimalDocument(R"(,"mediumGoal":7)"));
 }
 
-void TestSavedState::undecodableDocumentIsSetAside() {
+void TestSavedState::undecodableDocumentIsSetAside()
+{
     QFETCH(QByteArray, document);
     // A marker in the document shows that none of its content reaches the log.
     document.replace("\"tasks\"", "\"secretMarker\":\"sk-9f3a\",\"tasks\"");
@@ -160,7 +169,8 @@ void TestSavedState::undecodableDocumentIsSetAside() {
     QVERIFY(loggedFailure);
 }
 
-void TestSavedState::failedSetAsideTurnsSavingOff() {
+void TestSavedState::failedSetAsideTurnsSavingOff()
+{
     const QByteArray document(R"({"tasks":[]})");
     StoreHarness harness;
     harness.storage.values.insert(QString(FocusStore::storageKey), document);
@@ -175,7 +185,8 @@ void TestSavedState::failedSetAsideTurnsSavingOff() {
     QCOMPARE(harness.document(), document);
 }
 
-void TestSavedState::loadCorrectsValues_data() {
+void TestSavedState::loadCorrectsValues_data()
+{
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<int>("work");
     QTest::addColumn<int>("breakMinutes");
@@ -197,7 +208,8 @@ void TestSavedState::loadCorrectsValues_data() {
     addDataRow("current model stays", QByteArray(R"(,"openRouterModel":"x/y")"), 25, 5, u"x/y"_s);
 }
 
-void TestSavedState::loadCorrectsValues() {
+void TestSavedState::loadCorrectsValues()
+{
     QFETCH(QByteArray, extra);
     QFETCH(int, work);
     StoreHarness harness(true, minimalDocument(extra));
@@ -209,7 +221,8 @@ void TestSavedState::loadCorrectsValues() {
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
-void TestSavedState::blockedAppsMigration_data() {
+void TestSavedState::blockedAppsMigration_data()
+{
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<QStringList>("ids");
 
@@ -221,7 +234,8 @@ void TestSavedState::blockedAppsMigration_data() {
                QStringList());
 }
 
-void TestSavedState::blockedAppsMigration() {
+void TestSavedState::blockedAppsMigration()
+{
     QFETCH(QByteArray, extra);
     QFETCH(QStringList, ids);
     StoreHarness harness(true, minimalDocument(extra));
@@ -237,7 +251,8 @@ void TestSavedState::blockedAppsMigration() {
     QCOMPARE(loaded, ids);
 }
 
-void TestSavedState::nowIdRepair_data() {
+void TestSavedState::nowIdRepair_data()
+{
     QTest::addColumn<QByteArray>("tasks");
     QTest::addColumn<QByteArray>("active");
     QTest::addColumn<QString>("expected");
@@ -253,7 +268,8 @@ void TestSavedState::nowIdRepair_data() {
     addDataRow("missing task: kept", taskJson(kB), QByteArray(kA), QString::fromLatin1(kA));
 }
 
-void TestSavedState::nowIdRepair() {
+void TestSavedState::nowIdRepair()
+{
     QFETCH(QByteArray, tasks);
     QFETCH(QByteArray, active);
     QFETCH(QString, expected);
@@ -266,13 +282,15 @@ void TestSavedState::nowIdRepair() {
     QVERIFY(!harness->isHardPinned());
 }
 
-void TestSavedState::launchAtLoginIsNotTakenFromTheDocument() {
+void TestSavedState::launchAtLoginIsNotTakenFromTheDocument()
+{
     StoreHarness harness(true, minimalDocument(R"(,"launchAtLogin":true)"));
     QVERIFY(!harness->launchAtLogin());
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
-void TestSavedState::everyFieldRoundTrips() {
+void TestSavedState::everyFieldRoundTrips()
+{
     StoreHarness harness;
     FocusStore &store = harness.store();
     TaskList tasks = TaskFixture::parse(u"A+ a1>A! B~@2 C!"_s);
@@ -301,6 +319,7 @@ void TestSavedState::everyFieldRoundTrips() {
     store.setBreakDurationMinutes(10);
     store.setSprintNudgesEnabled(false);
     store.setAlwaysShowMenubarTimer(false);
+    const BlockedAppList blockedApps = store.blockedApps();
 
     harness.reload();
     FocusStore &loaded = harness.store();
@@ -310,7 +329,7 @@ void TestSavedState::everyFieldRoundTrips() {
     QCOMPARE(loaded.mediumGoal(), u"今週"_s);
     QVERIFY(loaded.isTodoListHidden());
     QVERIFY(loaded.isFocusGuardEnabled());
-    QCOMPARE(loaded.blockedApps(), store.blockedApps());
+    QCOMPARE(loaded.blockedApps(), blockedApps);
     QCOMPARE(loaded.selectedAIProvider(), AIProvider::ollama);
     QCOMPARE(loaded.openRouterModel(), u"x/y"_s);
     QVERIFY(loaded.codexIntegrationEnabled() && loaded.chatGPTIntegrationEnabled());
@@ -328,7 +347,8 @@ void TestSavedState::everyFieldRoundTrips() {
     QVERIFY(!loaded.alwaysShowMenubarTimer());
 }
 
-void TestSavedState::documentForm() {
+void TestSavedState::documentForm()
+{
     StoreHarness harness;
     harness->setTasks(TaskFixture::parse(u"A a1>A"_s));
     harness->setActiveTaskID(harness->tasks().at(1).id);
@@ -365,7 +385,8 @@ void TestSavedState::documentForm() {
     QCOMPARE(parsedDocument(harness).size(), 21);
 }
 
-void TestSavedState::settersSaveAndPublish_data() {
+void TestSavedState::settersSaveAndPublish_data()
+{
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<bool>("saves");
 
@@ -400,7 +421,8 @@ void TestSavedState::settersSaveAndPublish_data() {
         addDataRow(name, QByteArray(name), false);
 }
 
-void TestSavedState::settersSaveAndPublish() {
+void TestSavedState::settersSaveAndPublish()
+{
     QFETCH(QByteArray, property);
     QFETCH(bool, saves);
     StoreHarness harness;
@@ -414,7 +436,8 @@ void TestSavedState::settersSaveAndPublish() {
     QVERIFY(storeChanges.count() >= 1);
 }
 
-void TestSavedState::persistenceOffTouchesNothing() {
+void TestSavedState::persistenceOffTouchesNothing()
+{
     StoreHarness harness(false, minimalDocument(R"(,"mediumGoal":"stored")"));
     FocusStore &store = harness.store();
 
@@ -431,7 +454,8 @@ void TestSavedState::persistenceOffTouchesNothing() {
     QCOMPARE(harness.keychain.readCount + harness.keychain.writeCount + harness.keychain.deleteCount, 0);
 }
 
-void TestSavedState::legacyKeyMovesToKeychain() {
+void TestSavedState::legacyKeyMovesToKeychain()
+{
     StoreHarness harness(true, minimalDocument(R"(,"apiKeyOverride":"sk-legacy")"));
 
     QCOMPARE(harness->apiKeyOverride(), u"sk-legacy"_s);
@@ -446,7 +470,8 @@ void TestSavedState::legacyKeyMovesToKeychain() {
     QCOMPARE(parsedDocument(harness).value(u"mediumGoal"_s).toString(), u"meanwhile"_s);
 }
 
-void TestSavedState::legacyKeyStaysWhenKeychainFails() {
+void TestSavedState::legacyKeyStaysWhenKeychainFails()
+{
     StoreHarness harness;
     harness.storage.values.insert(QString(FocusStore::storageKey),
                                   minimalDocument(R"(,"apiKeyOverride":"sk-old")"));
@@ -460,7 +485,8 @@ void TestSavedState::legacyKeyStaysWhenKeychainFails() {
     QCOMPARE(harness->apiKeyOverride(), u"sk-old"_s);
 }
 
-void TestSavedState::keychainIsReadOnEveryPath_data() {
+void TestSavedState::keychainIsReadOnEveryPath_data()
+{
     QTest::addColumn<std::optional<QByteArray>>("document");
 
     addDataRow("first launch", std::optional<QByteArray>());
@@ -468,7 +494,8 @@ void TestSavedState::keychainIsReadOnEveryPath_data() {
     addDataRow("document", std::optional<QByteArray>(minimalDocument()));
 }
 
-void TestSavedState::keychainIsReadOnEveryPath() {
+void TestSavedState::keychainIsReadOnEveryPath()
+{
     QFETCH(std::optional<QByteArray>, document);
     StoreHarness harness(true, document);
     QCOMPARE(harness->apiKeyOverride(), QString());
@@ -483,7 +510,8 @@ void TestSavedState::keychainIsReadOnEveryPath() {
     QVERIFY(!harness.document().contains("sk-stored"));
 }
 
-void TestSavedState::keyWritesEndWithTheLastValue() {
+void TestSavedState::keyWritesEndWithTheLastValue()
+{
     StoreHarness harness;
     harness.keychain.finishAll();
 
@@ -501,7 +529,8 @@ void TestSavedState::keyWritesEndWithTheLastValue() {
     QVERIFY(!harness.document().contains("sk-"));
 }
 
-void TestSavedState::keyTypedDuringReadWins() {
+void TestSavedState::keyTypedDuringReadWins()
+{
     StoreHarness harness;
     harness.keychain.secret = u"sk-old"_s;
 

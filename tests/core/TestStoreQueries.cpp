@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 using TaskFixture::describe;
 using TaskFixture::idOf;
 
-class TestStoreQueries : public QObject {
+class TestStoreQueries : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -31,13 +32,15 @@ private:
 
 namespace {
 
-std::optional<QUuid> idOrNone(const QString &title) {
+std::optional<QUuid> idOrNone(const QString &title)
+{
     return title.isEmpty() ? std::nullopt : std::optional<QUuid>(idOf(title));
 }
 
 } // namespace
 
-void TestStoreQueries::nowRule_data() {
+void TestStoreQueries::nowRule_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("now");
@@ -52,7 +55,8 @@ void TestStoreQueries::nowRule_data() {
     addDataRow("empty list", "", "", "");
 }
 
-void TestStoreQueries::nowRule() {
+void TestStoreQueries::nowRule()
+{
     QFETCH(QString, tasks);
     QFETCH(QString, stored);
     QFETCH(QString, now);
@@ -67,7 +71,8 @@ void TestStoreQueries::nowRule() {
     QCOMPARE(harness->activeTaskID(), idOrNone(stored));
 }
 
-void TestStoreQueries::listQueries_data() {
+void TestStoreQueries::listQueries_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<int>("open");
     QTest::addColumn<QString>("visible");
@@ -84,7 +89,8 @@ void TestStoreQueries::listQueries_data() {
                "A!+ B~+", "a1>A");
 }
 
-void TestStoreQueries::listQueries() {
+void TestStoreQueries::listQueries()
+{
     QFETCH(QString, tasks);
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(tasks));
@@ -97,7 +103,8 @@ void TestStoreQueries::listQueries() {
     QTEST(describe(harness->childTasks(idOf(u"A"_s))), "childrenOfA");
 }
 
-void TestStoreQueries::completedTodayCountsFromLocalMidnight() {
+void TestStoreQueries::completedTodayCountsFromLocalMidnight()
+{
     StoreHarness harness(false);
     const QDateTime midnight = harness.clock.now().date().startOfDay();
     TaskList tasks = TaskFixture::parse(u"A! B! C! c1>C! D!"_s);
@@ -111,7 +118,8 @@ void TestStoreQueries::completedTodayCountsFromLocalMidnight() {
     QCOMPARE(harness->completedTodayCount(), 3);
 }
 
-void TestStoreQueries::beginAddSubtask_data() {
+void TestStoreQueries::beginAddSubtask_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("accepted");
@@ -124,7 +132,8 @@ void TestStoreQueries::beginAddSubtask_data() {
     addDataRow("deferred task", "A~", "A", false, "A~");
 }
 
-void TestStoreQueries::beginAddSubtask() {
+void TestStoreQueries::beginAddSubtask()
+{
     QFETCH(QString, tasks);
     QFETCH(QString, target);
     QFETCH(bool, accepted);
@@ -144,7 +153,8 @@ void TestStoreQueries::beginAddSubtask() {
     QVERIFY(!harness->canUndo());
 }
 
-void TestStoreQueries::requestTodoInputLeavesSubtaskMode() {
+void TestStoreQueries::requestTodoInputLeavesSubtaskMode()
+{
     StoreHarness harness;
     harness->setTasks(TaskFixture::parse(u"A"_s));
     harness->beginAddSubtask(harness->tasks().first());
@@ -158,7 +168,8 @@ void TestStoreQueries::requestTodoInputLeavesSubtaskMode() {
     QCOMPARE(harness.storage.writeCount, writes + 1);
 }
 
-void TestStoreQueries::exitGhostModeLogsOnce() {
+void TestStoreQueries::exitGhostModeLogsOnce()
+{
     CapturingLogSink log;
     StoreHarness harness(false);
     harness->setIsGhostMode(true);

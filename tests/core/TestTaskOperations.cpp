@@ -10,7 +10,8 @@ using TaskFixture::describe;
 using TaskFixture::idOf;
 using TaskFixture::titleOf;
 
-class TestTaskOperations : public QObject {
+class TestTaskOperations : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -33,7 +34,8 @@ namespace {
 
 // Runs one named operation of the store on the task titled `target`; `argument` is a title or a quadrant
 // number where the operation takes one.
-void run(FocusStore &store, const QString &operation, const QString &target, const QString &argument) {
+void run(FocusStore &store, const QString &operation, const QString &target, const QString &argument)
+{
     const TaskItem task = TaskFixture::find(store.tasks(), target);
     const auto quadrant = [&] {
         return TaskQuadrants::allCases().value(argument.toInt() - 1);
@@ -65,7 +67,8 @@ void run(FocusStore &store, const QString &operation, const QString &target, con
 }
 
 // A task value as a view would still hold it after the list changed underneath: not in the list.
-TaskItem staleTask(const QString &title, bool deferred) {
+TaskItem staleTask(const QString &title, bool deferred)
+{
     TaskItem task = TaskFixture::parse(title).first();
     task.isDeferred = deferred;
     return task;
@@ -73,7 +76,8 @@ TaskItem staleTask(const QString &title, bool deferred) {
 
 } // namespace
 
-void TestTaskOperations::operations_data() {
+void TestTaskOperations::operations_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("target");
@@ -128,7 +132,8 @@ void TestTaskOperations::operations_data() {
     addDataRow("missing task", "A", "done", "X", "", "A", "", "");
 }
 
-void TestTaskOperations::operations() {
+void TestTaskOperations::operations()
+{
     QFETCH(QString, tasks);
     QFETCH(QString, operation);
     QFETCH(QString, target);
@@ -150,13 +155,16 @@ void TestTaskOperations::operations() {
         QCOMPARE(harness.storage.writeCount > writes, describe(harness->tasks()) != tasks);
         return;
     }
+    // However many properties the operation sets, the document is written once.
+    QCOMPARE(harness.storage.writeCount, writes + 1);
     // The step takes the list back to where it was, under its own name.
     harness->undo();
     QCOMPARE(describe(harness->tasks()), tasks);
     QCOMPARE(harness->sortStatus(), step + u"を元に戻しました"_s);
 }
 
-void TestTaskOperations::nowIdAfterOperations_data() {
+void TestTaskOperations::nowIdAfterOperations_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("operation");
@@ -183,7 +191,8 @@ void TestTaskOperations::nowIdAfterOperations_data() {
     addDataRow("restore keeps it", "A B~", "A", "restore", "B", "A");
 }
 
-void TestTaskOperations::nowIdAfterOperations() {
+void TestTaskOperations::nowIdAfterOperations()
+{
     QFETCH(QString, tasks);
     QFETCH(QString, stored);
     QFETCH(QString, operation);
@@ -198,7 +207,8 @@ void TestTaskOperations::nowIdAfterOperations() {
     QTEST(titleOf(harness->activeTaskID()), "now");
 }
 
-void TestTaskOperations::addTaskTrimsAndPlacesAtTop() {
+void TestTaskOperations::addTaskTrimsAndPlacesAtTop()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A"_s));
 
@@ -217,7 +227,8 @@ void TestTaskOperations::addTaskTrimsAndPlacesAtTop() {
     QCOMPARE(describe(harness->tasks()), u"Now Read Write A"_s);
 }
 
-void TestTaskOperations::addTaskThroughTheComposer() {
+void TestTaskOperations::addTaskThroughTheComposer()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"B P a>P b>P"_s));
     harness->setActiveTaskID(idOf(u"B"_s));
@@ -232,7 +243,8 @@ void TestTaskOperations::addTaskThroughTheComposer() {
     QCOMPARE(harness->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
 }
 
-void TestTaskOperations::composerTextSurvivesAMissingParent_data() {
+void TestTaskOperations::composerTextSurvivesAMissingParent_data()
+{
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("after");
 
@@ -241,7 +253,8 @@ void TestTaskOperations::composerTextSurvivesAMissingParent_data() {
     addDataRow("parent deferred again by an undo", "undo", "typed P~ B");
 }
 
-void TestTaskOperations::composerTextSurvivesAMissingParent() {
+void TestTaskOperations::composerTextSurvivesAMissingParent()
+{
     QFETCH(QString, operation);
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(operation == u"undo"_s ? u"P~ B"_s : u"P B"_s));
@@ -265,7 +278,8 @@ void TestTaskOperations::composerTextSurvivesAMissingParent() {
     QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
 }
 
-void TestTaskOperations::completionDateFollowsDone() {
+void TestTaskOperations::completionDateFollowsDone()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A"_s));
     harness->toggleDone(harness->tasks().first());
@@ -280,7 +294,8 @@ void TestTaskOperations::completionDateFollowsDone() {
     QCOMPARE(harness->tasks().first().completedAt, std::nullopt);
 }
 
-void TestTaskOperations::deferringClearsTheComposerParent() {
+void TestTaskOperations::deferringClearsTheComposerParent()
+{
     StoreHarness harness;
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     harness->setIsDeferredSectionExpanded(false);

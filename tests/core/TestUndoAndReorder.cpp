@@ -12,7 +12,8 @@ using TaskFixture::describe;
 using TaskFixture::idOf;
 using TaskFixture::titleOf;
 
-class TestUndoAndReorder : public QObject {
+class TestUndoAndReorder : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -37,7 +38,8 @@ private:
     TestEnvironment m_environment;
 };
 
-void TestUndoAndReorder::historyKeepsTheNewest50() {
+void TestUndoAndReorder::historyKeepsTheNewest50()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"t0"_s));
     for (int i = 1; i <= 51; ++i)
@@ -60,7 +62,8 @@ void TestUndoAndReorder::historyKeepsTheNewest50() {
     QCOMPARE(harness->tasks().first().title, u"t51"_s);
 }
 
-void TestUndoAndReorder::newStepEmptiesRedo() {
+void TestUndoAndReorder::newStepEmptiesRedo()
+{
     StoreHarness harness(false);
     harness->addTask(u"A"_s);
     harness->addTask(u"B"_s);
@@ -73,7 +76,8 @@ void TestUndoAndReorder::newStepEmptiesRedo() {
     QCOMPARE(describe(harness->tasks()), u"C A"_s);
 }
 
-void TestUndoAndReorder::emptyHistoriesDoNothing() {
+void TestUndoAndReorder::emptyHistoriesDoNothing()
+{
     StoreHarness harness;
     const TaskList before = harness->tasks();
     QSignalSpy changes(&harness.store(), &FocusStore::storeChanged);
@@ -87,7 +91,8 @@ void TestUndoAndReorder::emptyHistoriesDoNothing() {
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
-void TestUndoAndReorder::undoThenRedoRestoresTheResult() {
+void TestUndoAndReorder::undoThenRedoRestoresTheResult()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B C"_s));
     harness->setActiveTaskID(idOf(u"A"_s));
@@ -106,7 +111,8 @@ void TestUndoAndReorder::undoThenRedoRestoresTheResult() {
     QCOMPARE(harness->sortStatus(), u"完了をやり直しました"_s);
 }
 
-void TestUndoAndReorder::deleteOfferAndItsClearing() {
+void TestUndoAndReorder::deleteOfferAndItsClearing()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A a1>A B"_s));
     const TaskList before = harness->tasks();
@@ -129,7 +135,8 @@ void TestUndoAndReorder::deleteOfferAndItsClearing() {
     QVERIFY(harness->canUndo());
 }
 
-void TestUndoAndReorder::takingTheOfferRestoresTheFamily() {
+void TestUndoAndReorder::takingTheOfferRestoresTheFamily()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A a1>A a2>A B"_s));
     harness->setActiveTaskID(idOf(u"a1"_s));
@@ -144,7 +151,8 @@ void TestUndoAndReorder::takingTheOfferRestoresTheFamily() {
     QCOMPARE(harness->pendingUndo(), std::nullopt);
 }
 
-void TestUndoAndReorder::clearingTakesDirectTextsWithIt() {
+void TestUndoAndReorder::clearingTakesDirectTextsWithIt()
+{
     StoreHarness harness(false);
     harness->flashStatus(u"first"_s);
     harness->setSortStatus(u"整列中..."_s);
@@ -158,7 +166,8 @@ void TestUndoAndReorder::clearingTakesDirectTextsWithIt() {
     QCOMPARE(harness->sortStatus(), u"整列中..."_s);
 }
 
-void TestUndoAndReorder::moves_data() {
+void TestUndoAndReorder::moves_data()
+{
     QTest::addColumn<QString>("tasks");
     QTest::addColumn<QString>("dragged");
     QTest::addColumn<QString>("target");
@@ -179,7 +188,8 @@ void TestUndoAndReorder::moves_data() {
     addDataRow("missing task", families, "X", "A", false, families);
 }
 
-void TestUndoAndReorder::moves() {
+void TestUndoAndReorder::moves()
+{
     QFETCH(QString, tasks);
     QFETCH(QString, dragged);
     QFETCH(QString, target);
@@ -198,7 +208,8 @@ void TestUndoAndReorder::moves() {
     QCOMPARE(harness.storage.writeCount, writes + (after == tasks ? 0 : 1));
 }
 
-void TestUndoAndReorder::dragIsOneStep() {
+void TestUndoAndReorder::dragIsOneStep()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A a1>A B C"_s));
 
@@ -219,7 +230,8 @@ void TestUndoAndReorder::dragIsOneStep() {
     QVERIFY(!harness->canUndo());
 }
 
-void TestUndoAndReorder::dragBackToTheStartRecordsNothing() {
+void TestUndoAndReorder::dragBackToTheStartRecordsNothing()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     harness->beginTaskReorder();
@@ -231,7 +243,8 @@ void TestUndoAndReorder::dragBackToTheStartRecordsNothing() {
     QVERIFY(!harness->canUndo());
 }
 
-void TestUndoAndReorder::cancelRestoresTheStart() {
+void TestUndoAndReorder::cancelRestoresTheStart()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A a1>A B b1>B C"_s));
     harness->setActiveTaskID(idOf(u"b1"_s));
@@ -249,7 +262,8 @@ void TestUndoAndReorder::cancelRestoresTheStart() {
     QVERIFY(!harness->isReorderingTasks());
 }
 
-void TestUndoAndReorder::secondBeginKeepsTheFirstStart() {
+void TestUndoAndReorder::secondBeginKeepsTheFirstStart()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B C"_s));
     harness->beginTaskReorder();
@@ -262,7 +276,8 @@ void TestUndoAndReorder::secondBeginKeepsTheFirstStart() {
     QCOMPARE(describe(harness->tasks()), u"A B C"_s);
 }
 
-void TestUndoAndReorder::endAndCancelWithoutBegin() {
+void TestUndoAndReorder::endAndCancelWithoutBegin()
+{
     StoreHarness harness;
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     harness->moveTask(idOf(u"B"_s), idOf(u"A"_s), false);
@@ -276,7 +291,8 @@ void TestUndoAndReorder::endAndCancelWithoutBegin() {
     QCOMPARE(harness.storage.writeCount, writes);
 }
 
-void TestUndoAndReorder::abandonedDragKeepsItsMoves() {
+void TestUndoAndReorder::abandonedDragKeepsItsMoves()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     harness->beginTaskReorder();
@@ -291,7 +307,8 @@ void TestUndoAndReorder::abandonedDragKeepsItsMoves() {
     QCOMPARE(describe(harness->tasks()), u"A B"_s);
 }
 
-void TestUndoAndReorder::staleDragStartsAfresh() {
+void TestUndoAndReorder::staleDragStartsAfresh()
+{
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     // A drag whose release never came, then other work.

@@ -2,6 +2,8 @@
 #include "FocusPanelView.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
+#include "PanelTheme.h"
+#include "RowIconButton.h"
 #include "TaskListArea.h"
 #include "TaskRow.h"
 
@@ -19,11 +21,13 @@ class TestPanelRender : public QObject
 private Q_SLOTS:
     void initTestCase();
     void realisticList();
+    void darkList();
     void nowOnly();
     void emptyList();
 
 private:
     static TaskList realisticTasks(const QDateTime &now);
+    void renderList(PanelFixture &fixture, const QString &name);
     void save(QWidget *widget, const QString &name);
     QString m_directory;
 };
@@ -76,6 +80,19 @@ void TestPanelRender::save(QWidget *widget, const QString &name)
 void TestPanelRender::realisticList()
 {
     PanelFixture fixture;
+    renderList(fixture, u"panel-light.png"_s);
+}
+
+void TestPanelRender::darkList()
+{
+    PanelFixture fixture;
+    PanelTheme::setAppearance(PanelTheme::Appearance::dark);
+    renderList(fixture, u"panel-dark.png"_s);
+    PanelTheme::setAppearance(PanelTheme::Appearance::light);
+}
+
+void TestPanelRender::renderList(PanelFixture &fixture, const QString &name)
+{
     fixture->setTasks(realisticTasks(fixture.clock.now()));
     fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     fixture->startPomodoro();
@@ -86,12 +103,14 @@ void TestPanelRender::realisticList()
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
 
+    // The pointer over the second subtask shows its hover actions.
     const TaskList visible = fixture->visibleTasks();
-    TaskRow *hovered = controller.view()->taskList()->row(visible.at(4).id);
+    TaskRow *hovered = controller.view()->taskList()->row(visible.at(2).id);
     QVERIFY(hovered);
     hovered->setHovering(true);
     QCoreApplication::processEvents();
-    save(controller.panel(), u"panel-light.png"_s);
+    QVERIFY(!hovered->renameButton()->isHidden());
+    save(controller.panel(), name);
     fixture->pauseTimer();
 }
 

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void ghostModeIsClickThrough();
     void sizeFollowsLayoutFlags();
     void onlyTheStripMovesTheWindow();
+    void marginsResize_data();
+    void marginsResize();
     void opaqueWithoutCompositing();
     void hideKeepsThePanel();
 };
@@ -216,6 +218,29 @@ void TestPanelWindow::onlyTheStripMovesTheWindow()
     QTest::mouseMove(strip, QPoint(40, 37));
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(40, 37));
     QCOMPARE(panel->pos(), start + QPoint(30, 30));
+}
+
+void TestPanelWindow::marginsResize_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<Qt::Edges>("edges");
+    QTest::newRow("content") << QPoint(172, 250) << Qt::Edges();
+    QTest::newRow("left margin") << QPoint(4, 250) << Qt::Edges(Qt::LeftEdge);
+    QTest::newRow("right margin") << QPoint(338, 250) << Qt::Edges(Qt::RightEdge);
+    QTest::newRow("bottom right corner") << QPoint(338, 495) << (Qt::RightEdge | Qt::BottomEdge);
+    QTest::newRow("top left corner") << QPoint(4, 3) << (Qt::LeftEdge | Qt::TopEdge);
+}
+
+void TestPanelWindow::marginsResize()
+{
+    QFETCH(QPoint, position);
+    QFETCH(Qt::Edges, edges);
+    PanelFixture fixture;
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    QCOMPARE(controller.panel()->resizeEdgesAt(position), edges);
 }
 
 void TestPanelWindow::opaqueWithoutCompositing()

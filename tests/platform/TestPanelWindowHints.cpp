@@ -1,5 +1,6 @@
+#include "PanelWindowHints.h"
 #include "TestEnvironment.h"
-#include "X11PanelWindowHints.h"
+#include "WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -44,7 +45,9 @@ QString TestPanelWindowHints::property(QWidget *window, const QString &name)
 
 void TestPanelWindowHints::hintsBeforeAndAfterMapping()
 {
-    X11PanelWindowHints hints;
+    const std::unique_ptr<PanelWindowHints> made = WindowSystem::createPanelWindowHints();
+    QVERIFY(made);
+    PanelWindowHints &hints = *made;
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.resize(200, 100);
     hints.applyPanelHints(window.winId());
@@ -69,7 +72,9 @@ void TestPanelWindowHints::hintsBeforeAndAfterMapping()
 
 void TestPanelWindowHints::compositingManagerIsTheSelectionOwner()
 {
-    X11PanelWindowHints hints;
+    const std::unique_ptr<PanelWindowHints> made = WindowSystem::createPanelWindowHints();
+    QVERIFY(made);
+    PanelWindowHints &hints = *made;
     QVERIFY(!hints.hasCompositingManager());
 
     // Stand in for a compositing manager by owning its selection on screen 0.

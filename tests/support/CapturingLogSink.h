@@ -7,9 +7,11 @@
 
 // Collects every log line while it exists; installed as the log's sink on construction and removed again on
 // destruction.
-class CapturingLogSink : public LogSink {
+class CapturingLogSink : public LogSink
+{
 public:
-    struct Line {
+    struct Line
+    {
         Level level;
         QString category;
         QString message;

@@ -7,14 +7,17 @@
 namespace DataRows {
 
 template<std::size_t N>
-QString column(const char (&text)[N]) {
+QString column(const char (&text)[N])
+{
     return QString::fromUtf8(text, N - 1);
 }
-inline QString column(const char *text) {
+inline QString column(const char *text)
+{
     return QString::fromUtf8(text);
 }
 template<typename T>
-const T &column(const T &value) {
+const T &column(const T &value)
+{
     return value;
 }
 
@@ -23,6 +26,7 @@ const T &column(const T &value) {
 // One row of a QTest data table in one call, so that a table stays one line per row. Plain string literals
 // become QString columns; every other value is passed as it is.
 template<typename... Columns>
-void addDataRow(const char *name, const Columns &...columns) {
+void addDataRow(const char *name, const Columns &...columns)
+{
     (QTest::newRow(name) << ... << DataRows::column(columns));
 }

@@ -6,9 +6,11 @@
 #include <QString>
 
 // Records every notification instead of posting it.
-class FakeNotifier final : public Notifier {
+class FakeNotifier final : public Notifier
+{
 public:
-    struct Post {
+    struct Post
+    {
         QString title;
         QString body;
         QString identifier;
@@ -16,7 +18,8 @@ public:
     };
 
     void requestPermissionIfNeeded() override { ++permissionRequests; }
-    void notify(const QString &title, const QString &body, const QString &identifier) override {
+    void notify(const QString &title, const QString &body, const QString &identifier) override
+    {
         posts.append({title, body, identifier});
     }
 

@@ -2,7 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-void FakeSecureStore::readSecret(Callback done) {
+void FakeSecureStore::readSecret(Callback done)
+{
     ++readCount;
     m_pending.append([this, done = std::move(done)] {
         Result result;
@@ -18,7 +19,8 @@ void FakeSecureStore::readSecret(Callback done) {
     });
 }
 
-void FakeSecureStore::writeSecret(const QString &value, Callback done) {
+void FakeSecureStore::writeSecret(const QString &value, Callback done)
+{
     ++writeCount;
     m_pending.append([this, value, done = std::move(done)] {
         Result result;
@@ -32,7 +34,8 @@ void FakeSecureStore::writeSecret(const QString &value, Callback done) {
     });
 }
 
-void FakeSecureStore::deleteSecret(Callback done) {
+void FakeSecureStore::deleteSecret(Callback done)
+{
     ++deleteCount;
     m_pending.append([this, done = std::move(done)] {
         Result result;
@@ -46,7 +49,8 @@ void FakeSecureStore::deleteSecret(Callback done) {
     });
 }
 
-void FakeSecureStore::finishAll() {
+void FakeSecureStore::finishAll()
+{
     while (!m_pending.isEmpty())
         m_pending.takeFirst()();
 }

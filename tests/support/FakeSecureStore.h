@@ -7,7 +7,8 @@
 
 // SecureStore in memory. Calls are queued and answered only when the test calls finishAll(), so the order
 // of answers and what happens in between are in the test's hands.
-class FakeSecureStore : public SecureStore {
+class FakeSecureStore : public SecureStore
+{
     Q_OBJECT
 
 public:

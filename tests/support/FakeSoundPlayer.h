@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Records the names of the sounds instead of playing them.
-class FakeSoundPlayer final : public SoundPlayer {
+class FakeSoundPlayer final : public SoundPlayer
+{
 public:
     void play(const QString &systemSoundName) override { played.append(systemSoundName); }
 

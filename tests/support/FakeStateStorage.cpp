@@ -2,7 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QByteArray> FakeStateStorage::value(const QString &key) const {
+std::optional<QByteArray> FakeStateStorage::value(const QString &key) const
+{
     ++readCount;
     const auto found = values.constFind(key);
     if (found == values.cend())
@@ -10,7 +11,8 @@ std::optional<QByteArray> FakeStateStorage::value(const QString &key) const {
     return *found;
 }
 
-bool FakeStateStorage::setValue(const QString &key, const QByteArray &value) {
+bool FakeStateStorage::setValue(const QString &key, const QByteArray &value)
+{
     ++writeCount;
     if (failWrites)
         return false;
@@ -18,12 +20,14 @@ bool FakeStateStorage::setValue(const QString &key, const QByteArray &value) {
     return true;
 }
 
-bool FakeStateStorage::boolValue(const QString &key, bool defaultValue) const {
+bool FakeStateStorage::boolValue(const QString &key, bool defaultValue) const
+{
     ++readCount;
     return bools.value(key, defaultValue);
 }
 
-QString FakeStateStorage::setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) {
+QString FakeStateStorage::setAside(const QString &key, const QByteArray &bytes, const QDateTime &when)
+{
     if (failSetAside)
         return QString();
     setAsideCopies.append({key, bytes, when});

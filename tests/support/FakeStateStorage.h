@@ -6,11 +6,13 @@
 #include <QList>
 
 // StateStorage in memory. Counts every access, so a test can show that a store left storage alone.
-class FakeStateStorage : public StateStorage {
+class FakeStateStorage : public StateStorage
+{
     Q_OBJECT
 
 public:
-    struct SetAsideCopy {
+    struct SetAsideCopy
+    {
         QString key;
         QByteArray bytes;
         QDateTime when;

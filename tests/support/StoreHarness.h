@@ -9,7 +9,8 @@
 
 // A FocusStore on fakes: in-memory storage and keychain, and a clock fixed at local noon of a known day.
 // The inbox is not watched. reload() builds a new store on the same storage, as a new launch would.
-class StoreHarness {
+class StoreHarness
+{
 public:
     // With `document` the storage starts holding it under the store's key.
     explicit StoreHarness(bool loadSavedState = true, const std::optional<QByteArray> &document = {});

@@ -9,7 +9,8 @@ namespace {
 
 const QUuid kNamespace = QUuid::fromString(u"{3d8d2c0e-6a8e-4c55-9a0e-5b8e7f7f2a10}"_s);
 
-QHash<QUuid, QString> &knownTitles() {
+QHash<QUuid, QString> &knownTitles()
+{
     static QHash<QUuid, QString> titles;
     return titles;
 }
@@ -18,22 +19,25 @@ QHash<QUuid, QString> &knownTitles() {
 
 namespace TaskFixture {
 
-QUuid idOf(const QString &title) {
+QUuid idOf(const QString &title)
+{
     const QUuid id = QUuid::createUuidV5(kNamespace, title);
     knownTitles().insert(id, title);
     return id;
 }
 
-QString titleOf(const std::optional<QUuid> &id) {
+QString titleOf(const std::optional<QUuid> &id)
+{
     if (!id)
         return u"-"_s;
     return knownTitles().value(*id, u"?"_s);
 }
 
-TaskList parse(const QString &spec) {
+TaskList parse(const QString &text)
+{
     TaskList tasks;
     const QDateTime created = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &token : text.split(u' ', Qt::SkipEmptyParts)) {
         qsizetype end = 0;
         while (end < token.size() && !QStringView(u">!~+@").contains(token.at(end)))
             ++end;
@@ -65,7 +69,8 @@ TaskList parse(const QString &spec) {
     return tasks;
 }
 
-QString describe(const TaskList &tasks) {
+QString describe(const TaskList &tasks)
+{
     QStringList tokens;
     for (const TaskItem &task : tasks) {
         QString token = task.title;
@@ -84,7 +89,8 @@ QString describe(const TaskList &tasks) {
     return tokens.join(u' ');
 }
 
-TaskItem find(const TaskList &tasks, const QString &title) {
+TaskItem find(const TaskList &tasks, const QString &title)
+{
     for (const TaskItem &task : tasks) {
         if (task.title == title)
             return task;

@@ -13,7 +13,7 @@
 // Ids are derived from the titles, so a title names the same id in every list of a test.
 namespace TaskFixture {
 
-TaskList parse(const QString &spec);
+TaskList parse(const QString &text);
 // The inverse of parse(): the same text for the same list.
 QString describe(const TaskList &tasks);
 QUuid idOf(const QString &title);

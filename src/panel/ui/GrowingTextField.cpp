@@ -53,9 +53,25 @@ void GrowingTextField::setTextIfChanged(const QString &text)
 
 int GrowingTextField::visualLineCount() const
 {
+    // Laid out here rather than read from the document, whose layout runs late for a field not yet shown.
+    const qreal width = viewport()->width() - 2 * document()->documentMargin();
+    if (width <= 0)
+        return 1;
+    QTextOption option;
+    option.setWrapMode(wordWrapMode());
     int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(block.layout() ? block.layout()->lineCount() : 1, 1);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int blockLines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++blockLines;
+        }
+        layout.endLayout();
+        lines += std::max(blockLines, 1);
+    }
     return std::max(lines, 1);
 }
 

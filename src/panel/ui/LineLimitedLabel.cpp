@@ -57,6 +57,7 @@ void LineLimitedLabel::setStrikeOut(bool strikeOut)
 {
     if (strikeOut == m_font.strikeOut())
         return;
+    // The line does not change the metrics, so the layouts stay.
     m_font.setStrikeOut(strikeOut);
     update();
 }
@@ -69,19 +70,37 @@ void LineLimitedLabel::setAlignment(Qt::Alignment alignment)
 
 void LineLimitedLabel::invalidate()
 {
-    m_layout.width = -1;
+    m_layouts.clear();
+    m_naturalWidth = -1;
     updateGeometry();
     update();
 }
 
+qreal LineLimitedLabel::naturalWidth() const
+{
+    if (m_naturalWidth < 0)
+        m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_text);
+    return m_naturalWidth;
+}
+
 const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const
 {
-    if (m_layout.width == width)
-        return m_layout;
-    m_layout = Layout();
-    m_layout.width = width;
+    for (const Layout &known : m_layouts) {
+        if (known.width == width)
+            return known;
+    }
+    if (m_layouts.size() >= 4)
+        m_layouts.removeFirst();
+    m_layouts.append(Layout());
+    Layout &result = m_layouts.last();
+    result.width = width;
     if (m_text.isEmpty() || width <= 0)
-        return m_layout;
+        return result;
+    // Most titles fit on one line: no line breaking needed.
+    if (naturalWidth() <= width && !m_text.contains(u'\n')) {
+        result.lines.append(m_text);
+        return result;
+    }
 
     // Line breaks inside a title are kept as breaks; the layout only breaks at its own separator.
     QString text = m_text;
@@ -108,16 +127,16 @@ const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const
         if (last && shown < ranges.size()) {
             QString rest = text.mid(ranges.at(i).first).simplified();
             rest.replace(QChar::LineSeparator, u' ');
-            m_layout.lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            m_layout.elided = true;
+            result.lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            result.elided = true;
         } else {
             QString line = text.mid(ranges.at(i).first, ranges.at(i).second);
             while (!line.isEmpty() && (line.back().isSpace() || line.back() == QChar::LineSeparator))
                 line.chop(1);
-            m_layout.lines.append(line);
+            result.lines.append(line);
         }
     }
-    return m_layout;
+    return result;
 }
 
 QStringList LineLimitedLabel::visibleLines() const
@@ -138,8 +157,7 @@ int LineLimitedLabel::heightForWidth(int width) const
 
 QSize LineLimitedLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(m_font);
-    const int natural = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
+    const int natural = static_cast<int>(std::ceil(naturalWidth())) + 1;
     const int width = std::min(natural, 320);
     return {width, heightForWidth(width)};
 }
@@ -176,13 +194,6 @@ void LineLimitedLabel::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(x, y + baseline), line);
         y += lineHeight;
     }
-}
-
-void LineLimitedLabel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_layout.width != width())
-        updateGeometry();
 }
 
 void LineLimitedLabel::mousePressEvent(QMouseEvent *event)

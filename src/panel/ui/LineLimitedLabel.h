@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -43,7 +44,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -55,6 +55,7 @@ private:
         bool elided = false;
     };
     const Layout &layoutFor(int width) const;
+    qreal naturalWidth() const;
     void invalidate();
 
     QString m_text;
@@ -63,5 +64,7 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_pressed = false;
-    mutable Layout m_layout;
+    // Layouts pass several candidate widths; the last few answers are kept.
+    mutable QList<Layout> m_layouts;
+    mutable qreal m_naturalWidth = -1;
 };

@@ -1,0 +1,406 @@
+// The store at 100, 1,000 and 10,000 tasks: saving and loading the whole document, the NOW rule and the
+// TODO rows, and every task operation including the save it makes. Saves go to a real settings file in a
+// temporary configuration folder; the keyring is a fake.
+#include "FakeSecureStore.h"
+#include "FakeStateStorage.h"
+#include "FixedClock.h"
+#include "FocusStore.h"
+#include "SavedState.h"
+#include "SettingsStateStorage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 10), QTime(12, 0), Qt::UTC);
+
+// A list shaped like a long-used one: every fourth task a subtask of the task before it, some done, some
+// later, titles of a realistic length in Japanese.
+TaskList makeTasks(qsizetype count)
+{
+    TaskList tasks;
+    tasks.reserve(count);
+    qsizetype parent = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        TaskItem task =
+            TaskItem::make(u"資料をまとめてレビューに出す "_s + QString::number(i), kNow.addSecs(-i));
+        if (i % 4 == 3) {
+            task.parentID = tasks.at(parent).id;
+            task.isDeferred = tasks.at(parent).isDeferred;
+        } else {
+            parent = i;
+            task.isExpanded = i % 3 == 0;
+            task.isDeferred = i % 11 == 5;
+        }
+        if (i % 7 == 2) {
+            task.isDone = true;
+            task.completedAt = kNow.addSecs(-i * 60);
+        }
+        tasks.append(task);
+    }
+    return tasks;
+}
+
+// A store with persistence on, writing through the real settings file.
+struct StoreRig
+{
+    explicit StoreRig(qsizetype count)
+        : clock(kNow)
+    {
+        FocusStoreServices services;
+        services.storage = &storage;
+        services.secureStore = &keychain;
+        services.clock = &clock;
+        store = std::make_unique<FocusStore>(true, false, services);
+        store->setTasks(makeTasks(count));
+        store->setActiveTaskID(store->tasks().first().id);
+    }
+
+    const TaskItem &task(qsizetype index) const { return store->tasks().at(index); }
+    // The first open top-level task at or after `from`.
+    qsizetype openTopLevel(qsizetype from) const
+    {
+        for (qsizetype i = from; i < store->tasks().size(); ++i) {
+            if (task(i).isTopLevel() && task(i).isOpen())
+                return i;
+        }
+        return -1;
+    }
+
+    SettingsStateStorage storage;
+    FakeSecureStore keychain;
+    FixedClock clock;
+    std::unique_ptr<FocusStore> store;
+};
+
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+// ---- Saving and loading ------------------------------------------------------------------------------
+
+void encodeDocument(benchmark::State &state)
+{
+    SavedState document;
+    document.tasks = makeTasks(state.range(0));
+    document.isHardPinned = true;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray json = document.encode();
+        bytes = json.size();
+        benchmark::DoNotOptimize(json.constData());
+    }
+    state.counters["docKB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(encodeDocument)->Apply(sizes);
+
+// One change of a saved setting: the whole document encoded and written through to the settings file.
+void saveToSettingsFile(benchmark::State &state)
+{
+    StoreRig rig(state.range(0));
+    bool pinned = false;
+    for (auto _ : state) {
+        rig.store->setIsHardPinned(pinned);
+        pinned = !pinned;
+    }
+}
+BENCHMARK(saveToSettingsFile)->Apply(sizes);
+
+void decodeDocument(benchmark::State &state)
+{
+    SavedState document;
+    document.tasks = makeTasks(state.range(0));
+    const QByteArray json = document.encode();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SavedState::decode(json));
+}
+BENCHMARK(decodeDocument)->Apply(sizes);
+
+// A launch: the settings file read and parsed, and the store constructed from it. The file's time is moved
+// before each round, so that QSettings parses it again instead of answering from its cache.
+void loadFromSettingsFile(benchmark::State &state)
+{
+    QString path;
+    {
+        StoreRig rig(state.range(0));
+        path = rig.storage.filePath();
+    }
+    FakeSecureStore keychain;
+    FixedClock clock(kNow);
+    QDateTime stamp = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        state.PauseTiming();
+        stamp = stamp.addSecs(1);
+        {
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(stamp, QFileDevice::FileModificationTime);
+        }
+        state.ResumeTiming();
+        SettingsStateStorage storage;
+        FocusStoreServices services;
+        services.storage = &storage;
+        services.secureStore = &keychain;
+        services.clock = &clock;
+        FocusStore store(true, false, services);
+        benchmark::DoNotOptimize(store.tasks().size());
+        state.PauseTiming();
+        keychain.finishAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(loadFromSettingsFile)->Apply(sizes);
+
+// ---- Queries -----------------------------------------------------------------------------------------
+
+// The worst case of the rule: the stored id names the last task, which is done, so the whole list is
+// searched twice.
+void nowRule(benchmark::State &state)
+{
+    FocusStore store(false, false);
+    TaskList tasks = makeTasks(state.range(0));
+    tasks.last().isDone = true;
+    store.setTasks(tasks);
+    store.setActiveTaskID(tasks.last().id);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.activeTask());
+}
+BENCHMARK(nowRule)->Apply(sizes);
+
+void visibleTasks(benchmark::State &state)
+{
+    FocusStore store(false, false);
+    store.setTasks(makeTasks(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.visibleTasks());
+}
+BENCHMARK(visibleTasks)->Apply(sizes);
+
+// ---- Operations at 10,000 tasks, each with its save ----------------------------------------------------
+
+constexpr qsizetype kLarge = 10000;
+
+void opAddTask(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    for (auto _ : state) {
+        rig.store->addTask(u"新しいタスク"_s);
+        state.PauseTiming();
+        rig.store->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(opAddTask)->Unit(benchmark::kMillisecond);
+
+void opAddSubtask(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const QUuid parent = rig.task(rig.openTopLevel(kLarge / 2)).id;
+    for (auto _ : state) {
+        rig.store->addSubtask(parent, u"サブタスク"_s);
+        state.PauseTiming();
+        rig.store->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(opAddSubtask)->Unit(benchmark::kMillisecond);
+
+void opToggleDone(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype index = rig.openTopLevel(kLarge / 2);
+    for (auto _ : state)
+        rig.store->toggleDone(rig.task(index));
+}
+BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
+
+void opDeferAndRestore(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype index = rig.openTopLevel(kLarge / 2);
+    for (auto _ : state) {
+        if (rig.task(index).isDeferred)
+            rig.store->restoreDeferredTask(rig.task(index));
+        else
+            rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+    }
+}
+BENCHMARK(opDeferAndRestore)->Unit(benchmark::kMillisecond);
+
+void opSetQuadrant(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype index = rig.openTopLevel(kLarge / 2);
+    rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+    for (auto _ : state) {
+        const bool first = rig.task(index).quadrant == TaskQuadrant::urgentImportant;
+        rig.store->setQuadrant(first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant,
+                               rig.task(index));
+    }
+}
+BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
+
+void opSetActive(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype first = rig.openTopLevel(kLarge / 2);
+    const qsizetype second = rig.openTopLevel(first + 1);
+    bool flip = false;
+    for (auto _ : state) {
+        rig.store->setActive(rig.task(flip ? first : second));
+        flip = !flip;
+    }
+}
+BENCHMARK(opSetActive)->Unit(benchmark::kMillisecond);
+
+void opToggleExpanded(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype index = 2; // the third task has a subtask
+    for (auto _ : state)
+        rig.store->toggleExpanded(rig.task(index));
+}
+BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
+
+void opUpdateTaskTitle(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    bool flip = false;
+    for (auto _ : state) {
+        rig.store->updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
+        flip = !flip;
+    }
+}
+BENCHMARK(opUpdateTaskTitle)->Unit(benchmark::kMillisecond);
+
+void opDeleteTask(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype index = rig.openTopLevel(kLarge / 2);
+    for (auto _ : state) {
+        rig.store->deleteTask(rig.task(index));
+        state.PauseTiming();
+        rig.store->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(opDeleteTask)->Unit(benchmark::kMillisecond);
+
+void opClearCompleted(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    for (auto _ : state) {
+        rig.store->clearCompleted();
+        state.PauseTiming();
+        rig.store->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
+
+void opUndoRedo(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    rig.store->toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            rig.store->undo();
+        else
+            rig.store->redo();
+        undo = !undo;
+    }
+}
+BENCHMARK(opUndoRedo)->Unit(benchmark::kMillisecond);
+
+// One live step of a drag: a family moved behind the next one and back.
+void opMoveTask(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype first = rig.openTopLevel(kLarge / 2);
+    const QUuid a = rig.task(first).id;
+    const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
+    bool flip = false;
+    for (auto _ : state) {
+        rig.store->moveTask(a, b, !flip);
+        flip = !flip;
+    }
+}
+BENCHMARK(opMoveTask)->Unit(benchmark::kMillisecond);
+
+// The pointer resting over a row: the move changes nothing and writes nothing.
+void opMoveTaskUnchanged(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype first = rig.openTopLevel(kLarge / 2);
+    const QUuid a = rig.task(first).id;
+    const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
+    rig.store->moveTask(a, b, false);
+    for (auto _ : state)
+        rig.store->moveTask(a, b, false);
+}
+BENCHMARK(opMoveTaskUnchanged)->Unit(benchmark::kMillisecond);
+
+// A whole drag: begin, one move, end with its undo step.
+void opDrag(benchmark::State &state)
+{
+    StoreRig rig(kLarge);
+    const qsizetype first = rig.openTopLevel(kLarge / 2);
+    const QUuid a = rig.task(first).id;
+    const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
+    bool flip = false;
+    for (auto _ : state) {
+        rig.store->beginTaskReorder();
+        rig.store->moveTask(a, b, !flip);
+        rig.store->endTaskReorder();
+        flip = !flip;
+    }
+}
+BENCHMARK(opDrag)->Unit(benchmark::kMillisecond);
+
+// ---- Memory of a full undo history ---------------------------------------------------------------------
+
+// The heap that 50 recorded steps hold at 10,000 tasks, on top of the live list. Each step keeps the list
+// as it was; titles are shared between all of them.
+void undoHistoryMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        FocusStore store(false, false);
+        store.setTasks(makeTasks(kLarge));
+        const qsizetype index = 10;
+        const size_t before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int step = 0; step < 50; ++step)
+            store.toggleDone(store.tasks().at(index));
+        state.PauseTiming();
+        const size_t after = mallinfo2().uordblks;
+        state.counters["historyMB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
+        state.counters["perStepKB"] = static_cast<double>(after - before) / 50.0 / 1024.0;
+        state.counters["taskBytes"] = static_cast<double>(sizeof(TaskItem));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(undoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Nothing of the user's: the settings file lives in a folder that goes away with the run.
+    QTemporaryDir root;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <QObject>
+
+// System-wide key combinations: a registered combination is reported whichever program has the keyboard
+// focus. Each registration carries a caller's tag (a four-character signature and a number) that comes
+// back with every press.
+class HotKeyService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Takes the combination for this process. False when the system refuses it (another program holds it,
+    // the key does not exist on this keyboard, or there is no window system that offers global keys);
+    // nothing stays taken then.
+    virtual bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) = 0;
+    // Frees the combination; a later press reaches whoever takes it next.
+    virtual void unregisterHotKey(quint32 signature, quint32 id) = 0;
+    // The window system's time of the latest press, for activating a window in answer to it (a window
+    // manager refuses focus to a request older than the user's last input). 0 before the first press.
+    virtual quint32 lastPressTimestamp() const = 0;
+
+Q_SIGNALS:
+    // Once per physical press (held-key repeats are dropped), on the main thread.
+    void pressed(quint32 signature, quint32 id);
+};

@@ -1,0 +1,29 @@
+#include "PlatformFactory.h"
+
+#include "CanberraSoundPlayer.h"
+#include "JournalLogSink.h"
+#include "StderrLogSink.h"
+#include "XdgAutostartEntry.h"
+
+#include <QCoreApplication>
+
+namespace PlatformFactory {
+
+std::unique_ptr<LogSink> createLogSink()
+{
+    if (JournalLogSink::isReachable())
+        return std::make_unique<JournalLogSink>();
+    return std::make_unique<StderrLogSink>();
+}
+
+std::unique_ptr<SoundPlayer> createSoundPlayer()
+{
+    return std::make_unique<CanberraSoundPlayer>();
+}
+
+std::unique_ptr<LoginItemBackend> createLoginItems()
+{
+    return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
+}
+
+} // namespace PlatformFactory

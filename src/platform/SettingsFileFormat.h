@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSettings>
+
+// The settings file in the INI form that QSettings::IniFormat reads and writes, with a writer and reader of
+// its own: Qt's INI writer handles one character at a time and needs milliseconds for the saved document,
+// which is written on every change. Files of either kind read the same through both.
+//
+// Written values: Booleans as true/false, byte arrays as "@ByteArray(...)" and strings in quotes, both with
+// \" \\ and \xHH escapes, numbers as their text, lists as quoted items separated by commas. Keys without a
+// group go to [General].
+namespace SettingsFileFormat {
+
+// Registered with QSettings on first use.
+QSettings::Format format();
+
+bool read(QIODevice &device, QSettings::SettingsMap &map);
+bool write(QIODevice &device, const QSettings::SettingsMap &map);
+
+} // namespace SettingsFileFormat

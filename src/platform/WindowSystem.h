@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+class HotKeyService;
+class LogSink;
+class ModifierMonitor;
+class PanelWindowHints;
+class QObject;
+class Workspace;
+
+// The one place that picks the window-system backends: the X11 ones on Qt's own X connection (X11 or
+// XWayland), otherwise ones that do nothing and say so once in the log. Call after the QGuiApplication
+// exists; each object is owned by its parent and must go before the application does.
+namespace WindowSystem {
+
+// True when Qt runs on an X server.
+bool hasX11();
+
+HotKeyService *createHotKeyService(LogSink &log, QObject *parent);
+ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent);
+Workspace *createWorkspace(LogSink &log, QObject *parent);
+// The floating panel's desktop, task-bar and compositing hints; none off X11, where the panel relies on
+// Qt's window flags alone.
+std::unique_ptr<PanelWindowHints> createPanelWindowHints();
+
+} // namespace WindowSystem

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "HotKeyService.h"
+#include "X11Connection.h"
+#include "X11ModifierMasks.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+#include <vector>
+#include <xcb/xcb_keysyms.h>
+
+class LogSink;
+
+// Global keys as passive key grabs on the root window. A combination is grabbed once for every state of
+// the lock modifiers (Caps Lock, NumLock, ScrollLock), so it also works while one of them is on; the grabs
+// follow the keyboard when its mapping changes.
+class X11HotKeyService final : public HotKeyService, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    X11HotKeyService(const X11Connection &x11, LogSink &log, QObject *parent = nullptr);
+    ~X11HotKeyService() override;
+
+    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) override;
+    void unregisterHotKey(quint32 signature, quint32 id) override;
+    quint32 lastPressTimestamp() const override { return m_lastPressTimestamp; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    struct Grab
+    {
+        xcb_keycode_t keycode;
+        uint16_t modifiers;
+    };
+    struct Registration
+    {
+        quint32 signature = 0;
+        quint32 id = 0;
+        xcb_keysym_t keysym = 0;
+        Qt::KeyboardModifiers modifiers;
+        // The core modifier bits of the combination under the current modifier map.
+        uint16_t state = 0;
+        QList<Grab> grabs;
+        // Held down since the press that was reported; further presses until the release are repeats.
+        bool isDown = false;
+        xcb_keycode_t downKeycode = 0;
+        xcb_timestamp_t lastRelease = 0;
+    };
+
+    // Grabs every keycode of the keysym in every lock state; all or nothing.
+    bool grab(Registration &registration);
+    void ungrab(Registration &registration);
+    void scheduleReload();
+    // Reads the keyboard map and the modifier map again and grabs every registration anew.
+    void reloadKeyboard();
+    void handleKey(const xcb_key_press_event_t *event, bool isPress);
+
+    X11Connection m_x11;
+    LogSink &m_log;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    X11ModifierMasks m_masks;
+    std::vector<Registration> m_registrations;
+    uint8_t m_xkbFirstEvent = 0;
+    bool m_reloadPending = false;
+    quint32 m_lastPressTimestamp = 0;
+};

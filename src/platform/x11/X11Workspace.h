@@ -1,0 +1,44 @@
+#pragma once
+
+#include "DesktopEntryIndex.h"
+#include "Workspace.h"
+#include "X11Connection.h"
+
+#include <QDateTime>
+#include <QList>
+#include <xcb/xcb_ewmh.h>
+
+// The active window and its application from the window manager's EWMH properties. A window's
+// application is named by, in this order: _GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE, the desktop
+// entry that matches its WM_CLASS, or the WM_CLASS class itself. With a desktop entry, the identifier is its
+// desktop-file id ("org.example.App.desktop") and the name its Name in the user's language.
+class X11Workspace final : public Workspace
+{
+    Q_OBJECT
+
+public:
+    explicit X11Workspace(const X11Connection &x11, QObject *parent = nullptr);
+    ~X11Workspace() override;
+
+    std::optional<RunningApplication> frontmostApplication() override;
+    void hide(const RunningApplication &application) override;
+
+private:
+    RunningApplication describe(xcb_window_t window);
+    bool isDesktopOrDock(xcb_window_t window);
+    bool isOwnWindow(xcb_window_t window) const;
+    bool isOnThisMachine(xcb_window_t window);
+    void iconify(xcb_window_t window);
+    // Reads the desktop entries again when an applications directory changed (an application installed).
+    void refreshDesktopEntries();
+    // The identifier and name of a desktop entry by its id or the window's class; none without an entry.
+    void nameByDesktopEntry(RunningApplication &application, const std::optional<DesktopEntry> &entry);
+
+    X11Connection m_x11;
+    xcb_ewmh_connection_t m_ewmh{};
+    bool m_hasEwmh = false;
+    DesktopEntryIndex m_desktopEntries;
+    // The index reads the entries when it is made; later changes of the directories make it read again.
+    bool m_hasReadDesktopEntries = false;
+    QList<QDateTime> m_desktopEntryStamps;
+};

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Global hot keys on a real X server: a press reaches its action while another program has the focus, also
+# with NumLock on, and the window the action activates gets the focus; a combination that another program
+# holds fails alone while the others work.
+set -euo pipefail
+source "$(dirname "$0")/x11-common.sh"
+driver=$2
+
+# Another program holds Ctrl+Alt+Super+H before we start.
+start holder "$driver" --hotkeys H
+wait_for holder '^[0-9]+ registered H$'
+
+start other xmessage -name kestrane-other "another program"
+other=$(window_of kestrane-other)
+
+start app "$driver" --hotkeys PHT --window --activate
+wait_for app '^[0-9]+ ready$'
+wait_for app '^[0-9]+ registered P$' 1
+wait_for app '^[0-9]+ refused H$' 1
+wait_for app '^[0-9]+ registered T$' 1
+own=$(sed -n 's/^[0-9]* window //p' "$work/app.out")
+
+activate "$other"
+xdotool key ctrl+alt+super+p
+wait_for app '^[0-9]+ pressed P$'
+# The action's activation carries the key's time, so the window manager hands over the focus.
+wait_active "$own"
+# With our own window focused the combination is still the hot key, not a key of that window.
+xdotool key ctrl+alt+super+t
+wait_for app '^[0-9]+ pressed T$'
+
+activate "$other"
+xdotool key Num_Lock
+[ $(( $(modifier_state) & 16 )) -ne 0 ] || fail "NumLock did not turn on"
+xdotool key ctrl+alt+super+p
+wait_count app '^[0-9]+ pressed P$' 2
+xdotool key ctrl+alt+super+t
+wait_count app '^[0-9]+ pressed T$' 2
+xdotool key Num_Lock
+
+# A keysym missing from the keyboard map makes xdotool map it for a moment: two mapping changes, after
+# which the grabs are made again and still work.
+xdotool key ydiaeresis
+xdotool key ctrl+alt+super+t
+wait_count app '^[0-9]+ pressed T$' 3
+
+activate "$other"
+xdotool key ctrl+alt+super+h
+wait_for holder '^[0-9]+ pressed H$'
+sleep 0.3
+[ "$(count app 'pressed H$')" -eq 0 ] || fail "the refused combination reached us"
+[ "$(count app 'pressed P$')" -eq 2 ] || fail "each press must run the action once"
+[ "$(count app 'pressed T$')" -eq 3 ] || fail "each press must run the action once"
+echo "hot keys ok"

@@ -1,0 +1,59 @@
+#include "HotKeyService.h"
+#include "LogSink.h"
+#include "ModifierMonitor.h"
+#include "TestEnvironment.h"
+#include "WindowSystem.h"
+#include "Workspace.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CaptureSink final : public LogSink
+{
+public:
+    void write(Level, const QString &category, const QString &message) override
+    {
+        lines.append(category + u' ' + message);
+    }
+    QStringList lines;
+};
+
+} // namespace
+
+// Without an X server (the offscreen platform here, a Wayland session without XWayland in use) the factory
+// hands out backends that do nothing, and each kind says so once.
+class TestWindowSystem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutX11EverythingIsQuiet();
+
+private:
+    TestEnvironment m_environment;
+};
+
+void TestWindowSystem::withoutX11EverythingIsQuiet()
+{
+    QVERIFY(!WindowSystem::hasX11());
+    CaptureSink log;
+    QObject owner;
+    for (int round = 0; round < 2; ++round) {
+        HotKeyService *hotKeys = WindowSystem::createHotKeyService(log, &owner);
+        QVERIFY(!hotKeys->registerHotKey(1, 1, QKeyCombination(Qt::ControlModifier, Qt::Key_P)));
+        hotKeys->unregisterHotKey(1, 1);
+        QVERIFY(!WindowSystem::createModifierMonitor(log, &owner)->isAvailable());
+        QVERIFY(!WindowSystem::createWorkspace(log, &owner)->frontmostApplication());
+    }
+    QCOMPARE(log.lines,
+             (QStringList{u"app global hot keys unavailable: no X11 connection"_s,
+                          u"app modifier keys of other applications unavailable: no X11 connection"_s,
+                          u"app active window unavailable: no X11 connection"_s}));
+}
+
+QTEST_MAIN(TestWindowSystem)
+#include "TestWindowSystem.moc"
