@@ -1,4 +1,5 @@
 #include "CompletedSection.h"
+#include "DeferredTaskRow.h"
 #include "DragController.h"
 #include "DraggingTaskPreview.h"
 #include "FocusPanel.h"
@@ -6,6 +7,7 @@
 #include "InboxSection.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
+#include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
 #include "ReorderHandle.h"
 #include "RowDragCoordinator.h"
@@ -112,6 +114,13 @@ void TestBoardRender::boardOpen()
     QCoreApplication::processEvents();
     QCOMPARE(controller.panel()->width(), 716);
     QVERIFY(controller.view()->quadrantBoard()->isVisible());
+    // The pointer over the first row of the first cell shows its restore and delete buttons.
+    DeferredTaskRow *row =
+        controller.view()->quadrantBoard()->cell(TaskQuadrant::urgentImportant)->rows().value(0);
+    QVERIFY(row);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(row, &enter);
+    QCoreApplication::processEvents();
     save(controller.panel(), u"board-open.png"_s);
 }
 
