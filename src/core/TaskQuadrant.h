@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
@@ -13,6 +14,13 @@ enum class TaskQuadrant {
     urgentNotImportant,
     notUrgentNotImportant,
 };
+
+// Declared with the type, so every QHash keyed by a quadrant hashes it the same way in every file; without
+// it a QHash would fall back to std::hash in some files and to this in others.
+inline size_t qHash(TaskQuadrant quadrant, size_t seed = 0) noexcept
+{
+    return qHash(static_cast<int>(quadrant), seed);
+}
 
 // A colour without a dependency on QtGui: core stays free of the GUI modules. `isSystemGreen` marks the one
 // tint that follows the platform's own green instead of fixed components.
