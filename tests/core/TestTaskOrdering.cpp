@@ -23,11 +23,11 @@ struct Fixture {
     TaskList tasks;
     QHash<QString, QUuid> ids;
 
-    Fixture(const QStringList &spec, const QList<int> &created = {})
+    Fixture(const QStringList &tasksText, const QList<int> &created = {})
     {
         const QDateTime base = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
-        for (qsizetype i = 0; i < spec.size(); ++i) {
-            QString name = spec.at(i);
+        for (qsizetype i = 0; i < tasksText.size(); ++i) {
+            QString name = tasksText.at(i);
             const bool done = name.endsWith(u'!');
             if (done)
                 name.chop(1);

@@ -217,10 +217,10 @@ void TestQuadrantBoard::countsAndLabels()
 
 void TestQuadrantBoard::cellHeightsAndScrolling()
 {
-    QString spec;
+    QString tasksText;
     for (int i = 0; i < 9; ++i)
-        spec += u"T%1~@1 "_s.arg(i);
-    m_fixture->setTasks(spec);
+        tasksText += u"T%1~@1 "_s.arg(i);
+    m_fixture->setTasks(tasksText);
     m_fixture->store().setIsQuadrantBoardVisible(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 

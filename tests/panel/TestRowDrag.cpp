@@ -269,10 +269,10 @@ void TestRowDrag::draggedRowRemovedByAnotherChange()
 
 void TestRowDrag::onlyRowsInTheListsViewCount()
 {
-    QString spec;
+    QString tasksText;
     for (int i = 0; i < 20; ++i)
-        spec += u"T%1 "_s.arg(i, 2, 10, QChar(u'0'));
-    m_fixture->setTasks(spec);
+        tasksText += u"T%1 "_s.arg(i, 2, 10, QChar(u'0'));
+    m_fixture->setTasks(tasksText);
     QCoreApplication::processEvents();
     TaskListArea *list = view()->taskList();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
