@@ -1034,11 +1034,6 @@ void FocusStore::endTaskReorder()
     Q_EMIT storeChanged();
 }
 
-void FocusStore::abandonTaskReorder()
-{
-    endTaskReorder();
-}
-
 // =====================================================================================================
 // Pomodoro countdown
 // =====================================================================================================
