@@ -243,8 +243,8 @@ public:
     // ---- Task operations ------------------------------------------------------------------------------
     // Input that does not fit (an empty title, a task no longer in the list, a task in the wrong state) is
     // ignored silently and records no undo step. A task argument is looked up by id.
-    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's own
-    // lists, which the operation replaces while it still reads them.
+    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's
+    // own lists, which the operation replaces while it still reads them.
 
     // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask.
     void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});

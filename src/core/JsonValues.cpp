@@ -6,7 +6,10 @@
 
 namespace JsonValues {
 
-QString uuidToString(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidToString(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> uuidFromString(const QString &text)
 {

@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 // Strict readers and the canonical writers for the value forms that the saved document and the AI answers

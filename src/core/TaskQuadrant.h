@@ -3,7 +3,6 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The four cells of the urgent/important board, in board order. The raw value (the case name) is what the
@@ -24,7 +23,8 @@ inline size_t qHash(TaskQuadrant quadrant, size_t seed = 0) noexcept
 
 // A colour without a dependency on QtGui: core stays free of the GUI modules. `isSystemGreen` marks the one
 // tint that follows the platform's own green instead of fixed components.
-struct QuadrantTint {
+struct QuadrantTint
+{
     double red = 0;
     double green = 0;
     double blue = 0;

@@ -8,14 +8,17 @@
 DragController::DragController(FocusStore *store, const DragFrameSource *frames, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_frames(frames) {}
+    , m_frames(frames)
+{}
 
-bool DragController::containsPoint(const QRectF &rect, const QPointF &point) {
+bool DragController::containsPoint(const QRectF &rect, const QPointF &point)
+{
     const QRectF r = rect.normalized();
     return point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() && point.y() < r.bottom();
 }
 
-std::optional<TaskItem> DragController::taskWithID(const QUuid &id) const {
+std::optional<TaskItem> DragController::taskWithID(const QUuid &id) const
+{
     for (const TaskItem &task : m_store->tasks()) {
         if (task.id == id)
             return task;
@@ -23,19 +26,22 @@ std::optional<TaskItem> DragController::taskWithID(const QUuid &id) const {
     return std::nullopt;
 }
 
-std::optional<TaskItem> DragController::previewTask() const {
+std::optional<TaskItem> DragController::previewTask() const
+{
     if (!m_draggingTaskID || !m_dragStartFrame)
         return std::nullopt;
     return taskWithID(*m_draggingTaskID);
 }
 
-std::optional<QRectF> DragController::previewFrame() const {
+std::optional<QRectF> DragController::previewFrame() const
+{
     if (!previewTask())
         return std::nullopt;
     return m_dragStartFrame->translated(m_dragTranslation);
 }
 
-void DragController::dragStarted(const QUuid &taskID) {
+void DragController::dragStarted(const QUuid &taskID)
+{
     // A drag that was never released (its row vanished mid-drag) must not leak its snapshot into this one.
     if (m_draggingTaskID)
         cancelDrag();
@@ -51,7 +57,8 @@ void DragController::dragStarted(const QUuid &taskID) {
     Q_EMIT dragMoved();
 }
 
-void DragController::dragChanged(const QPointF &location, const QPointF &translation) {
+void DragController::dragChanged(const QPointF &location, const QPointF &translation)
+{
     if (!m_draggingTaskID)
         return;
     m_dragTranslation = translation;
@@ -61,7 +68,8 @@ void DragController::dragChanged(const QPointF &location, const QPointF &transla
     Q_EMIT dragMoved();
 }
 
-void DragController::updateQuadrantTarget(const QPointF &location) {
+void DragController::updateQuadrantTarget(const QPointF &location)
+{
     std::optional<TaskQuadrant> candidate;
     const QHash<TaskQuadrant, QRectF> cells = m_frames->quadrantDropFrames();
     // Board order decides should cell frames ever overlap.
@@ -78,7 +86,8 @@ void DragController::updateQuadrantTarget(const QPointF &location) {
     Q_EMIT targetedQuadrantChanged();
 }
 
-void DragController::moveDraggingTask(const QUuid &taskID, qreal y) {
+void DragController::moveDraggingTask(const QUuid &taskID, qreal y)
+{
     const auto dragged = taskWithID(taskID);
     if (dragged && !dragged->isTopLevel())
         return;
@@ -102,7 +111,8 @@ void DragController::moveDraggingTask(const QUuid &taskID, qreal y) {
     }
 }
 
-void DragController::dragEnded(const QPointF &location) {
+void DragController::dragEnded(const QPointF &location)
+{
     if (!m_draggingTaskID)
         return;
     const QUuid taskID = *m_draggingTaskID;
@@ -119,14 +129,16 @@ void DragController::dragEnded(const QPointF &location) {
     finish();
 }
 
-void DragController::cancelDrag() {
+void DragController::cancelDrag()
+{
     if (!m_draggingTaskID)
         return;
     m_store->cancelTaskReorder();
     finish();
 }
 
-void DragController::finish() {
+void DragController::finish()
+{
     m_store->setIsQuadrantDropActive(false);
     const bool hadTarget = m_targetedQuadrant.has_value();
     m_draggingTaskID.reset();

@@ -15,7 +15,8 @@ class FocusStore;
 // Dragging a top-level TODO row by its handle: the live reorder over the main pane, the quadrant cell under
 // the pointer, and the drop. The view feeds it pointer positions; it reads every frame from the live layout
 // at each step and changes the list only through the store's reorder operations.
-class DragController : public QObject {
+class DragController : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(std::optional<QUuid> draggingTaskID READ draggingTaskID NOTIFY draggingTaskIDChanged)
     Q_PROPERTY(

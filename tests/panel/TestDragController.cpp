@@ -11,12 +11,15 @@ namespace {
 
 // Rows are laid out top to bottom from the store's visible list: 30 px high, 6 px gaps, starting at y = 100;
 // the main pane spans x 0..340, y 0..600; the board's cells sit right of it at x 360.
-class FakeFrames final : public DragFrameSource {
+class FakeFrames final : public DragFrameSource
+{
 public:
     explicit FakeFrames(const FocusStore *store)
-        : m_store(store) {}
+        : m_store(store)
+    {}
 
-    QHash<QUuid, QRectF> taskFrames() const override {
+    QHash<QUuid, QRectF> taskFrames() const override
+    {
         QHash<QUuid, QRectF> frames;
         qreal y = 100;
         for (const TaskItem &task : m_store->visibleTasks()) {
@@ -27,7 +30,8 @@ public:
         return frames;
     }
     QRectF mainPaneFrame() const override { return QRectF(0, 0, 340, 600); }
-    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override {
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override
+    {
         if (!boardShown)
             return {};
         return {{TaskQuadrant::urgentImportant, QRectF(360, 100, 170, 150)},
@@ -44,17 +48,21 @@ private:
 };
 
 // Row i of the visible list: its vertical middle, and points in its upper and lower halves.
-qreal rowTop(int i) {
+qreal rowTop(int i)
+{
     return 100 + 36 * i;
 }
-QPointF upperHalf(int i) {
+QPointF upperHalf(int i)
+{
     return {170, rowTop(i) + 5};
 }
-QPointF lowerHalf(int i) {
+QPointF lowerHalf(int i)
+{
     return {170, rowTop(i) + 25};
 }
 
-QStringList titles(const TaskList &tasks) {
+QStringList titles(const TaskList &tasks)
+{
     QStringList result;
     for (const TaskItem &task : tasks)
         result.append(task.title);
@@ -63,7 +71,8 @@ QStringList titles(const TaskList &tasks) {
 
 } // namespace
 
-class TestDragController : public QObject {
+class TestDragController : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -89,7 +98,8 @@ private:
     std::unique_ptr<DragController> m_drag;
 };
 
-void TestDragController::init() {
+void TestDragController::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_store = std::make_unique<FocusStore>(false, false);
     // addTask puts new tasks on top: this gives A, B, C, with b1 under B.
@@ -102,14 +112,16 @@ void TestDragController::init() {
     m_drag = std::make_unique<DragController>(m_store.get(), m_frames.get());
 }
 
-void TestDragController::cleanup() {
+void TestDragController::cleanup()
+{
     m_drag.reset();
     m_frames.reset();
     m_store.reset();
     m_environment.reset();
 }
 
-QUuid TestDragController::idOf(const QString &title) const {
+QUuid TestDragController::idOf(const QString &title) const
+{
     for (const TaskItem &task : m_store->tasks()) {
         if (task.title == title)
             return task.id;
@@ -117,7 +129,8 @@ QUuid TestDragController::idOf(const QString &title) const {
     return {};
 }
 
-void TestDragController::liveReorderFollowsThePointer() {
+void TestDragController::liveReorderFollowsThePointer()
+{
     // Visible rows: A(0), B(1), b1(2), C(3).
     m_drag->dragStarted(idOf(u"A"_s));
     QVERIFY(m_store->isQuadrantDropActive());
@@ -128,7 +141,8 @@ void TestDragController::liveReorderFollowsThePointer() {
     QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
 }
 
-void TestDragController::gapsOwnRowAndSubtasksMoveNothing() {
+void TestDragController::gapsOwnRowAndSubtasksMoveNothing()
+{
     const TaskList before = m_store->tasks();
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged({170, rowTop(1) - 3}, {}); // the gap above B
@@ -138,7 +152,8 @@ void TestDragController::gapsOwnRowAndSubtasksMoveNothing() {
     QCOMPARE(m_store->tasks(), before);
 }
 
-void TestDragController::releaseInPaneRecordsOneStepOnlyWhenChanged() {
+void TestDragController::releaseInPaneRecordsOneStepOnlyWhenChanged()
+{
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(0), {});
     m_drag->dragEnded(lowerHalf(0));
@@ -159,7 +174,8 @@ void TestDragController::releaseInPaneRecordsOneStepOnlyWhenChanged() {
     QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
 }
 
-void TestDragController::releaseOverCellDefersFromThePreDragOrder() {
+void TestDragController::releaseOverCellDefersFromThePreDragOrder()
+{
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(1), {});
     QCOMPARE(titles(m_store->tasks()), (QStringList{u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
@@ -179,7 +195,8 @@ void TestDragController::releaseOverCellDefersFromThePreDragOrder() {
     QVERIFY(!m_store->tasks().constFirst().isDeferred);
 }
 
-void TestDragController::releaseOutsideRestores() {
+void TestDragController::releaseOutsideRestores()
+{
     m_store->flashStatus(QString());
     const TaskList before = m_store->tasks();
     m_drag->dragStarted(idOf(u"A"_s));
@@ -193,7 +210,8 @@ void TestDragController::releaseOutsideRestores() {
     QCOMPARE(m_store->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
 }
 
-void TestDragController::hitTestEdges_data() {
+void TestDragController::hitTestEdges_data()
+{
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<bool>("inside");
     const QRectF cell(360, 100, 170, 150);
@@ -204,13 +222,15 @@ void TestDragController::hitTestEdges_data() {
     QTest::newRow("left of left edge") << QPointF(359.99, 150) << false;
 }
 
-void TestDragController::hitTestEdges() {
+void TestDragController::hitTestEdges()
+{
     QFETCH(QPointF, point);
     QFETCH(bool, inside);
     QCOMPARE(DragController::containsPoint(QRectF(360, 100, 170, 150), point), inside);
 }
 
-void TestDragController::secondDragWithBoardLeftOpen() {
+void TestDragController::secondDragWithBoardLeftOpen()
+{
     m_store->setIsQuadrantBoardVisible(true);
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged({400, 150}, {});
@@ -226,7 +246,8 @@ void TestDragController::secondDragWithBoardLeftOpen() {
     QCOMPARE(m_store->tasks().constLast().quadrant, TaskQuadrant::importantNotUrgent);
 }
 
-void TestDragController::abandonedDragLeavesNothingBehind() {
+void TestDragController::abandonedDragLeavesNothingBehind()
+{
     const TaskList before = m_store->tasks();
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(3), {});
@@ -241,7 +262,8 @@ void TestDragController::abandonedDragLeavesNothingBehind() {
     QCOMPARE(titles(m_store->tasks()), (QStringList{u"C"_s, u"A"_s, u"B"_s, u"b1"_s}));
 }
 
-void TestDragController::previewFollowsFromTheStartFrame() {
+void TestDragController::previewFollowsFromTheStartFrame()
+{
     m_drag->dragStarted(idOf(u"B"_s));
     m_drag->dragChanged({170, 300}, {4, 20});
     QCOMPARE(m_drag->previewFrame(), std::optional(QRectF(14, rowTop(1) + 20, 320, 30)));

@@ -17,7 +17,8 @@ History historyKey(const QKeyEvent *event)
     return History::none;
 }
 
-bool dispatchHistoryKey(QKeyEvent *event, const std::function<void()> &undo, const std::function<void()> &redo)
+bool dispatchHistoryKey(QKeyEvent *event, const std::function<void()> &undo,
+                        const std::function<void()> &redo)
 {
     const History history = historyKey(event);
     if (history == History::none)
