@@ -4,7 +4,8 @@
 
 namespace {
 
-TaskList makeList(int count) {
+TaskList makeList(int count)
+{
     TaskList tasks;
     const QDateTime base = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < count; ++i) {
@@ -17,7 +18,8 @@ TaskList makeList(int count) {
     return tasks;
 }
 
-void applyPriorityOrder(benchmark::State &state) {
+void applyPriorityOrder(benchmark::State &state)
+{
     const TaskList tasks = makeList(static_cast<int>(state.range(0)));
     QList<QUuid> ids;
     for (qsizetype i = tasks.size() - 1; i >= 0; i -= 2)

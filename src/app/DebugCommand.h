@@ -5,7 +5,8 @@
 
 // What the command line asks for before any application object exists: one of the windowless debug modes,
 // a usage error, or a normal start.
-struct DebugCommand {
+struct DebugCommand
+{
     enum class Kind {
         none,
         split,

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -159,8 +158,8 @@ SelfCheckResult runDebugPreserveCompleted()
     completed.isDone = true;
     completed.completedAt = QDateTime::currentDateTimeUtc();
 
-    const TaskList ordered =
-        TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen}, {secondOpen.id, firstOpen.id});
+    const TaskList ordered = TaskOrdering::applyPriorityOrder({firstOpen, child, completed, secondOpen},
+                                                              {secondOpen.id, firstOpen.id});
 
     QJsonArray titles;
     bool containsCompleted = false;

@@ -14,7 +14,8 @@ int main(int argc, char **argv);
 
 // The offline self-check of the ordering rule: the JSON text to print (with its one line break) and the
 // exit status.
-struct SelfCheckResult {
+struct SelfCheckResult
+{
     QByteArray output;
     int exitStatus = 1;
 };
@@ -22,7 +23,8 @@ SelfCheckResult runDebugPreserveCompleted();
 
 // What one AI debug mode prints and its exit status: the JSON (with its one line break) on stdout and
 // nothing on stderr, or an error line on stderr and nothing on stdout.
-struct DebugModeResult {
+struct DebugModeResult
+{
     QByteArray output;
     QByteArray errorOutput;
     int exitStatus = 1;

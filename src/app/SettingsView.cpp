@@ -176,9 +176,8 @@ QWidget *SettingsView::makeGeneralTab()
     QLabel *install = startup->addCaption(QString());
     install->setObjectName(u"installCaption"_s);
     install->setTextFormat(Qt::RichText);
-    install->setText(
-        u"安定動作のため <span style=\"font-family: monospace\">/usr/local/bin/kestrane</span> "
-        u"へのインストールを推奨（make install）。"_s);
+    install->setText(u"安定動作のため <span style=\"font-family: monospace\">/usr/local/bin/kestrane</span> "
+                     u"へのインストールを推奨（make install）。"_s);
 
     auto *pomodoro = new SettingsSection(u"ポモドーロ"_s);
     pomodoro->addLayoutRow(leadingRow(boundStepper(

@@ -1,3 +1,6 @@
 #include "KestraneMain.h"
 
-int main(int argc, char **argv) { return KestraneMain::main(argc, argv); }
+int main(int argc, char **argv)
+{
+    return KestraneMain::main(argc, argv);
+}

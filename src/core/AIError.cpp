@@ -3,9 +3,11 @@
 using namespace Qt::StringLiterals;
 
 AIError::AIError(OpenRouterSorterError error)
-    : m_sorterError(error) {}
+    : m_sorterError(error)
+{}
 
-AIError AIError::network(QNetworkReply::NetworkError code, const QString &message) {
+AIError AIError::network(QNetworkReply::NetworkError code, const QString &message)
+{
     AIError error;
     error.m_kind = Kind::network;
     error.m_networkError = code;
@@ -13,20 +15,23 @@ AIError AIError::network(QNetworkReply::NetworkError code, const QString &messag
     return error;
 }
 
-AIError AIError::decoding(const QString &reason) {
+AIError AIError::decoding(const QString &reason)
+{
     AIError error;
     error.m_kind = Kind::decoding;
     error.m_detail = reason;
     return error;
 }
 
-std::optional<OpenRouterSorterError> AIError::sorterError() const {
+std::optional<OpenRouterSorterError> AIError::sorterError() const
+{
     if (m_kind != Kind::sorter)
         return std::nullopt;
     return m_sorterError;
 }
 
-QString AIError::description() const {
+QString AIError::description() const
+{
     switch (m_kind) {
     case Kind::sorter:
         return OpenRouterSorterErrors::name(m_sorterError);

@@ -9,7 +9,8 @@
 // Why an AI request failed: one of the sorter's own errors, the transport's error as the network stack
 // reported it, or an answer that could not be decoded. Windows turn every failure into fixed texts of their
 // own; only the command-line modes print description().
-class AIError {
+class AIError
+{
 public:
     enum class Kind {
         sorter,

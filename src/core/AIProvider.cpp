@@ -2,7 +2,8 @@
 
 namespace {
 
-struct ProviderName {
+struct ProviderName
+{
     AIProvider provider;
     const char *raw;
 };
@@ -23,7 +24,10 @@ QList<AIProvider> allCases()
     return {AIProvider::openRouter, AIProvider::chatGPT, AIProvider::codex, AIProvider::ollama};
 }
 
-QString rawValue(AIProvider provider) { return QString::fromLatin1(kProviders[static_cast<int>(provider)].raw); }
+QString rawValue(AIProvider provider)
+{
+    return QString::fromLatin1(kProviders[static_cast<int>(provider)].raw);
+}
 
 std::optional<AIProvider> fromRawValue(const QString &raw)
 {

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The provider the user picked. It is remembered and shown only: every request goes to OpenRouter.

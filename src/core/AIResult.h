@@ -7,14 +7,18 @@
 
 // The outcome of one AI request: the value, or the error that ended it.
 template<typename T>
-class AIResult {
+class AIResult
+{
 public:
     AIResult(T value)
-        : m_state(std::in_place_index<0>, std::move(value)) {}
+        : m_state(std::in_place_index<0>, std::move(value))
+    {}
     AIResult(AIError error)
-        : m_state(std::in_place_index<1>, std::move(error)) {}
+        : m_state(std::in_place_index<1>, std::move(error))
+    {}
     AIResult(OpenRouterSorterError error)
-        : AIResult(AIError(error)) {}
+        : AIResult(AIError(error))
+    {}
 
     bool ok() const { return m_state.index() == 0; }
     const T &value() const { return std::get<0>(m_state); }

@@ -15,7 +15,8 @@
 // later on the thread of `context` (never inside the call itself), and not at all once `context` is gone,
 // so a caller never blocks and never hears about a request it no longer cares for. The key setting is
 // resolved afresh for each request.
-class AITaskClient {
+class AITaskClient
+{
 public:
     template<typename T>
     using Done = std::function<void(const AIResult<T> &)>;

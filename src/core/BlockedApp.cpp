@@ -22,7 +22,8 @@ std::optional<BlockedApp> BlockedApp::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     BlockedApp app;
-    if (!JsonValues::readString(object, "id"_L1, app.id) || !JsonValues::readString(object, "name"_L1, app.name) ||
+    if (!JsonValues::readString(object, "id"_L1, app.id) ||
+        !JsonValues::readString(object, "name"_L1, app.name) ||
         !JsonValues::readOptionalString(object, "bundleIdentifier"_L1, app.bundleIdentifier) ||
         !JsonValues::readOptionalString(object, "path"_L1, app.path))
         return std::nullopt;

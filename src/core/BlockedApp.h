@@ -3,12 +3,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // One application the focus guard keeps out of the way. On Linux the identifier is the desktop-file id and
 // the path is the desktop entry's file.
-struct BlockedApp {
+struct BlockedApp
+{
     QString id;
     QString name;
     std::optional<QString> bundleIdentifier;

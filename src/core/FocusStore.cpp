@@ -1034,11 +1034,6 @@ void FocusStore::endTaskReorder()
     Q_EMIT storeChanged();
 }
 
-void FocusStore::abandonTaskReorder()
-{
-    endTaskReorder();
-}
-
 // =====================================================================================================
 // Pomodoro countdown
 // =====================================================================================================
@@ -1548,18 +1543,21 @@ void FocusStore::dismissAllInboxItems()
 // AI help: requests, proposals, the priority sort, the split and the key import
 // =====================================================================================================
 
-void FocusStore::startAutoSortAfterAdding() {
+void FocusStore::startAutoSortAfterAdding()
+{
     prioritizeTasksWithLLM();
 }
 
-AITaskClient &FocusStore::ai() {
+AITaskClient &FocusStore::ai()
+{
     // Made on first use: most stores (tests, benchmarks, a session without AI) never send a request.
     if (!m_ai)
         m_ai = new OpenRouterTaskSorter(this);
     return *m_ai;
 }
 
-TaskList FocusStore::openTopLevelTasks() const {
+TaskList FocusStore::openTopLevelTasks() const
+{
     TaskList open;
     for (const TaskItem &task : m_tasks) {
         if (task.isTopLevel() && task.isOpen())
@@ -1568,7 +1566,8 @@ TaskList FocusStore::openTopLevelTasks() const {
     return open;
 }
 
-void FocusStore::askAssistant(const QString &prompt, QObject *context, AITaskClient::Done<QString> done) {
+void FocusStore::askAssistant(const QString &prompt, QObject *context, AITaskClient::Done<QString> done)
+{
     TaskList open;
     for (const TaskItem &task : m_tasks) {
         if (task.isOpen())
@@ -1577,7 +1576,8 @@ void FocusStore::askAssistant(const QString &prompt, QObject *context, AITaskCli
     ai().chat(prompt, open, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
 }
 
-void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done) {
+void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Done<QList<QUuid>> done)
+{
     const TaskList open = openTopLevelTasks();
     if (open.size() < 2) {
         QMetaObject::invokeMethod(
@@ -1589,12 +1589,13 @@ void FocusStore::proposePriorityOrderWithLLM(QObject *context, AITaskClient::Don
                             std::move(done));
 }
 
-void FocusStore::proposeSubtasksWithLLM(TaskItem task, QObject *context,
-                                        AITaskClient::Done<QStringList> done) {
+void FocusStore::proposeSubtasksWithLLM(TaskItem task, QObject *context, AITaskClient::Done<QStringList> done)
+{
     ai().splitTask(task, m_mediumGoal, m_apiKeyOverride, m_openRouterModel, context, std::move(done));
 }
 
-void FocusStore::applyPriorityOrder(const QList<QUuid> &orderedIDs) {
+void FocusStore::applyPriorityOrder(const QList<QUuid> &orderedIDs)
+{
     const TaskList ordered = TaskOrdering::applyPriorityOrder(m_tasks, orderedIDs);
     if (ordered == m_tasks)
         return;
@@ -1602,7 +1603,8 @@ void FocusStore::applyPriorityOrder(const QList<QUuid> &orderedIDs) {
     setTasks(ordered);
 }
 
-void FocusStore::insertSubtasks(const QStringList &titles, const QUuid &parentID) {
+void FocusStore::insertSubtasks(const QStringList &titles, const QUuid &parentID)
+{
     const qsizetype parentIndex = indexOf(parentID);
     if (parentIndex < 0 || !m_tasks.at(parentIndex).isTopLevel())
         return;
@@ -1638,7 +1640,8 @@ void FocusStore::insertSubtasks(const QStringList &titles, const QUuid &parentID
     setTasks(next);
 }
 
-void FocusStore::prioritizeTasksWithLLM() {
+void FocusStore::prioritizeTasksWithLLM()
+{
     if (m_isSortingTasks)
         return;
     setIsSortingTasks(true);
@@ -1659,7 +1662,8 @@ void FocusStore::prioritizeTasksWithLLM() {
         Qt::QueuedConnection);
 }
 
-void FocusStore::splitTaskWithLLM(TaskItem task) {
+void FocusStore::splitTaskWithLLM(TaskItem task)
+{
     if (m_isSortingTasks || !task.isTopLevel())
         return;
     setIsSortingTasks(true);
@@ -1680,7 +1684,8 @@ void FocusStore::splitTaskWithLLM(TaskItem task) {
         Qt::QueuedConnection);
 }
 
-void FocusStore::importOpenRouterKeyFromOnePassword() {
+void FocusStore::importOpenRouterKeyFromOnePassword()
+{
     setApiImportStatus(u"1Passwordから取得中..."_s);
     ai().importKeyFromOnePassword(this, [this](const AIResult<QString> &result) {
         if (!result.ok()) {
@@ -1696,7 +1701,8 @@ void FocusStore::importOpenRouterKeyFromOnePassword() {
     });
 }
 
-void FocusStore::apiKeyWriteFinished(const QString &key, bool stored) {
+void FocusStore::apiKeyWriteFinished(const QString &key, bool stored)
+{
     if (!m_importedKeyAwaitingWrite)
         return;
     if (key != *m_importedKeyAwaitingWrite) {

@@ -243,8 +243,8 @@ public:
     // ---- Task operations ------------------------------------------------------------------------------
     // Input that does not fit (an empty title, a task no longer in the list, a task in the wrong state) is
     // ignored silently and records no undo step. A task argument is looked up by id.
-    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's own
-    // lists, which the operation replaces while it still reads them.
+    // Task, inbox-item and blocked-app arguments are taken by value: callers hand in elements of the store's
+    // own lists, which the operation replaces while it still reads them.
 
     // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask.
     void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});
@@ -284,12 +284,10 @@ public:
     // top-level tasks that are not deferred move or serve as targets. Records no undo step; a move that
     // changes nothing writes nothing.
     void moveTask(const QUuid &draggedID, const QUuid &targetID, bool placeAfter);
+    // Also the way to drop a drag that will never be released (the panel hid, the row vanished): the list
+    // goes back and no snapshot is left for a later cancel.
     void cancelTaskReorder();
     void endTaskReorder();
-    // For a drag that will never be released (the panel went away, the dragged row vanished): the moves
-    // made so far stay and become one undo step, as endTaskReorder() would record them, and the drag is over,
-    // so that no later cancel restores a stale list.
-    void abandonTaskReorder();
     bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
 
     // ---- Login item and blocked applications ----------------------------------------------------------

@@ -1,11 +1,15 @@
 #include "JsonValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace JsonValues {
 
-QString uuidToString(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidToString(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> uuidFromString(const QString &text)
 {
@@ -149,12 +153,15 @@ bool readOptionalInt(const QJsonObject &object, QLatin1StringView key, std::opti
     }
     if (!value.isDouble())
         return false;
+    // The document's integers are 64-bit: a whole number beyond int is still one, and reaches the caller's
+    // own clamp held at int's limit instead of failing the whole document.
+    constexpr double kInt64Limit = 0x1p63;
     const double number = value.toDouble();
-    if (!std::isfinite(number) || number != std::trunc(number) ||
-        number < static_cast<double>(std::numeric_limits<int>::min()) ||
-        number > static_cast<double>(std::numeric_limits<int>::max()))
+    if (!std::isfinite(number) || number != std::trunc(number) || number < -kInt64Limit ||
+        number > kInt64Limit)
         return false;
-    out = static_cast<int>(number);
+    out = static_cast<int>(std::clamp(number, static_cast<double>(std::numeric_limits<int>::min()),
+                                      static_cast<double>(std::numeric_limits<int>::max())));
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 // Strict readers and the canonical writers for the value forms that the saved document and the AI answers
@@ -33,7 +32,7 @@ bool readOptionalString(const QJsonObject &object, QLatin1StringView key, std::o
 bool readOptionalBool(const QJsonObject &object, QLatin1StringView key, std::optional<bool> &out);
 bool readOptionalDate(const QJsonObject &object, QLatin1StringView key, std::optional<QDateTime> &out);
 bool readOptionalUuid(const QJsonObject &object, QLatin1StringView key, std::optional<QUuid> &out);
-// A JSON number that is an integer within the range of int.
+// A JSON number that is a whole number of the 64-bit range, held within the range of int.
 bool readOptionalInt(const QJsonObject &object, QLatin1StringView key, std::optional<int> &out);
 
 } // namespace JsonValues

@@ -5,10 +5,12 @@
 
 Logger::Logger(QString category)
     : m_category(std::move(category))
-{
-}
+{}
 
-void Logger::info(const QString &message) const { DebugLog::sink().write(LogSink::Level::info, m_category, message); }
+void Logger::info(const QString &message) const
+{
+    DebugLog::sink().write(LogSink::Level::info, m_category, message);
+}
 
 void Logger::error(const QString &message) const
 {

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<QString> decodeUtf8(const QByteArray &bytes) {
+std::optional<QString> decodeUtf8(const QByteArray &bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -21,7 +22,8 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes) {
 }
 
 // Every element must be an object, or the whole value counts as the wrong shape.
-std::optional<QList<QJsonObject>> arrayOfObjects(const QJsonValue &value) {
+std::optional<QList<QJsonObject>> arrayOfObjects(const QJsonValue &value)
+{
     if (!value.isArray())
         return std::nullopt;
     QList<QJsonObject> objects;
@@ -34,12 +36,14 @@ std::optional<QList<QJsonObject>> arrayOfObjects(const QJsonValue &value) {
     return objects;
 }
 
-QString stringMember(const QJsonObject &object, QLatin1StringView key) {
+QString stringMember(const QJsonObject &object, QLatin1StringView key)
+{
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : QString();
 }
 
-bool qualifiesAsKeyField(const QJsonObject &field) {
+bool qualifiesAsKeyField(const QJsonObject &field)
+{
     const QJsonValue label = field.value("label"_L1);
     const QJsonValue id = field.value("id"_L1);
     const QString name = (label.isString() ? label.toString()
@@ -54,7 +58,8 @@ bool qualifiesAsKeyField(const QJsonObject &field) {
 
 } // namespace
 
-AIResult<QString> OpenRouterAPIKeyProvider::apiKey(const QString &keyOverride) {
+AIResult<QString> OpenRouterAPIKeyProvider::apiKey(const QString &keyOverride)
+{
     const QString trimmed = keyOverride.trimmed();
     if (!trimmed.isEmpty())
         return isUsableKey(trimmed) ? AIResult<QString>(trimmed)
@@ -66,7 +71,8 @@ AIResult<QString> OpenRouterAPIKeyProvider::apiKey(const QString &keyOverride) {
     return OpenRouterSorterError::missingAPIKey;
 }
 
-bool OpenRouterAPIKeyProvider::isUsableKey(const QString &key) {
+bool OpenRouterAPIKeyProvider::isUsableKey(const QString &key)
+{
     for (const QChar c : key) {
         switch (c.category()) {
         case QChar::Other_Control:
@@ -80,7 +86,8 @@ bool OpenRouterAPIKeyProvider::isUsableKey(const QString &key) {
     return !key.isEmpty();
 }
 
-const QStringList &OpenRouterAPIKeyProvider::onePasswordReferences() {
+const QStringList &OpenRouterAPIKeyProvider::onePasswordReferences()
+{
     static const QStringList references = [] {
         QStringList list;
         for (const char *vault : {"Private", "Personal"})
@@ -93,7 +100,8 @@ const QStringList &OpenRouterAPIKeyProvider::onePasswordReferences() {
     return references;
 }
 
-std::optional<QByteArray> OpenRouterAPIKeyProvider::runOnePassword(const QStringList &arguments) {
+std::optional<QByteArray> OpenRouterAPIKeyProvider::runOnePassword(const QStringList &arguments)
+{
     QProcess process;
     // stdin stays the application's own, so the tool can ask for its sign-in there; stderr goes straight to
     // /dev/null, so a chatty tool can never fill a pipe nobody reads.
@@ -110,7 +118,8 @@ std::optional<QByteArray> OpenRouterAPIKeyProvider::runOnePassword(const QString
     return process.readAllStandardOutput();
 }
 
-std::optional<QString> OpenRouterAPIKeyProvider::readOnePassword(const QString &reference) {
+std::optional<QString> OpenRouterAPIKeyProvider::readOnePassword(const QString &reference)
+{
     const std::optional<QByteArray> output = runOnePassword({u"read"_s, reference});
     if (!output)
         return std::nullopt;
@@ -120,7 +129,8 @@ std::optional<QString> OpenRouterAPIKeyProvider::readOnePassword(const QString &
     return text->trimmed();
 }
 
-std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePassword() {
+std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePassword()
+{
     const std::optional<QByteArray> listing =
         runOnePassword({u"item"_s, u"list"_s, u"--format"_s, u"json"_s});
     if (!listing)
@@ -163,7 +173,8 @@ std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePasswo
     return std::nullopt;
 }
 
-AIResult<QString> OpenRouterAPIKeyProvider::importFromOnePassword() {
+AIResult<QString> OpenRouterAPIKeyProvider::importFromOnePassword()
+{
     for (const QString &reference : onePasswordReferences()) {
         const std::optional<QString> value = readOnePassword(reference);
         if (value && !value->isEmpty())
@@ -176,7 +187,8 @@ AIResult<QString> OpenRouterAPIKeyProvider::importFromOnePassword() {
 }
 
 void OpenRouterAPIKeyProvider::importFromOnePasswordInBackground(
-    QObject *context, std::function<void(const AIResult<QString> &)> done) {
+    QObject *context, std::function<void(const AIResult<QString> &)> done)
+{
     auto result = std::make_shared<AIResult<QString>>(OpenRouterSorterError::missingAPIKey);
     // The thread has no parent: it may outlive `context`, and it deletes itself once the tool is done.
     QThread *worker = QThread::create([result] { *result = importFromOnePassword(); });

@@ -12,7 +12,8 @@
 // Where the OpenRouter key comes from: the key setting, else the OPENROUTER_API_KEY environment variable,
 // else the 1Password command-line tool when the user asks for an import. Nothing is cached and nothing is
 // logged: every call looks the key up afresh.
-class OpenRouterAPIKeyProvider {
+class OpenRouterAPIKeyProvider
+{
 public:
     OpenRouterAPIKeyProvider() = delete;
 

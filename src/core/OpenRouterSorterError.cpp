@@ -4,7 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace OpenRouterSorterErrors {
 
-QString name(OpenRouterSorterError error) {
+QString name(OpenRouterSorterError error)
+{
     switch (error) {
     case OpenRouterSorterError::missingAPIKey:
         return u"missingAPIKey"_s;

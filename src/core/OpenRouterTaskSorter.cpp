@@ -26,12 +26,13 @@ constexpr double kPriorityTemperature = 0.1;
 constexpr double kSplitTemperature = 0.2;
 constexpr double kChatTemperature = 0.3;
 
-QString goalOrNotSet(const QString &goal) {
+QString goalOrNotSet(const QString &goal)
+{
     return goal.isEmpty() ? u"not set"_s : goal;
 }
 
-QString priorityMessage(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
-                        const QString &goal) {
+QString priorityMessage(const TaskList &tasks, const std::optional<QUuid> &activeTaskID, const QString &goal)
+{
     QStringList lines = {
         u"You are prioritizing a small ADHD-friendly TODO list."_s,
         uR"(Return only JSON in this exact shape: {"ordered_ids":["uuid-1","uuid-2"]}.)"_s,
@@ -52,7 +53,8 @@ QString priorityMessage(const TaskList &tasks, const std::optional<QUuid> &activ
     return lines.join(u'\n') + u'\n' + taskLines.join(u'\n');
 }
 
-QString splitMessage(const TaskItem &task, const QString &goal) {
+QString splitMessage(const TaskItem &task, const QString &goal)
+{
     return QStringList{
         u"Split this TODO into 3 to 6 concrete subtasks for an ADHD-friendly task list."_s,
         uR"(Return only JSON in this exact shape: {"subtasks":["subtask 1","subtask 2"]}.)"_s,
@@ -64,7 +66,8 @@ QString splitMessage(const TaskItem &task, const QString &goal) {
         .join(u'\n');
 }
 
-QString chatMessage(const QString &prompt, const TaskList &tasks, const QString &goal) {
+QString chatMessage(const QString &prompt, const TaskList &tasks, const QString &goal)
+{
     QStringList taskLines;
     for (const TaskItem &task : tasks)
         taskLines.append(u"- "_s + task.title);
@@ -74,7 +77,8 @@ QString chatMessage(const QString &prompt, const TaskList &tasks, const QString 
 }
 
 QByteArray requestBody(const QString &model, const QString &systemMessage, const QString &userMessage,
-                       double temperature) {
+                       double temperature)
+{
     const auto message = [](const QString &role, const QString &content) {
         return QJsonObject{{"role"_L1, role}, {"content"_L1, content}};
     };
@@ -89,7 +93,8 @@ QByteArray requestBody(const QString &model, const QString &systemMessage, const
 }
 
 // The first choice's message content. Every choice must be well formed, as a strict decoder would demand.
-AIResult<QString> firstChoiceContent(const QByteArray &body) {
+AIResult<QString> firstChoiceContent(const QByteArray &body)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -117,7 +122,8 @@ AIResult<QString> firstChoiceContent(const QByteArray &body) {
 }
 
 // Models like to wrap their JSON in prose or a fenced block; the braces alone are what was asked for.
-QString cutToBraces(const QString &text) {
+QString cutToBraces(const QString &text)
+{
     const qsizetype open = text.indexOf(u'{');
     const qsizetype close = text.lastIndexOf(u'}');
     if (open < 0 || close < open)
@@ -125,7 +131,8 @@ QString cutToBraces(const QString &text) {
     return text.mid(open, close - open + 1);
 }
 
-AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView key) {
+AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView key)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(cutToBraces(text).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -145,7 +152,8 @@ AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView ke
 
 // A status outside 200-299 is the service's refusal whatever the transport adds to it; only then does a
 // transport error count, and a reply without any status was no HTTP answer at all.
-AIResult<QString> answerText(QNetworkReply *reply) {
+AIResult<QString> answerText(QNetworkReply *reply)
+{
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return OpenRouterSorterError::badResponse;
@@ -157,7 +165,8 @@ AIResult<QString> answerText(QNetworkReply *reply) {
 }
 
 template<typename T>
-void deliverLater(QObject *context, AITaskClient::Done<T> done, AIResult<T> result) {
+void deliverLater(QObject *context, AITaskClient::Done<T> done, AIResult<T> result)
+{
     QMetaObject::invokeMethod(
         context, [done = std::move(done), result = std::move(result)] { done(result); },
         Qt::QueuedConnection);
@@ -188,24 +197,28 @@ AIResult<QStringList> OpenRouterTaskSorter::subtasks(const QString &text)
     return stringListMember(text, "subtasks"_L1);
 }
 
-QString OpenRouterTaskSorter::defaultModel() {
+QString OpenRouterTaskSorter::defaultModel()
+{
     return u"~anthropic/claude-sonnet-latest"_s;
 }
 
 OpenRouterTaskSorter::OpenRouterTaskSorter(QObject *parent)
-    : OpenRouterTaskSorter(QUrl(kServiceOrigin), parent) {}
+    : OpenRouterTaskSorter(QUrl(kServiceOrigin), parent)
+{}
 
 OpenRouterTaskSorter::OpenRouterTaskSorter(const QUrl &serviceOrigin, QObject *parent)
     : QObject(parent)
     , m_endpoint(serviceOrigin.resolved(QUrl(kCompletionsPath)))
-    , m_network(new QNetworkAccessManager(this)) {
+    , m_network(new QNetworkAccessManager(this))
+{
     // The bearer key must never follow a redirect to another host.
     m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &model,
                                 const QString &systemMessage, const QString &userMessage, double temperature,
-                                QObject *context, Done<QString> done) {
+                                QObject *context, Done<QString> done)
+{
     const AIResult<QString> key = OpenRouterAPIKeyProvider::apiKey(apiKeyOverride);
     if (!key.ok()) {
         deliverLater(context, std::move(done), key);
@@ -235,8 +248,8 @@ void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &mo
 
 void OpenRouterTaskSorter::prioritizedTaskIDs(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
                                               const QString &mediumGoal, const QString &apiKeyOverride,
-                                              const QString &model, QObject *context,
-                                              Done<QList<QUuid>> done) {
+                                              const QString &model, QObject *context, Done<QList<QUuid>> done)
+{
     send(apiKeyOverride, model, kJsonOnlySystemMessage, priorityMessage(tasks, activeTaskID, mediumGoal),
          kPriorityTemperature, context, [done = std::move(done)](const AIResult<QString> &text) {
              if (!text.ok())
@@ -247,7 +260,8 @@ void OpenRouterTaskSorter::prioritizedTaskIDs(const TaskList &tasks, const std::
 
 void OpenRouterTaskSorter::splitTask(const TaskItem &task, const QString &mediumGoal,
                                      const QString &apiKeyOverride, const QString &model, QObject *context,
-                                     Done<QStringList> done) {
+                                     Done<QStringList> done)
+{
     send(apiKeyOverride, model, kJsonOnlySystemMessage, splitMessage(task, mediumGoal), kSplitTemperature,
          context, [done = std::move(done)](const AIResult<QString> &text) {
              if (!text.ok())
@@ -258,7 +272,8 @@ void OpenRouterTaskSorter::splitTask(const TaskItem &task, const QString &medium
 
 void OpenRouterTaskSorter::chat(const QString &prompt, const TaskList &tasks, const QString &mediumGoal,
                                 const QString &apiKeyOverride, const QString &model, QObject *context,
-                                Done<QString> done) {
+                                Done<QString> done)
+{
     send(apiKeyOverride, model, kChatSystemMessage, chatMessage(prompt, tasks, mediumGoal), kChatTemperature,
          context, [done = std::move(done)](const AIResult<QString> &text) {
              if (!text.ok())
@@ -267,6 +282,7 @@ void OpenRouterTaskSorter::chat(const QString &prompt, const TaskList &tasks, co
          });
 }
 
-void OpenRouterTaskSorter::importKeyFromOnePassword(QObject *context, Done<QString> done) {
+void OpenRouterTaskSorter::importKeyFromOnePassword(QObject *context, Done<QString> done)
+{
     OpenRouterAPIKeyProvider::importFromOnePasswordInBackground(context, std::move(done));
 }

@@ -13,7 +13,8 @@ class QNetworkRequest;
 // The HTTP exchange runs on the network stack's own thread; callbacks come back on the thread of the
 // caller's context object. The key is resolved per call and goes only into the Authorization header of a
 // request to the fixed service origin (redirects are followed only within that origin).
-class OpenRouterTaskSorter : public QObject, public AITaskClient {
+class OpenRouterTaskSorter : public QObject, public AITaskClient
+{
     Q_OBJECT
 
 public:

@@ -4,7 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace PomodoroPhases {
 
-QString rawValue(PomodoroPhase phase) { return phase == PomodoroPhase::work ? u"work"_s : u"shortBreak"_s; }
+QString rawValue(PomodoroPhase phase)
+{
+    return phase == PomodoroPhase::work ? u"work"_s : u"shortBreak"_s;
+}
 
 std::optional<PomodoroPhase> fromRawValue(const QString &raw)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The two phases of the countdown. Never saved: every start begins with a full, stopped work phase.

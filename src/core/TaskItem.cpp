@@ -49,7 +49,8 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
     std::optional<bool> expanded;
     std::optional<bool> deferred;
     std::optional<QString> quadrantRaw;
-    if (!JsonValues::readUuid(object, "id"_L1, task.id) || !JsonValues::readString(object, "title"_L1, task.title) ||
+    if (!JsonValues::readUuid(object, "id"_L1, task.id) ||
+        !JsonValues::readString(object, "title"_L1, task.title) ||
         !JsonValues::readBool(object, "isDone"_L1, task.isDone) ||
         !JsonValues::readDate(object, "createdAt"_L1, task.createdAt) ||
         !JsonValues::readOptionalDate(object, "completedAt"_L1, task.completedAt) ||

@@ -8,13 +8,13 @@
 #include <QMetaType>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 // One task of the flat task list. A subtask names its top-level parent by `parentID`; a family shares
 // `isDeferred` and `quadrant`. The title is implicitly shared, so whole-list snapshots cost one pointer per
 // title rather than a copy of the text.
-struct TaskItem {
+struct TaskItem
+{
     QUuid id;
     QString title;
     bool isDone = false;

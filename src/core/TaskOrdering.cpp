@@ -1,7 +1,6 @@
 #include "TaskOrdering.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <limits>
 
@@ -27,7 +26,9 @@ TaskList applyPriorityOrder(const TaskList &tasks, const QList<QUuid> &orderedID
     }
 
     constexpr qsizetype kUnlisted = std::numeric_limits<qsizetype>::max();
-    auto positionOf = [&](const TaskItem &task) { return positions.value(task.id, kUnlisted); };
+    auto positionOf = [&](const TaskItem &task) {
+        return positions.value(task.id, kUnlisted);
+    };
 
     std::stable_sort(topLevel.begin(), topLevel.end(), [&](qsizetype left, qsizetype right) {
         const TaskItem &a = tasks.at(left);

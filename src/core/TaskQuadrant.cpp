@@ -2,7 +2,8 @@
 
 namespace {
 
-struct QuadrantInfo {
+struct QuadrantInfo
+{
     TaskQuadrant quadrant;
     const char *raw;
     const char *title;
@@ -14,17 +15,40 @@ struct QuadrantInfo {
 
 // Indexed by the enum value, which is also the board order.
 const QuadrantInfo kQuadrants[] = {
-    {TaskQuadrant::urgentImportant, "urgentImportant", "緊急 × 重要", "今すぐやる", "緊急・重要",
-     "exclamationmark.triangle.fill", {0.05, 0.58, 0.36, false}},
-    {TaskQuadrant::importantNotUrgent, "importantNotUrgent", "重要 × 緊急ではない", "予定に入れる",
-     "重要・急がない", "calendar", {0.20, 0.78, 0.35, true}},
-    {TaskQuadrant::urgentNotImportant, "urgentNotImportant", "緊急 × 重要ではない", "任せる・短く処理",
-     "緊急・重要度は低い", "bolt.fill", {0.40, 0.66, 0.24, false}},
-    {TaskQuadrant::notUrgentNotImportant, "notUrgentNotImportant", "緊急でも重要でもない", "いつか・見送る",
-     "急がない・重要度は低い", "leaf.fill", {0.36, 0.52, 0.40, false}},
+    {TaskQuadrant::urgentImportant,
+     "urgentImportant",
+     "緊急 × 重要",
+     "今すぐやる",
+     "緊急・重要",
+     "exclamationmark.triangle.fill",
+     {0.05, 0.58, 0.36, false}},
+    {TaskQuadrant::importantNotUrgent,
+     "importantNotUrgent",
+     "重要 × 緊急ではない",
+     "予定に入れる",
+     "重要・急がない",
+     "calendar",
+     {0.20, 0.78, 0.35, true}},
+    {TaskQuadrant::urgentNotImportant,
+     "urgentNotImportant",
+     "緊急 × 重要ではない",
+     "任せる・短く処理",
+     "緊急・重要度は低い",
+     "bolt.fill",
+     {0.40, 0.66, 0.24, false}},
+    {TaskQuadrant::notUrgentNotImportant,
+     "notUrgentNotImportant",
+     "緊急でも重要でもない",
+     "いつか・見送る",
+     "急がない・重要度は低い",
+     "leaf.fill",
+     {0.36, 0.52, 0.40, false}},
 };
 
-const QuadrantInfo &info(TaskQuadrant quadrant) { return kQuadrants[static_cast<int>(quadrant)]; }
+const QuadrantInfo &info(TaskQuadrant quadrant)
+{
+    return kQuadrants[static_cast<int>(quadrant)];
+}
 
 } // namespace
 
@@ -36,7 +60,10 @@ QList<TaskQuadrant> allCases()
             TaskQuadrant::notUrgentNotImportant};
 }
 
-QString rawValue(TaskQuadrant quadrant) { return QString::fromLatin1(info(quadrant).raw); }
+QString rawValue(TaskQuadrant quadrant)
+{
+    return QString::fromLatin1(info(quadrant).raw);
+}
 
 std::optional<TaskQuadrant> fromRawValue(const QString &raw)
 {
@@ -47,12 +74,30 @@ std::optional<TaskQuadrant> fromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-int number(TaskQuadrant quadrant) { return static_cast<int>(quadrant) + 1; }
-QString title(TaskQuadrant quadrant) { return QString::fromUtf8(info(quadrant).title); }
-QString boardTitle(TaskQuadrant quadrant) { return QString::fromUtf8(info(quadrant).boardTitle); }
-QString boardSubtitle(TaskQuadrant quadrant) { return QString::fromUtf8(info(quadrant).boardSubtitle); }
-QString systemName(TaskQuadrant quadrant) { return QString::fromLatin1(info(quadrant).systemName); }
-QuadrantTint tint(TaskQuadrant quadrant) { return info(quadrant).tint; }
+int number(TaskQuadrant quadrant)
+{
+    return static_cast<int>(quadrant) + 1;
+}
+QString title(TaskQuadrant quadrant)
+{
+    return QString::fromUtf8(info(quadrant).title);
+}
+QString boardTitle(TaskQuadrant quadrant)
+{
+    return QString::fromUtf8(info(quadrant).boardTitle);
+}
+QString boardSubtitle(TaskQuadrant quadrant)
+{
+    return QString::fromUtf8(info(quadrant).boardSubtitle);
+}
+QString systemName(TaskQuadrant quadrant)
+{
+    return QString::fromLatin1(info(quadrant).systemName);
+}
+QuadrantTint tint(TaskQuadrant quadrant)
+{
+    return info(quadrant).tint;
+}
 
 QString menuLabel(TaskQuadrant quadrant)
 {

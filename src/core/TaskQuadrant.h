@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The four cells of the urgent/important board, in board order. The raw value (the case name) is what the
@@ -14,9 +14,17 @@ enum class TaskQuadrant {
     notUrgentNotImportant,
 };
 
+// Declared with the type, so every QHash keyed by a quadrant hashes it the same way in every file; without
+// it a QHash would fall back to std::hash in some files and to this in others.
+inline size_t qHash(TaskQuadrant quadrant, size_t seed = 0) noexcept
+{
+    return qHash(static_cast<int>(quadrant), seed);
+}
+
 // A colour without a dependency on QtGui: core stays free of the GUI modules. `isSystemGreen` marks the one
 // tint that follows the platform's own green instead of fixed components.
-struct QuadrantTint {
+struct QuadrantTint
+{
     double red = 0;
     double green = 0;
     double blue = 0;

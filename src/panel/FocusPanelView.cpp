@@ -1,17 +1,24 @@
 #include "FocusPanelView.h"
 
+#include "CompletedSection.h"
 #include "Composer.h"
+#include "DragController.h"
 #include "DragStrip.h"
 #include "FocusStore.h"
 #include "GoalCard.h"
+#include "InboxSection.h"
+#include "LaterCard.h"
 #include "NowCard.h"
 #include "PanelHeader.h"
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
+#include "QuadrantBoardView.h"
+#include "RowDragCoordinator.h"
 #include "StatusLine.h"
 #include "TaskListArea.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -85,6 +92,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     buildHeaderActions();
     buildCardActions();
     buildComposerActions();
+    buildBoardAndSections();
     m_statusLine->setUndoAction([this] {
         withSpring(0.18, [this] {
             // The offer may have gone since the line was drawn.
@@ -277,7 +285,8 @@ void FocusPanelView::refresh()
     refreshCards();
     refreshComposer();
     refreshTaskList();
-    // The inbox rows, the later card, the completed section and the board refresh here as well.
+    refreshBoard();
+    refreshSections();
     m_statusLine->setValues(m_store->sortStatus(), m_store->pendingUndo().has_value());
 
     const int token = m_store->composerFocusToken();
@@ -423,6 +432,7 @@ void FocusPanelView::setDragState(const DragState &state)
         return;
     m_drag = state;
     refreshTaskList();
+    refreshBoard();
 }
 
 QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
@@ -435,6 +445,11 @@ QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
 QRectF FocusPanelView::mainPaneFrame() const
 {
     return m_mainPane->geometry();
+}
+
+QHash<TaskQuadrant, QRectF> FocusPanelView::quadrantDropFrames() const
+{
+    return m_board->cellFrames(this);
 }
 
 QRectF FocusPanelView::listViewportFrame() const
@@ -479,4 +494,107 @@ void FocusPanelView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_overlay->setGeometry(rect());
     m_overlay->raise();
+}
+
+// ---- Board, drag and drop, inbox, later card, completed section ------------------------------------------
+
+void FocusPanelView::buildBoardAndSections()
+{
+    FocusStore *store = m_store;
+    auto spring = [](double response, std::function<void()> change) {
+        return [response, change = std::move(change)] {
+            withSpring(response, change);
+        };
+    };
+
+    m_board = new QuadrantBoardView(m_boardColumn);
+    m_boardColumn->layout()->addWidget(m_board);
+    QuadrantBoardView::Actions board;
+    // During a drag the board stays until the drop, because it also follows the drop flag.
+    board.close = spring(0.18, [store] { store->setIsQuadrantBoardVisible(false); });
+    board.restore = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->restoreDeferredTask(task); });
+    };
+    board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
+        withSpring(0.18, [&] { store->setQuadrant(quadrant, task); });
+    };
+    board.toggleDone = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->toggleDone(task); });
+    };
+    board.deleteTask = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->deleteTask(task); });
+    };
+    m_board->setActions(std::move(board));
+
+    m_rowDrag = new RowDragCoordinator(this, m_board);
+    m_rowDrag->setController(new DragController(m_store, m_rowDrag));
+    setDragHandler(m_rowDrag);
+
+    m_inbox = new InboxSection(m_taskList->inboxSlot());
+    m_taskList->inboxSlot()->layout()->addWidget(m_inbox);
+    InboxSection::Actions inbox;
+    inbox.approveAll = spring(0.18, [store] { store->approveAllInboxItems(); });
+    inbox.dismissAll = spring(0.18, [store] { store->dismissAllInboxItems(); });
+    inbox.approve = [store](const InboxItem &item) {
+        withSpring(0.18, [&] { store->approveInboxItem(item, false); });
+    };
+    inbox.approveAndPin = [store](const InboxItem &item) {
+        withSpring(0.18, [&] { store->approveInboxItem(item, true); });
+    };
+    inbox.dismiss = [store](const InboxItem &item) {
+        withSpring(0.18, [&] { store->dismissInboxItem(item); });
+    };
+    inbox.openURL = [](const QUrl &url) {
+        // The row offers only web and mail links; a failure to open is not reported.
+        if (InboxRow::isOpenableURL(url))
+            QDesktopServices::openUrl(url);
+    };
+    m_inbox->setActions(std::move(inbox));
+
+    m_laterCard = new LaterCard(m_taskList->laterSlot());
+    m_taskList->laterSlot()->layout()->addWidget(m_laterCard);
+    m_taskList->laterSlot()->setVisible(true);
+    m_laterCard->setToggleAction(
+        spring(0.18, [store] { store->setIsQuadrantBoardVisible(!store->isQuadrantBoardVisible()); }));
+
+    m_completed = new CompletedSection(m_taskList->completedSlot());
+    m_taskList->completedSlot()->layout()->addWidget(m_completed);
+    CompletedSection::Actions completed;
+    completed.toggleExpanded =
+        spring(0.18, [store] { store->setIsCompletedSectionExpanded(!store->isCompletedSectionExpanded()); });
+    completed.clearCompleted = spring(0.18, [store] { store->clearCompleted(); });
+    completed.restore = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->toggleDone(task); });
+    };
+    completed.deleteTask = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->deleteTask(task); });
+    };
+    m_completed->setActions(std::move(completed));
+}
+
+void FocusPanelView::refreshBoard()
+{
+    if (!m_board)
+        return;
+    QuadrantBoardView::Values values;
+    values.sections = QuadrantBoardView::sections(m_store->tasks());
+    values.targetedQuadrant = m_drag.targetedQuadrant;
+    values.isDragging = m_drag.draggingTaskID.has_value();
+    m_board->setValues(values);
+}
+
+void FocusPanelView::refreshSections()
+{
+    if (!m_inbox)
+        return;
+    const QList<InboxItem> &items = m_store->inboxItems();
+    m_inbox->setItems(items);
+    m_taskList->inboxSlot()->setVisible(!items.isEmpty());
+
+    m_laterCard->setValues(
+        {static_cast<int>(m_store->deferredTasks().size()), m_store->isQuadrantBoardVisible()});
+
+    const TaskList completed = m_store->completedTasks();
+    m_completed->setValues({completed, m_store->isCompletedSectionExpanded()});
+    m_taskList->completedSlot()->setVisible(!completed.isEmpty());
 }

@@ -10,13 +10,18 @@
 #include <functional>
 #include <optional>
 
+class CompletedSection;
 class Composer;
 class DragStrip;
 class FocusStore;
 class GoalCard;
+class InboxSection;
+class LaterCard;
 class NowCard;
 class PanelHeader;
 class QVBoxLayout;
+class QuadrantBoardView;
+class RowDragCoordinator;
 class StatusLine;
 class TaskListArea;
 
@@ -25,12 +30,11 @@ class TaskListArea;
 // and it refreshes every part from the store synchronously at each change the store announces. Its
 // coordinates are the space in which row, pane and cell frames and drag locations are measured.
 //
-// Sections built on top of it take their places here: the board goes into boardColumn(), the inbox rows,
-// the later card and the completed section into the task list's inboxSlot(), laterSlot() and
-// completedSlot(), the drag preview onto overlay(). A row drag reaches the DragHandler installed with
-// setDragHandler(); the handler keeps dragState() current (which redraws the dragged row) and reads
-// taskFrames(), mainPaneFrame(), listViewportFrame() and the cell frames the board reports through
-// setQuadrantDropFrames().
+// The board lives in boardColumn(); the inbox rows, the later card and the completed section in the task
+// list's inboxSlot(), laterSlot() and completedSlot(); the drag preview on overlay(). A row drag reaches
+// the DragHandler installed with setDragHandler() (the RowDragCoordinator); the handler keeps dragState()
+// current (which redraws the dragged row and the board) and reads taskFrames(), mainPaneFrame(),
+// listViewportFrame() and quadrantDropFrames(), all measured on the live layout.
 class FocusPanelView : public QWidget
 {
     Q_OBJECT
@@ -84,9 +88,8 @@ public:
     QHash<QUuid, QRectF> taskFrames() const;
     QRectF mainPaneFrame() const;
     QRectF listViewportFrame() const;
-    // Frames of the quadrant cells, reported by the board while it is shown.
-    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const { return m_quadrantDropFrames; }
-    void setQuadrantDropFrames(const QHash<TaskQuadrant, QRectF> &frames) { m_quadrantDropFrames = frames; }
+    // Frames of the quadrant cells as laid out now; empty while the board is not shown.
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const;
     // The layer above the content for the drag preview; transparent to the pointer.
     QWidget *overlay() const { return m_overlay; }
     // The 372-pixel column beside the main pane, present while the board is presented; its vertical layout
@@ -103,6 +106,12 @@ public:
     TaskListArea *taskList() const { return m_taskList; }
     StatusLine *statusLine() const { return m_statusLine; }
     QWidget *mainPane() const { return m_mainPane; }
+    QuadrantBoardView *quadrantBoard() const { return m_board; }
+    LaterCard *laterCard() const { return m_laterCard; }
+    InboxSection *inboxSection() const { return m_inbox; }
+    CompletedSection *completedSection() const { return m_completed; }
+    // The wiring of the rows' drags to the drag logic, with its preview.
+    RowDragCoordinator *rowDrag() const { return m_rowDrag; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -119,6 +128,10 @@ private:
     void refreshComposer();
     void refreshTaskList();
     void refreshLayout();
+    // The board column and the list's inbox, later card and completed section.
+    void buildBoardAndSections();
+    void refreshBoard();
+    void refreshSections();
     TaskRow::Actions rowActions(const TaskItem &task);
     void addDraft(bool makeActive);
     void undo();
@@ -132,7 +145,6 @@ private:
 
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
-    QHash<TaskQuadrant, QRectF> m_quadrantDropFrames;
     bool m_wasShown = false;
     int m_seenFocusToken = 0;
 
@@ -147,4 +159,9 @@ private:
     StatusLine *m_statusLine = nullptr;
     QWidget *m_boardColumn = nullptr;
     QWidget *m_overlay = nullptr;
+    QuadrantBoardView *m_board = nullptr;
+    LaterCard *m_laterCard = nullptr;
+    InboxSection *m_inbox = nullptr;
+    CompletedSection *m_completed = nullptr;
+    RowDragCoordinator *m_rowDrag = nullptr;
 };

@@ -5,7 +5,8 @@
 // What the window system offers the floating panel beyond Qt's window flags: presence on every virtual
 // desktop, exclusion from task bars, pagers and window cycling, and whether a compositing manager runs (which
 // decides between a translucent window and an opaque one with a rounded mask). The panel works without it.
-class PanelWindowHints {
+class PanelWindowHints
+{
 public:
     virtual ~PanelWindowHints() = default;
 

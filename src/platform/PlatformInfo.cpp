@@ -6,8 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace PlatformInfo {
 
-QString applicationId() { return u"app.kestrane.Kestrane"_s; }
-QString applicationName() { return u"Kestrane"_s; }
+QString applicationId()
+{
+    return u"app.kestrane.Kestrane"_s;
+}
+QString applicationName()
+{
+    return u"Kestrane"_s;
+}
 
 QString configDirectory()
 {

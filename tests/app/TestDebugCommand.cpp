@@ -39,17 +39,20 @@ void TestDebugCommand::dispatch_data()
     const QString sortUsage = u"--debug-sort requires at least two task titles"_s;
 
     QTest::newRow("none") << QStringList{} << Kind::none << QStringList{} << QString() << QString();
-    QTest::newRow("lone goal") << QStringList{u"--goal"_s} << Kind::none << QStringList{} << QString() << QString();
+    QTest::newRow("lone goal") << QStringList{u"--goal"_s} << Kind::none << QStringList{} << QString()
+                               << QString();
     QTest::newRow("unrelated") << QStringList{u"--verbose"_s, u"--marketing-demo"_s} << Kind::none
                                << QStringList{} << QString() << QString();
     QTest::newRow("split last") << QStringList{u"--debug-sort"_s, u"A"_s, u"B"_s, u"--debug-split"_s}
                                 << Kind::usageError << QStringList{} << QString() << splitUsage;
     QTest::newRow("split wins") << QStringList{u"--debug-split"_s, u"T"_s, u"--debug-sort"_s, u"A"_s, u"B"_s}
                                 << Kind::split << QStringList{u"T"_s} << QString() << QString();
-    QTest::newRow("split title is --goal") << QStringList{u"--debug-split"_s, u"--goal"_s, u"G"_s} << Kind::split
-                                           << QStringList{u"--goal"_s} << u"G"_s << QString();
-    QTest::newRow("sort goal after") << QStringList{u"--debug-sort"_s, u"A"_s, u"B"_s, u"C"_s, u"--goal"_s, u"G"_s}
-                                     << Kind::sort << QStringList{u"A"_s, u"B"_s, u"C"_s} << u"G"_s << QString();
+    QTest::newRow("split title is --goal") << QStringList{u"--debug-split"_s, u"--goal"_s, u"G"_s}
+                                           << Kind::split << QStringList{u"--goal"_s} << u"G"_s << QString();
+    QTest::newRow("sort goal after") << QStringList{u"--debug-sort"_s, u"A"_s, u"B"_s, u"C"_s,
+                                                    u"--goal"_s,       u"G"_s}
+                                     << Kind::sort << QStringList{u"A"_s, u"B"_s, u"C"_s} << u"G"_s
+                                     << QString();
     QTest::newRow("sort goal before") << QStringList{u"--goal"_s, u"G"_s, u"--debug-sort"_s, u"A"_s, u"B"_s}
                                       << Kind::sort << QStringList{u"A"_s, u"B"_s} << u"G"_s << QString();
     QTest::newRow("goal splits titles") << QStringList{u"--debug-sort"_s, u"A"_s, u"--goal"_s, u"G"_s, u"B"_s}
@@ -59,14 +62,15 @@ void TestDebugCommand::dispatch_data()
         << QStringList{u"A"_s, u"B"_s} << QString() << QString();
     QTest::newRow("empty titles count") << QStringList{u"--debug-sort"_s, QString(), QString()} << Kind::sort
                                         << QStringList{QString(), QString()} << QString() << QString();
-    QTest::newRow("sort before self-check") << QStringList{u"--debug-sort"_s, u"A"_s, u"--debug-preserve-completed"_s}
-                                            << Kind::usageError << QStringList{} << QString() << sortUsage;
+    QTest::newRow("sort before self-check")
+        << QStringList{u"--debug-sort"_s, u"A"_s, u"--debug-preserve-completed"_s} << Kind::usageError
+        << QStringList{} << QString() << sortUsage;
     QTest::newRow("goal last") << QStringList{u"--debug-sort"_s, u"A"_s, u"B"_s, u"--goal"_s} << Kind::sort
                                << QStringList{u"A"_s, u"B"_s} << QString() << QString();
     QTest::newRow("self-check") << QStringList{u"--debug-preserve-completed"_s} << Kind::preserveCompleted
                                 << QStringList{} << QString() << QString();
-    QTest::newRow("letter case") << QStringList{u"--Debug-Sort"_s, u"A"_s, u"B"_s} << Kind::none << QStringList{}
-                                 << QString() << QString();
+    QTest::newRow("letter case") << QStringList{u"--Debug-Sort"_s, u"A"_s, u"B"_s} << Kind::none
+                                 << QStringList{} << QString() << QString();
     QTest::newRow("single hyphen") << QStringList{u"-debug-split"_s, u"A"_s} << Kind::none << QStringList{}
                                    << QString() << QString();
 }

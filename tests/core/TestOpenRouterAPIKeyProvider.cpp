@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestOpenRouterAPIKeyProvider : public QObject {
+class TestOpenRouterAPIKeyProvider : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,18 +29,21 @@ private:
 
 namespace {
 
-QString describe(const AIResult<QString> &result) {
+QString describe(const AIResult<QString> &result)
+{
     return result.ok() ? result.value() : u"error:"_s + result.error().description();
 }
 
 } // namespace
 
-void TestOpenRouterAPIKeyProvider::init() {
+void TestOpenRouterAPIKeyProvider::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     qunsetenv("OPENROUTER_API_KEY");
 }
 
-void TestOpenRouterAPIKeyProvider::apiKey_data() {
+void TestOpenRouterAPIKeyProvider::apiKey_data()
+{
     QTest::addColumn<QString>("keyOverride");
     QTest::addColumn<bool>("environmentSet");
     QTest::addColumn<QString>("environment");
@@ -59,7 +63,8 @@ void TestOpenRouterAPIKeyProvider::apiKey_data() {
     QTest::newRow("setting with DEL") << u"sk\u007Fx"_s << false << QString() << missing;
 }
 
-void TestOpenRouterAPIKeyProvider::apiKey() {
+void TestOpenRouterAPIKeyProvider::apiKey()
+{
     QFETCH(QString, keyOverride);
     QFETCH(bool, environmentSet);
     QFETCH(QString, environment);
@@ -69,7 +74,8 @@ void TestOpenRouterAPIKeyProvider::apiKey() {
     QTEST(describe(OpenRouterAPIKeyProvider::apiKey(keyOverride)), "expected");
 }
 
-void TestOpenRouterAPIKeyProvider::fixedReferences_data() {
+void TestOpenRouterAPIKeyProvider::fixedReferences_data()
+{
     QTest::addColumn<QStringList>("outputs"); // per reference, in order; a null text leaves it unset
     QTest::addColumn<QList<int>>("exitCodes");
     QTest::addColumn<int>("stderrBytes"); // written by every answering run
@@ -93,7 +99,8 @@ void TestOpenRouterAPIKeyProvider::fixedReferences_data() {
     QTest::newRow("nothing anywhere") << QStringList{} << QList<int>{} << 0 << u"error:missingAPIKey"_s << 9;
 }
 
-void TestOpenRouterAPIKeyProvider::fixedReferences() {
+void TestOpenRouterAPIKeyProvider::fixedReferences()
+{
     QFETCH(QStringList, outputs);
     QFETCH(QList<int>, exitCodes);
     QFETCH(int, stderrBytes);
@@ -116,7 +123,8 @@ void TestOpenRouterAPIKeyProvider::fixedReferences() {
     QCOMPARE(op.invocations(), expectedRuns);
 }
 
-void TestOpenRouterAPIKeyProvider::itemSearch_data() {
+void TestOpenRouterAPIKeyProvider::itemSearch_data()
+{
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("items"); // id, JSON, id, JSON, ...
     QTest::addColumn<QString>("expected");
@@ -164,7 +172,8 @@ void TestOpenRouterAPIKeyProvider::itemSearch_data() {
                                    << QStringList{};
 }
 
-void TestOpenRouterAPIKeyProvider::itemSearch() {
+void TestOpenRouterAPIKeyProvider::itemSearch()
+{
     QFETCH(QByteArray, list);
     QFETCH(QStringList, items);
     QFETCH(QStringList, fetched);
@@ -185,13 +194,15 @@ void TestOpenRouterAPIKeyProvider::itemSearch() {
     QCOMPARE(op.invocations(), expectedRuns);
 }
 
-void TestOpenRouterAPIKeyProvider::toolMissing() {
+void TestOpenRouterAPIKeyProvider::toolMissing()
+{
     FakeOnePassword op;
     op.removeTool();
     QCOMPARE(describe(OpenRouterAPIKeyProvider::importFromOnePassword()), u"error:missingAPIKey"_s);
 }
 
-void TestOpenRouterAPIKeyProvider::backgroundImportAnswersOnTheCallersThread() {
+void TestOpenRouterAPIKeyProvider::backgroundImportAnswersOnTheCallersThread()
+{
     FakeOnePassword op;
     op.setRead(OpenRouterAPIKeyProvider::onePasswordReferences().at(2), {"sk-bg\n"});
 

@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestOpenRouterTaskSorter : public QObject {
+class TestOpenRouterTaskSorter : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,7 +35,8 @@ namespace {
 const QUuid kFirst = QUuid::fromString(u"6f9619ff-8b86-d011-b42d-00cf4fc964ff"_s);
 const QUuid kSecond = QUuid::fromString(u"11111111-2222-3333-4444-555555555555"_s);
 
-TaskList twoTasks() {
+TaskList twoTasks()
+{
     TaskItem first = TaskItem::make(u"Write report"_s, QDateTime::currentDateTimeUtc());
     first.id = kFirst;
     TaskItem second = TaskItem::make(u"Call \"Bob\"\nabout it"_s, QDateTime::currentDateTimeUtc());
@@ -45,7 +47,8 @@ TaskList twoTasks() {
 // One printable form for every outcome: "ok:<value>" or "error:<description>"; decoding failures keep only
 // their kind, since their reason is free text.
 template<typename T>
-QString outcome(const AIResult<T> &result, const std::function<QString(const T &)> &show) {
+QString outcome(const AIResult<T> &result, const std::function<QString(const T &)> &show)
+{
     if (!result.ok()) {
         return u"error:"_s + (result.error().kind() == AIError::Kind::decoding
                                   ? u"decodingError"_s
@@ -57,7 +60,8 @@ QString outcome(const AIResult<T> &result, const std::function<QString(const T &
 // Runs one operation of the client and waits for its answer.
 QString run(OpenRouterTaskSorter &sorter, const QString &operation, const QString &keyOverride = u"sk-test"_s,
             const QString &goal = {}, const std::optional<QUuid> &now = {},
-            const TaskList &tasks = twoTasks(), const QString &model = {}) {
+            const TaskList &tasks = twoTasks(), const QString &model = {})
+{
     QObject context;
     std::optional<QString> result;
     if (operation == "priority"_L1) {
@@ -90,7 +94,8 @@ QString run(OpenRouterTaskSorter &sorter, const QString &operation, const QStrin
 
 const QString kJsonOnly = u"Return compact JSON only. No markdown."_s;
 
-QString priorityHead(const QString &goal, const QString &now) {
+QString priorityHead(const QString &goal, const QString &now)
+{
     return u"You are prioritizing a small ADHD-friendly TODO list.\n"
            u"Return only JSON in this exact shape: {\"ordered_ids\":[\"uuid-1\",\"uuid-2\"]}.\n"
            u"Put the highest priority task first.\n"
@@ -108,12 +113,14 @@ const QString kTwoTaskLines = u"- id: 6F9619FF-8B86-D011-B42D-00CF4FC964FF\n"
 
 } // namespace
 
-void TestOpenRouterTaskSorter::init() {
+void TestOpenRouterTaskSorter::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     qunsetenv("OPENROUTER_API_KEY");
 }
 
-void TestOpenRouterTaskSorter::requests_data() {
+void TestOpenRouterTaskSorter::requests_data()
+{
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("goal");
     QTest::addColumn<bool>("withNow");
@@ -165,7 +172,8 @@ void TestOpenRouterTaskSorter::requests_data() {
            u"- Write report\n- Call \"Bob\"\nabout it"_s;
 }
 
-void TestOpenRouterTaskSorter::requests() {
+void TestOpenRouterTaskSorter::requests()
+{
     QFETCH(QString, operation);
     QFETCH(QString, goal);
     QFETCH(bool, withNow);
@@ -200,7 +208,8 @@ void TestOpenRouterTaskSorter::requests() {
     QTEST(request.message(1), "user");
 }
 
-void TestOpenRouterTaskSorter::answers_data() {
+void TestOpenRouterTaskSorter::answers_data()
+{
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -254,7 +263,8 @@ void TestOpenRouterTaskSorter::answers_data() {
                                   << u"ok:まず報告書を書きましょう。"_s;
 }
 
-void TestOpenRouterTaskSorter::answers() {
+void TestOpenRouterTaskSorter::answers()
+{
     QFETCH(QString, operation);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -266,7 +276,8 @@ void TestOpenRouterTaskSorter::answers() {
     QCOMPARE(server.requests().size(), 1);
 }
 
-void TestOpenRouterTaskSorter::transportFailures() {
+void TestOpenRouterTaskSorter::transportFailures()
+{
     FakeOpenRouterServer server;
     FakeOpenRouterServer::Response halfAnswer = FakeOpenRouterServer::answer(u"a long enough answer text"_s);
     halfAnswer.closeMidAnswer = true;
@@ -282,7 +293,8 @@ void TestOpenRouterTaskSorter::transportFailures() {
     QVERIFY(run(unreachable, u"priority"_s).startsWith("error:networkError("_L1));
 }
 
-void TestOpenRouterTaskSorter::missingKeySendsNothing_data() {
+void TestOpenRouterTaskSorter::missingKeySendsNothing_data()
+{
     QTest::addColumn<QString>("keyOverride");
     QTest::addColumn<QString>("operation");
 
@@ -291,7 +303,8 @@ void TestOpenRouterTaskSorter::missingKeySendsNothing_data() {
     QTest::newRow("header injection, chat") << u"sk-a\r\nX-Other: 1"_s << u"chat"_s;
 }
 
-void TestOpenRouterTaskSorter::missingKeySendsNothing() {
+void TestOpenRouterTaskSorter::missingKeySendsNothing()
+{
     QFETCH(QString, keyOverride);
     QFETCH(QString, operation);
 
@@ -302,7 +315,8 @@ void TestOpenRouterTaskSorter::missingKeySendsNothing() {
     QCOMPARE(server.connectionCount(), 0);
 }
 
-void TestOpenRouterTaskSorter::redirectsStayOnTheOrigin() {
+void TestOpenRouterTaskSorter::redirectsStayOnTheOrigin()
+{
     FakeOpenRouterServer elsewhere;
     elsewhere.setResponse(FakeOpenRouterServer::answer(u"{}"_s));
     FakeOpenRouterServer server;
@@ -314,7 +328,8 @@ void TestOpenRouterTaskSorter::redirectsStayOnTheOrigin() {
     QCOMPARE(elsewhere.connectionCount(), 0);
 }
 
-void TestOpenRouterTaskSorter::goneContextHearsNothing() {
+void TestOpenRouterTaskSorter::goneContextHearsNothing()
+{
     FakeOpenRouterServer server;
     server.setResponse(FakeOpenRouterServer::answer(u"late"_s));
     OpenRouterTaskSorter sorter(server.origin(), nullptr);

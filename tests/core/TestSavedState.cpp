@@ -137,6 +137,7 @@ void TestSavedState::undecodableDocumentIsSetAside_data()
     addDataRow("not an object", QByteArray("[]"));
     addDataRow("Boolean as number", QByteArray(R"({"tasks":[],"isHardPinned":1})"));
     addDataRow("fractional minutes", minimalDocument(R"(,"workDurationMinutes":2.5)"));
+    addDataRow("minutes beyond 64 bits", minimalDocument(R"(,"breakDurationMinutes":1e20)"));
     addDataRow("unknown quadrant",
                "{\"tasks\":[" + taskJson(kA, false, R"(,"quadrant":"soon")") + "],\"isHardPinned\":true}");
     addDataRow("blocked app without name", minimalDocument(R"(,"blockedApps":[{"id":"x"}])"));
@@ -197,6 +198,9 @@ void TestSavedState::loadCorrectsValues_data()
     addDataRow("work 500", QByteArray(R"(,"workDurationMinutes":500)"), 90, 5, defaultModel);
     addDataRow("break -3", QByteArray(R"(,"breakDurationMinutes":-3)"), 25, 1, defaultModel);
     addDataRow("break 45", QByteArray(R"(,"breakDurationMinutes":45,"workDurationMinutes":40)"), 40, 30,
+               defaultModel);
+    addDataRow("minutes beyond int",
+               QByteArray(R"(,"workDurationMinutes":5000000000,"breakDurationMinutes":-5000000000)"), 90, 1,
                defaultModel);
     addDataRow("retired auto model", QByteArray(R"(,"openRouterModel":"openrouter/auto")"), 25, 5,
                defaultModel);

@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 using TaskFixture::describe;
 using TaskFixture::idOf;
 
-class TestStoreAI : public QObject {
+class TestStoreAI : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,7 +47,8 @@ private:
     std::unique_ptr<FocusStore> m_store;
 };
 
-void TestStoreAI::init() {
+void TestStoreAI::init()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_storage = std::make_unique<FakeStateStorage>();
     m_keychain = std::make_unique<FakeSecureStore>();
@@ -55,11 +57,13 @@ void TestStoreAI::init() {
     makeStore();
 }
 
-void TestStoreAI::cleanup() {
+void TestStoreAI::cleanup()
+{
     m_store.reset();
 }
 
-void TestStoreAI::makeStore(bool persistent) {
+void TestStoreAI::makeStore(bool persistent)
+{
     m_store.reset();
     FocusStoreServices services;
     services.storage = m_storage.get();
@@ -69,14 +73,16 @@ void TestStoreAI::makeStore(bool persistent) {
     m_store = std::make_unique<FocusStore>(persistent, false, services);
 }
 
-QList<QUuid> TestStoreAI::ids(const QString &titles) const {
+QList<QUuid> TestStoreAI::ids(const QString &titles) const
+{
     QList<QUuid> list;
     for (const QString &title : titles.split(u' ', Qt::SkipEmptyParts))
         list.append(idOf(title));
     return list;
 }
 
-void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent() {
+void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent()
+{
     m_store->setTasks(TaskFixture::parse(u"A+ a1>A B! C~@1 D"_s));
     m_store->setActiveTaskID(idOf(u"B"_s)); // a done task: sent as it is
     m_store->setMediumGoal(u"Ship"_s);
@@ -118,7 +124,8 @@ void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent() {
     QVERIFY(m_store->isSortingTasks());
 }
 
-void TestStoreAI::sortOutcomes_data() {
+void TestStoreAI::sortOutcomes_data()
+{
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("expectedList");
@@ -135,7 +142,8 @@ void TestStoreAI::sortOutcomes_data() {
     QTest::newRow("failure") << false << QString() << list << false << u"整列できませんでした"_s;
 }
 
-void TestStoreAI::sortOutcomes() {
+void TestStoreAI::sortOutcomes()
+{
     QFETCH(bool, succeeds);
     QFETCH(QString, answer);
     QFETCH(bool, undoRecorded);
@@ -159,7 +167,8 @@ void TestStoreAI::sortOutcomes() {
     }
 }
 
-void TestStoreAI::sortWithTooFewTasksSendsNothing() {
+void TestStoreAI::sortWithTooFewTasksSendsNothing()
+{
     m_store->setTasks(TaskFixture::parse(u"A+ a1>A a2>A B! C~"_s));
     m_store->prioritizeTasksWithLLM();
     QVERIFY(QTest::qWaitFor([&] { return !m_store->isSortingTasks(); }));
@@ -178,7 +187,8 @@ void TestStoreAI::sortWithTooFewTasksSendsNothing() {
     QCOMPARE(m_ai->calls().size(), 0);
 }
 
-void TestStoreAI::splitReplacesTheSubtasks() {
+void TestStoreAI::splitReplacesTheSubtasks()
+{
     m_store->setTasks(TaskFixture::parse(u"Z P+@2 p1>P p2>P! p3>P Q"_s));
     m_store->setMediumGoal(u"Ship"_s);
     const TaskItem parent = TaskFixture::find(m_store->tasks(), u"P"_s);
@@ -204,7 +214,8 @@ void TestStoreAI::splitReplacesTheSubtasks() {
     QCOMPARE(m_store->sortStatus(), u"サブタスクを分割を元に戻しました"_s);
 }
 
-void TestStoreAI::splitOutcomes_data() {
+void TestStoreAI::splitOutcomes_data()
+{
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QStringList>("answer");
@@ -219,7 +230,8 @@ void TestStoreAI::splitOutcomes_data() {
                              << u"分割できませんでした"_s;
 }
 
-void TestStoreAI::splitOutcomes() {
+void TestStoreAI::splitOutcomes()
+{
     QFETCH(QString, list);
     QFETCH(bool, succeeds);
     QFETCH(QStringList, answer);
@@ -239,13 +251,15 @@ void TestStoreAI::splitOutcomes() {
     QVERIFY(!m_store->isSortingTasks());
 }
 
-void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit_data() {
+void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit_data()
+{
     QTest::addColumn<QString>("target");
     QTest::newRow("a subtask") << u"p1"_s;
     QTest::newRow("no such task") << u"X"_s;
 }
 
-void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit() {
+void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit()
+{
     QFETCH(QString, target);
     m_store->setTasks(TaskFixture::parse(u"P+ p1>P"_s));
     m_store->insertSubtasks({u"new"_s}, idOf(target));
@@ -259,7 +273,8 @@ void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit() {
     QCOMPARE(m_ai->calls().size(), 0);
 }
 
-void TestStoreAI::assistantSeesOpenTasksOfEveryLevel() {
+void TestStoreAI::assistantSeesOpenTasksOfEveryLevel()
+{
     m_store->setTasks(TaskFixture::parse(u"A+ a1>A a2>A! B! C~ c1>C~ D"_s));
     m_store->setMediumGoal(u"Ship"_s);
     m_store->setIsSortingTasks(true); // the chat does not share the sort's busy flag
@@ -278,7 +293,8 @@ void TestStoreAI::assistantSeesOpenTasksOfEveryLevel() {
     QCOMPARE(answer, std::optional<QString>(u"Do A"_s));
 }
 
-void TestStoreAI::import_data() {
+void TestStoreAI::import_data()
+{
     QTest::addColumn<bool>("persistent");
     QTest::addColumn<bool>("found");
     QTest::addColumn<bool>("keyringFails");
@@ -294,7 +310,8 @@ void TestStoreAI::import_data() {
     QTest::newRow("store without persistence") << false << true << false << u"sk-op"_s << notSaved;
 }
 
-void TestStoreAI::import() {
+void TestStoreAI::import()
+{
     QFETCH(bool, persistent);
     QFETCH(bool, found);
     QFETCH(bool, keyringFails);

@@ -31,11 +31,15 @@ namespace {
 const char *kId = "6F9619FF-8B86-D011-B42D-00CF4FC964FF";
 const char *kParent = "11111111-2222-3333-4444-555555555555";
 
-QJsonValue parse(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
+QJsonValue parse(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
 
 QByteArray taskJson(const QByteArray &extra)
 {
-    return R"({"id":")" + QByteArray(kId) + R"(","title":"Write","isDone":false,"createdAt":12.5)" + extra + "}";
+    return R"({"id":")" + QByteArray(kId) + R"(","title":"Write","isDone":false,"createdAt":12.5)" + extra +
+           "}";
 }
 
 } // namespace
@@ -48,32 +52,34 @@ void TestTaskModel::decodeTask_data()
     QTest::addColumn<QString>("quadrant");
 
     QTest::newRow("minimal") << taskJson("") << true << false << u"notUrgentNotImportant"_s;
-    QTest::newRow("nulls are defaults") << taskJson(R"(,"isExpanded":null,"quadrant":null,"completedAt":null)")
-                                        << true << false << u"notUrgentNotImportant"_s;
-    QTest::newRow("unknown keys ignored") << taskJson(R"(,"color":"red","isExpanded":true)") << true << true
-                                          << u"notUrgentNotImportant"_s;
+    QTest::newRow("nulls are defaults")
+        << taskJson(R"(,"isExpanded":null,"quadrant":null,"completedAt":null)") << true << false
+        << u"notUrgentNotImportant"_s;
+    QTest::newRow("unknown keys ignored")
+        << taskJson(R"(,"color":"red","isExpanded":true)") << true << true << u"notUrgentNotImportant"_s;
     QTest::newRow("quadrant") << taskJson(R"(,"quadrant":"urgentImportant")") << true << false
                               << u"urgentImportant"_s;
-    QTest::newRow("quadrant other case") << taskJson(R"(,"quadrant":"UrgentImportant")") << false << false
-                                         << QString();
-    QTest::newRow("quadrant abbreviation") << taskJson(R"(,"quadrant":"urgent")") << false << false << QString();
+    QTest::newRow("quadrant other case")
+        << taskJson(R"(,"quadrant":"UrgentImportant")") << false << false << QString();
+    QTest::newRow("quadrant abbreviation")
+        << taskJson(R"(,"quadrant":"urgent")") << false << false << QString();
     QTest::newRow("number as bool") << taskJson(R"(,"isExpanded":0)") << false << false << QString();
-    QTest::newRow("string as bool")
-        << QByteArray(R"({"id":")" + QByteArray(kId) + R"(","title":"x","isDone":"false","createdAt":1})") << false
-        << false << QString();
-    QTest::newRow("number as title")
-        << QByteArray(R"({"id":")" + QByteArray(kId) + R"(","title":5,"isDone":false,"createdAt":1})") << false
-        << false << QString();
-    QTest::newRow("date as string")
-        << QByteArray(R"({"id":")" + QByteArray(kId) + R"(","title":"x","isDone":false,"createdAt":"1"})") << false
-        << false << QString();
+    QTest::newRow("string as bool") << QByteArray(R"({"id":")" + QByteArray(kId) +
+                                                  R"(","title":"x","isDone":"false","createdAt":1})")
+                                    << false << false << QString();
+    QTest::newRow("number as title") << QByteArray(R"({"id":")" + QByteArray(kId) +
+                                                   R"(","title":5,"isDone":false,"createdAt":1})")
+                                     << false << false << QString();
+    QTest::newRow("date as string") << QByteArray(R"({"id":")" + QByteArray(kId) +
+                                                  R"(","title":"x","isDone":false,"createdAt":"1"})")
+                                    << false << false << QString();
     QTest::newRow("missing createdAt")
         << QByteArray(R"({"id":")" + QByteArray(kId) + R"(","title":"x","isDone":false})") << false << false
         << QString();
-    QTest::newRow("bad id") << QByteArray(R"({"id":"nope","title":"x","isDone":false,"createdAt":1})") << false
-                            << false << QString();
-    QTest::newRow("bad parent") << taskJson(R"(,"parentID":"{11111111-2222-3333-4444-555555555555}")") << false
-                                << false << QString();
+    QTest::newRow("bad id") << QByteArray(R"({"id":"nope","title":"x","isDone":false,"createdAt":1})")
+                            << false << false << QString();
+    QTest::newRow("bad parent") << taskJson(R"(,"parentID":"{11111111-2222-3333-4444-555555555555}")")
+                                << false << false << QString();
 }
 
 void TestTaskModel::decodeTask()
@@ -162,7 +168,8 @@ void TestTaskModel::decodeBlockedApp_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("decodes");
-    QTest::newRow("full") << QByteArray(R"({"id":"a","name":"A","bundleIdentifier":"a","path":"/p"})") << true;
+    QTest::newRow("full") << QByteArray(R"({"id":"a","name":"A","bundleIdentifier":"a","path":"/p"})")
+                          << true;
     QTest::newRow("no path") << QByteArray(R"({"id":"a","name":"A","bundleIdentifier":"a"})") << true;
     QTest::newRow("no name") << QByteArray(R"({"id":"a"})") << false;
     QTest::newRow("number path") << QByteArray(R"({"id":"a","name":"A","path":3})") << false;

@@ -19,15 +19,16 @@ namespace {
 
 // A fixture spelled as text: "name" is an undone top-level task, "name!" a done one and "parent/name" a
 // subtask; tasks are created one second apart in list order unless `created` says otherwise.
-struct Fixture {
+struct Fixture
+{
     TaskList tasks;
     QHash<QString, QUuid> ids;
 
-    Fixture(const QStringList &spec, const QList<int> &created = {})
+    Fixture(const QStringList &tasksText, const QList<int> &created = {})
     {
         const QDateTime base = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
-        for (qsizetype i = 0; i < spec.size(); ++i) {
-            QString name = spec.at(i);
+        for (qsizetype i = 0; i < tasksText.size(); ++i) {
+            QString name = tasksText.at(i);
             const bool done = name.endsWith(u'!');
             if (done)
                 name.chop(1);
@@ -70,24 +71,26 @@ void TestTaskOrdering::ordering_data()
 
     QTest::newRow("self-check") << QStringList{u"first open"_s, u"first open/child under first"_s,
                                                u"completed task!"_s, u"second open"_s}
-                                << QList<int>{10, 30, 40, 20} << QStringList{u"second open"_s, u"first open"_s}
+                                << QList<int>{10, 30, 40, 20}
+                                << QStringList{u"second open"_s, u"first open"_s}
                                 << QStringList{u"second open"_s, u"first open"_s, u"child under first"_s,
                                                u"completed task"_s};
     QTest::newRow("empty list") << QStringList{} << QList<int>{} << QStringList{u"x"_s} << QStringList{};
-    QTest::newRow("unlisted newest first") << QStringList{u"a"_s, u"b"_s} << QList<int>{} << QStringList{}
-                                           << QStringList{u"b"_s, u"a"_s};
-    QTest::newRow("equal dates keep order") << QStringList{u"a"_s, u"b"_s} << QList<int>{5, 5} << QStringList{}
-                                            << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("unlisted newest first")
+        << QStringList{u"a"_s, u"b"_s} << QList<int>{} << QStringList{} << QStringList{u"b"_s, u"a"_s};
+    QTest::newRow("equal dates keep order")
+        << QStringList{u"a"_s, u"b"_s} << QList<int>{5, 5} << QStringList{} << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("listed done after unlisted open")
         << QStringList{u"d!"_s, u"o"_s} << QList<int>{} << QStringList{u"d"_s} << QStringList{u"o"_s, u"d"_s};
-    QTest::newRow("ids match nothing") << QStringList{u"a"_s, u"b"_s, u"c!"_s} << QList<int>{}
-                                       << QStringList{u"zz"_s, u"yy"_s} << QStringList{u"b"_s, u"a"_s, u"c"_s};
+    QTest::newRow("ids match nothing")
+        << QStringList{u"a"_s, u"b"_s, u"c!"_s} << QList<int>{} << QStringList{u"zz"_s, u"yy"_s}
+        << QStringList{u"b"_s, u"a"_s, u"c"_s};
     QTest::newRow("subtasks keep relative order")
         << QStringList{u"x"_s, u"p"_s, u"p/s1"_s, u"p/s3"_s, u"p/s2!"_s} << QList<int>{}
         << QStringList{u"s2"_s, u"p"_s} << QStringList{u"p"_s, u"s1"_s, u"s3"_s, u"s2"_s, u"x"_s};
-    QTest::newRow("duplicate ids, first counts") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QList<int>{}
-                                                 << QStringList{u"a"_s, u"c"_s, u"a"_s, u"b"_s}
-                                                 << QStringList{u"a"_s, u"c"_s, u"b"_s};
+    QTest::newRow("duplicate ids, first counts")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s} << QList<int>{} << QStringList{u"a"_s, u"c"_s, u"a"_s, u"b"_s}
+        << QStringList{u"a"_s, u"c"_s, u"b"_s};
 }
 
 void TestTaskOrdering::ordering()

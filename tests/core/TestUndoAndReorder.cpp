@@ -31,7 +31,7 @@ private Q_SLOTS:
     void cancelRestoresTheStart();
     void secondBeginKeepsTheFirstStart();
     void endAndCancelWithoutBegin();
-    void abandonedDragKeepsItsMoves();
+    void endedDragIsNotCancelledLater();
     void staleDragStartsAfresh();
 
 private:
@@ -291,14 +291,14 @@ void TestUndoAndReorder::endAndCancelWithoutBegin()
     QCOMPARE(harness.storage.writeCount, writes);
 }
 
-void TestUndoAndReorder::abandonedDragKeepsItsMoves()
+void TestUndoAndReorder::endedDragIsNotCancelledLater()
 {
     StoreHarness harness(false);
     harness->setTasks(TaskFixture::parse(u"A B"_s));
     harness->beginTaskReorder();
     harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
 
-    harness->abandonTaskReorder();
+    harness->endTaskReorder();
     QVERIFY(!harness->isReorderingTasks());
     harness->cancelTaskReorder();
 

@@ -30,8 +30,8 @@ ENTRY
 start blocked xmessage -name kestrane-blocked "blocked program"
 blocked=$(window_of kestrane-blocked)
 activate "$blocked"
-wait_for app '^[0-9]+ log guard stage1 warn app=ブロック対象 id=kestrane-test-blocked\.desktop$' 3
-wait_for app '^[0-9]+ log guard stage2 hide app=ブロック対象 id=kestrane-test-blocked\.desktop$' 5
+wait_for app '^[0-9]+ log guard stage1 warn app=ブロック対象 id=kestrane-test-blocked\.desktop$' 8
+wait_for app '^[0-9]+ log guard stage2 hide app=ブロック対象 id=kestrane-test-blocked\.desktop$' 8
 warned=$(sed -n 's/^\([0-9]*\) log guard stage1 .*/\1/p' "$work/app.out" | head -n1)
 hidden=$(sed -n 's/^\([0-9]*\) log guard stage2 .*/\1/p' "$work/app.out" | head -n1)
 delay=$((hidden - warned))

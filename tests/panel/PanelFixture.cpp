@@ -24,9 +24,9 @@ PanelFixture::PanelFixture(const QString &taskSpec)
         setTasks(taskSpec);
 }
 
-void PanelFixture::setTasks(const QString &spec)
+void PanelFixture::setTasks(const QString &tasksText)
 {
-    m_store->setTasks(TaskFixture::parse(spec));
+    m_store->setTasks(TaskFixture::parse(tasksText));
 }
 
 QString PanelFixture::describeTasks() const

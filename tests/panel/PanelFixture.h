@@ -25,7 +25,7 @@ public:
     FocusStore *operator->() { return m_store.get(); }
 
     // The list written as TaskFixture text.
-    void setTasks(const QString &spec);
+    void setTasks(const QString &tasksText);
     QString describeTasks() const;
 
     // The widget drawn over a plain desktop colour, as a person would see it on screen.

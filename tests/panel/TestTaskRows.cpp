@@ -114,7 +114,7 @@ private Q_SLOTS:
 
 void TestTaskRows::rowStates_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("tasksText");
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("hovered");
@@ -179,7 +179,7 @@ void TestTaskRows::rowStates_data()
 
 void TestTaskRows::rowStates()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, tasksText);
     QFETCH(QString, now);
     QFETCH(QString, row);
     QFETCH(bool, hovered);
@@ -188,7 +188,7 @@ void TestTaskRows::rowStates()
     QFETCH(double, opacity);
     QFETCH(Fill, fill);
 
-    PanelFixture fixture(spec);
+    PanelFixture fixture(tasksText);
     fixture->setActiveTaskID(TaskFixture::idOf(now));
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
@@ -545,7 +545,7 @@ void TestTaskRows::historyKeysInTextFields()
 
 void TestTaskRows::nowCard_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("tasksText");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("menu");
     QTest::newRow("no task") << u"A~ B!"_s << QString() << QStringList();
@@ -556,10 +556,10 @@ void TestTaskRows::nowCard_data()
 
 void TestTaskRows::nowCard()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, tasksText);
     QFETCH(QString, title);
     QFETCH(QStringList, menu);
-    PanelFixture fixture(spec);
+    PanelFixture fixture(tasksText);
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     NowCard *card = view.nowCard();

@@ -1,6 +1,7 @@
 #include "FakeAITaskClient.h"
 
-int FakeAITaskClient::openCount(Kind kind) const {
+int FakeAITaskClient::openCount(Kind kind) const
+{
     switch (kind) {
     case Kind::priority:
         return static_cast<int>(m_priority.size());
@@ -15,7 +16,8 @@ int FakeAITaskClient::openCount(Kind kind) const {
 }
 
 template<typename T>
-bool FakeAITaskClient::answer(QList<Open<T>> &open, const AIResult<T> &result) {
+bool FakeAITaskClient::answer(QList<Open<T>> &open, const AIResult<T> &result)
+{
     if (open.isEmpty())
         return false;
     const Open<T> request = open.takeFirst();
@@ -24,22 +26,27 @@ bool FakeAITaskClient::answer(QList<Open<T>> &open, const AIResult<T> &result) {
     return true;
 }
 
-bool FakeAITaskClient::answerPriority(const AIResult<QList<QUuid>> &result) {
+bool FakeAITaskClient::answerPriority(const AIResult<QList<QUuid>> &result)
+{
     return answer(m_priority, result);
 }
-bool FakeAITaskClient::answerSplit(const AIResult<QStringList> &result) {
+bool FakeAITaskClient::answerSplit(const AIResult<QStringList> &result)
+{
     return answer(m_split, result);
 }
-bool FakeAITaskClient::answerChat(const AIResult<QString> &result) {
+bool FakeAITaskClient::answerChat(const AIResult<QString> &result)
+{
     return answer(m_chat, result);
 }
-bool FakeAITaskClient::answerImport(const AIResult<QString> &result) {
+bool FakeAITaskClient::answerImport(const AIResult<QString> &result)
+{
     return answer(m_import, result);
 }
 
 void FakeAITaskClient::prioritizedTaskIDs(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
                                           const QString &mediumGoal, const QString &apiKeyOverride,
-                                          const QString &model, QObject *context, Done<QList<QUuid>> done) {
+                                          const QString &model, QObject *context, Done<QList<QUuid>> done)
+{
     Call call;
     call.kind = Kind::priority;
     call.tasks = tasks;
@@ -53,7 +60,8 @@ void FakeAITaskClient::prioritizedTaskIDs(const TaskList &tasks, const std::opti
 
 void FakeAITaskClient::splitTask(const TaskItem &task, const QString &mediumGoal,
                                  const QString &apiKeyOverride, const QString &model, QObject *context,
-                                 Done<QStringList> done) {
+                                 Done<QStringList> done)
+{
     Call call;
     call.kind = Kind::split;
     call.task = task;
@@ -66,7 +74,8 @@ void FakeAITaskClient::splitTask(const TaskItem &task, const QString &mediumGoal
 
 void FakeAITaskClient::chat(const QString &prompt, const TaskList &tasks, const QString &mediumGoal,
                             const QString &apiKeyOverride, const QString &model, QObject *context,
-                            Done<QString> done) {
+                            Done<QString> done)
+{
     Call call;
     call.kind = Kind::chat;
     call.prompt = prompt;
@@ -78,7 +87,8 @@ void FakeAITaskClient::chat(const QString &prompt, const TaskList &tasks, const 
     m_chat.append({context, std::move(done)});
 }
 
-void FakeAITaskClient::importKeyFromOnePassword(QObject *context, Done<QString> done) {
+void FakeAITaskClient::importKeyFromOnePassword(QObject *context, Done<QString> done)
+{
     Call call;
     call.kind = Kind::import;
     m_calls.append(call);

@@ -9,7 +9,8 @@
 // Records every request and holds it until the test answers it, so a test decides exactly when an answer
 // arrives (and can check what happens in between). Answers go to the oldest open request of their kind and
 // are dropped when its context is gone, as with the real client.
-class FakeAITaskClient : public QObject, public AITaskClient {
+class FakeAITaskClient : public QObject, public AITaskClient
+{
     Q_OBJECT
 
 public:
@@ -20,7 +21,8 @@ public:
         import,
     };
 
-    struct Call {
+    struct Call
+    {
         Kind kind = Kind::priority;
         TaskList tasks;
         std::optional<QUuid> activeTaskID;
@@ -54,7 +56,8 @@ public:
 
 private:
     template<typename T>
-    struct Open {
+    struct Open
+    {
         QPointer<QObject> context;
         Done<T> done;
     };

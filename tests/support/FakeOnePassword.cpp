@@ -22,7 +22,8 @@ exit "$(cat "$here/answers/$key.code")"
 } // namespace
 
 FakeOnePassword::FakeOnePassword()
-    : m_savedPath(qgetenv("PATH")) {
+    : m_savedPath(qgetenv("PATH"))
+{
     QDir(m_dir.path()).mkpath(u"bin/answers"_s);
     QFile script(m_dir.filePath(u"bin/op"_s));
     script.open(QIODevice::WriteOnly);
@@ -32,11 +33,13 @@ FakeOnePassword::FakeOnePassword()
     qputenv("PATH", QFile::encodeName(m_dir.filePath(u"bin"_s)) + ':' + m_savedPath);
 }
 
-FakeOnePassword::~FakeOnePassword() {
+FakeOnePassword::~FakeOnePassword()
+{
     qputenv("PATH", m_savedPath);
 }
 
-void FakeOnePassword::write(const QString &key, const Answer &answer) {
+void FakeOnePassword::write(const QString &key, const Answer &answer)
+{
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString base = m_dir.filePath(u"bin/answers/"_s + QString::fromLatin1(hash));
     const auto put = [](const QString &path, const QByteArray &bytes) {
@@ -50,19 +53,23 @@ void FakeOnePassword::write(const QString &key, const Answer &answer) {
         put(base + u".err"_s, QByteArray::number(answer.stderrBytes));
 }
 
-void FakeOnePassword::setRead(const QString &reference, const Answer &answer) {
+void FakeOnePassword::setRead(const QString &reference, const Answer &answer)
+{
     write(u"read "_s + reference, answer);
 }
 
-void FakeOnePassword::setItemList(const QByteArray &json) {
+void FakeOnePassword::setItemList(const QByteArray &json)
+{
     write(u"item list --format json"_s, {json});
 }
 
-void FakeOnePassword::setItem(const QString &id, const QByteArray &json) {
+void FakeOnePassword::setItem(const QString &id, const QByteArray &json)
+{
     write(u"item get "_s + id + u" --format json --reveal"_s, {json});
 }
 
-QStringList FakeOnePassword::invocations() const {
+QStringList FakeOnePassword::invocations() const
+{
     QFile log(m_dir.filePath(u"bin/log"_s));
     if (!log.open(QIODevice::ReadOnly))
         return {};
@@ -71,7 +78,8 @@ QStringList FakeOnePassword::invocations() const {
     return lines;
 }
 
-void FakeOnePassword::removeTool() {
+void FakeOnePassword::removeTool()
+{
     QDir(m_dir.path()).mkpath(u"empty"_s);
     qputenv("PATH", QFile::encodeName(m_dir.filePath(u"empty"_s)));
 }

@@ -8,7 +8,8 @@
 // A scripted `op` put first on PATH for the lifetime of the object. Each run appends its arguments (joined by
 // spaces) to a log; the answer for "read REF", "item list" and "item get ID" is whatever was set for it, and
 // a run with nothing set exits with status 1.
-class FakeOnePassword {
+class FakeOnePassword
+{
 public:
     FakeOnePassword();
     ~FakeOnePassword();
@@ -16,7 +17,8 @@ public:
     FakeOnePassword(const FakeOnePassword &) = delete;
     FakeOnePassword &operator=(const FakeOnePassword &) = delete;
 
-    struct Answer {
+    struct Answer
+    {
         QByteArray output;
         int exitCode = 0;
         qsizetype stderrBytes = 0; // written to stderr before the output

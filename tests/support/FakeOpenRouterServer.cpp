@@ -8,28 +8,33 @@
 
 using namespace Qt::StringLiterals;
 
-QJsonObject FakeOpenRouterServer::Request::json() const {
+QJsonObject FakeOpenRouterServer::Request::json() const
+{
     return QJsonDocument::fromJson(body).object();
 }
 
-QString FakeOpenRouterServer::Request::message(int index) const {
+QString FakeOpenRouterServer::Request::message(int index) const
+{
     return json().value("messages"_L1).toArray().at(index).toObject().value("content"_L1).toString();
 }
 
-FakeOpenRouterServer::Response FakeOpenRouterServer::answer(const QString &content) {
+FakeOpenRouterServer::Response FakeOpenRouterServer::answer(const QString &content)
+{
     const QJsonObject message{{"role"_L1, u"assistant"_s}, {"content"_L1, content}};
     const QJsonArray list{QJsonObject{{"message"_L1, message}}};
     return choices(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
-FakeOpenRouterServer::Response FakeOpenRouterServer::choices(const QByteArray &choicesJson) {
+FakeOpenRouterServer::Response FakeOpenRouterServer::choices(const QByteArray &choicesJson)
+{
     Response response;
     response.body = R"({"id":"gen-1","model":"test/model","choices":)" + choicesJson + "}";
     return response;
 }
 
 FakeOpenRouterServer::FakeOpenRouterServer(QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -43,15 +48,18 @@ FakeOpenRouterServer::FakeOpenRouterServer(QObject *parent)
     });
 }
 
-QUrl FakeOpenRouterServer::origin() const {
+QUrl FakeOpenRouterServer::origin() const
+{
     return QUrl(u"http://127.0.0.1:"_s + QString::number(m_server.serverPort()));
 }
 
-bool FakeOpenRouterServer::waitForRequests(int count) {
+bool FakeOpenRouterServer::waitForRequests(int count)
+{
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, 20'000);
 }
 
-void FakeOpenRouterServer::readFrom(QTcpSocket *socket) {
+void FakeOpenRouterServer::readFrom(QTcpSocket *socket)
+{
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
@@ -78,7 +86,8 @@ void FakeOpenRouterServer::readFrom(QTcpSocket *socket) {
     respond(socket);
 }
 
-void FakeOpenRouterServer::respond(QTcpSocket *socket) {
+void FakeOpenRouterServer::respond(QTcpSocket *socket)
+{
     const Response response = m_responder ? m_responder(m_requests.constLast()) : Response{};
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
                       " Fake\r\n"

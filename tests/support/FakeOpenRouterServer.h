@@ -13,11 +13,13 @@ class QTcpSocket;
 
 // A stand-in for the chat-completions service on 127.0.0.1: it records every request it receives and
 // answers each one with the configured response.
-class FakeOpenRouterServer : public QObject {
+class FakeOpenRouterServer : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Request {
+    struct Request
+    {
         QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // names lower-cased
@@ -28,7 +30,8 @@ public:
         QString message(int index) const;
     };
 
-    struct Response {
+    struct Response
+    {
         int status = 200;
         QByteArray body;
         QByteArray location;         // sent as Location when set
@@ -44,13 +47,15 @@ public:
 
     // http://127.0.0.1:<port>
     QUrl origin() const;
-    void setResponse(const Response &response) {
+    void setResponse(const Response &response)
+    {
         m_responder = [response](const Request &) {
             return response;
         };
     }
     // For answers that depend on what was asked, such as the ids of the tasks sent.
-    void setResponder(std::function<Response(const Request &)> responder) {
+    void setResponder(std::function<Response(const Request &)> responder)
+    {
         m_responder = std::move(responder);
     }
     const QList<Request> &requests() const { return m_requests; }

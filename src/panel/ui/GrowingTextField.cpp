@@ -114,20 +114,8 @@ bool GrowingTextField::event(QEvent *event)
 
 void GrowingTextField::keyPressEvent(QKeyEvent *event)
 {
-    switch (TextFieldKeys::historyKey(event)) {
-    case TextFieldKeys::History::undo:
-        if (m_undo)
-            m_undo();
-        event->accept();
+    if (TextFieldKeys::dispatchHistoryKey(event, m_undo, m_redo))
         return;
-    case TextFieldKeys::History::redo:
-        if (m_redo)
-            m_redo();
-        event->accept();
-        return;
-    case TextFieldKeys::History::none:
-        break;
-    }
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
         return;

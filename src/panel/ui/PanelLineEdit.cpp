@@ -37,20 +37,8 @@ bool PanelLineEdit::event(QEvent *event)
 
 void PanelLineEdit::keyPressEvent(QKeyEvent *event)
 {
-    switch (TextFieldKeys::historyKey(event)) {
-    case TextFieldKeys::History::undo:
-        if (m_undo)
-            m_undo();
-        event->accept();
+    if (TextFieldKeys::dispatchHistoryKey(event, m_undo, m_redo))
         return;
-    case TextFieldKeys::History::redo:
-        if (m_redo)
-            m_redo();
-        event->accept();
-        return;
-    case TextFieldKeys::History::none:
-        break;
-    }
 
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();

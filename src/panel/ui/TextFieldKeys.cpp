@@ -17,6 +17,19 @@ History historyKey(const QKeyEvent *event)
     return History::none;
 }
 
+bool dispatchHistoryKey(QKeyEvent *event, const std::function<void()> &undo,
+                        const std::function<void()> &redo)
+{
+    const History history = historyKey(event);
+    if (history == History::none)
+        return false;
+    const std::function<void()> &action = history == History::undo ? undo : redo;
+    if (action)
+        action();
+    event->accept();
+    return true;
+}
+
 bool isReturn(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -1,0 +1,126 @@
+#include "InboxSection.h"
+
+#include "LineLimitedLabel.h"
+#include "PanelFonts.h"
+#include "PanelTheme.h"
+#include "SymbolLabel.h"
+#include "TextButton.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+InboxSection::InboxSection(QWidget *parent)
+    : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(5);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    const QColor teal = PanelTheme::teal();
+    m_titleGroup = new QWidget(this);
+    m_titleGroup->setToolTip(u"外部から届いたTODO候補（Claude/MCP/スクリプト経由）"_s);
+    auto *group = new QHBoxLayout(m_titleGroup);
+    group->setContentsMargins(0, 0, 0, 0);
+    group->setSpacing(4);
+    auto *symbol = new SymbolLabel(m_titleGroup);
+    symbol->setSymbol(u"tray.and.arrow.down.fill"_s);
+    symbol->setSymbolSize(9, SymbolIcons::Weight::bold);
+    symbol->setTint(teal);
+    symbol->setBoxSize(QSize(12, 12));
+    group->addWidget(symbol, 0, Qt::AlignVCenter);
+    m_title = new LineLimitedLabel(m_titleGroup);
+    m_title->setTextFont(PanelFonts::tracked(PanelFonts::caption2(QFont::ExtraBold), 0.5));
+    m_title->setTextColor(teal);
+    m_title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    group->addWidget(m_title, 0, Qt::AlignVCenter);
+    header->addWidget(m_titleGroup, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+
+    m_approveAll = new TextButton(u"すべて追加"_s, this);
+    m_approveAll->setTextFont(PanelFonts::caption2());
+    m_approveAll->setTextColor(PanelTheme::accent());
+    m_approveAll->setHelp(u"候補をすべてTODOに追加"_s);
+    header->addWidget(m_approveAll, 0, Qt::AlignVCenter);
+    m_dismissAll = new TextButton(u"すべて削除"_s, this);
+    m_dismissAll->setTextFont(PanelFonts::caption2());
+    m_dismissAll->setTextColor(PanelTheme::tertiary());
+    m_dismissAll->setHelp(u"候補をすべて削除"_s);
+    header->addWidget(m_dismissAll, 0, Qt::AlignVCenter);
+    m_layout->addLayout(header);
+
+    connect(m_approveAll, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.approveAll)
+            m_actions.approveAll();
+    });
+    connect(m_dismissAll, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.dismissAll)
+            m_actions.dismissAll();
+    });
+    setItems({});
+}
+
+void InboxSection::setActions(Actions actions)
+{
+    m_actions = std::move(actions);
+    for (InboxRow *row : std::as_const(m_order))
+        row->setActions(rowActions(row->item()));
+}
+
+InboxRow::Actions InboxSection::rowActions(const InboxItem &item) const
+{
+    InboxRow::Actions actions;
+    if (m_actions.approve)
+        actions.approve = [run = m_actions.approve, item] {
+            run(item);
+        };
+    if (m_actions.approveAndPin)
+        actions.approveAndPin = [run = m_actions.approveAndPin, item] {
+            run(item);
+        };
+    if (m_actions.dismiss)
+        actions.dismiss = [run = m_actions.dismiss, item] {
+            run(item);
+        };
+    actions.openURL = m_actions.openURL;
+    return actions;
+}
+
+void InboxSection::setItems(const QList<InboxItem> &items)
+{
+    m_title->setText(u"INBOX "_s + QString::number(items.size()));
+    m_title->updateGeometry();
+
+    QHash<QString, InboxRow *> kept;
+    QList<InboxRow *> order;
+    for (const InboxItem &item : items) {
+        InboxRow *row = m_rows.take(item.id);
+        if (!row)
+            row = new InboxRow(this);
+        row->setItem(item);
+        row->setActions(rowActions(item));
+        kept.insert(item.id, row);
+        order.append(row);
+    }
+    // The row whose button caused this refresh may still be running it.
+    for (InboxRow *gone : std::as_const(m_rows)) {
+        m_layout->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_rows = kept;
+    if (order != m_order) {
+        for (InboxRow *row : std::as_const(order))
+            m_layout->removeWidget(row);
+        for (InboxRow *row : std::as_const(order)) {
+            m_layout->addWidget(row);
+            row->show();
+        }
+        m_order = order;
+    }
+    setVisible(!items.isEmpty());
+}

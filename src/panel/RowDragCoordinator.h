@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DragFrameSource.h"
+#include "FocusPanelView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class DragController;
+class DraggingTaskPreview;
+class QuadrantBoardView;
+
+// Connects the rows' reorder gestures to the drag logic. It measures the live layout for the drag (only
+// rows inside the list's visible area count), shows the floating preview, publishes the drag state to the
+// panel, and ends a drag that will get no release: the panel hides, Escape is pressed, the dragged row goes
+// away or the application loses the focus. After such an end the rest of that gesture is ignored, so a
+// button still held down does not start the drag again.
+class RowDragCoordinator : public QObject, public FocusPanelView::DragHandler, public DragFrameSource
+{
+    Q_OBJECT
+
+public:
+    RowDragCoordinator(FocusPanelView *view, QuadrantBoardView *board);
+    ~RowDragCoordinator() override;
+
+    // The drag logic, made with this object as its frame source. The coordinator takes ownership.
+    void setController(DragController *controller);
+    DragController *controller() const { return m_controller; }
+    DraggingTaskPreview *preview() const { return m_preview; }
+
+    // FocusPanelView::DragHandler
+    void dragStarted(const TaskItem &task) override;
+    void dragChanged(const TaskItem &task, QPointF location, QSizeF translation) override;
+    void dragEnded(const TaskItem &task, QPointF location) override;
+
+    // DragFrameSource
+    QHash<QUuid, QRectF> taskFrames() const override;
+    QRectF mainPaneFrame() const override;
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override;
+
+    // Ends the running drag as if it had been released nowhere: the list goes back as it was.
+    void abandonDrag();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void publishState();
+    void updatePreview();
+    void watchDraggedRow(const QUuid &taskID);
+    void abandonDragSoon();
+    void setFilteringApplication(bool filtering);
+    // Lays out whatever a change of the list or of the board's presence left pending, so frames are current.
+    static void settleLayout();
+
+    FocusPanelView *m_view = nullptr;
+    QuadrantBoardView *m_board = nullptr;
+    DragController *m_controller = nullptr;
+    DraggingTaskPreview *m_preview = nullptr;
+    QPointer<QWidget> m_watchedRow;
+    // The gesture of an abandoned drag, ignored until its button is released or pressed again.
+    std::optional<QUuid> m_ignoredGesture;
+    bool m_filteringApplication = false;
+};
