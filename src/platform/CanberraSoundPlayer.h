@@ -3,11 +3,14 @@
 #include "SoundPlayer.h"
 
 #include <QByteArray>
+#include <QLibrary>
 
 struct ca_context;
 
 // Plays the named sounds as freedesktop sound-theme events through libcanberra, which picks the desktop's
-// sound server. Without a sound server, or for a name it does not know, it stays silent.
+// sound server. Without a sound server, without the library, or for a name it does not know, it stays
+// silent. The library (with its codecs and sound-file cache) is loaded by the first sound, not with the
+// program: most runs play none in their first seconds, and many play none at all.
 class CanberraSoundPlayer final : public SoundPlayer
 {
 public:
@@ -22,5 +25,17 @@ public:
     static QByteArray eventIdFor(const QString &systemSoundName);
 
 private:
+    using Create = int (*)(ca_context **);
+    using ChangeProps = int (*)(ca_context *, ...);
+    using Play = int (*)(ca_context *, uint32_t, ...);
+    using Destroy = int (*)(ca_context *);
+
+    // Loads the library and makes the context on the first call; false when either is not to be had.
+    bool open();
+
+    QLibrary m_library;
+    bool m_triedOpen = false;
     ca_context *m_context = nullptr;
+    Play m_play = nullptr;
+    Destroy m_destroy = nullptr;
 };
