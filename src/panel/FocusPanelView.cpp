@@ -449,7 +449,7 @@ QRectF FocusPanelView::mainPaneFrame() const
 
 QHash<TaskQuadrant, QRectF> FocusPanelView::quadrantDropFrames() const
 {
-    return m_board->cellFrames(this);
+    return m_board ? m_board->cellFrames(this) : QHash<TaskQuadrant, QRectF>();
 }
 
 QRectF FocusPanelView::listViewportFrame() const
@@ -507,26 +507,7 @@ void FocusPanelView::buildBoardAndSections()
         };
     };
 
-    m_board = new QuadrantBoardView(m_boardColumn);
-    m_boardColumn->layout()->addWidget(m_board);
-    QuadrantBoardView::Actions board;
-    // During a drag the board stays until the drop, because it also follows the drop flag.
-    board.close = spring(0.18, [store] { store->setIsQuadrantBoardVisible(false); });
-    board.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->restoreDeferredTask(task); });
-    };
-    board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->setQuadrant(quadrant, task); });
-    };
-    board.toggleDone = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->toggleDone(task); });
-    };
-    board.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->deleteTask(task); });
-    };
-    m_board->setActions(std::move(board));
-
-    m_rowDrag = new RowDragCoordinator(this, m_board);
+    m_rowDrag = new RowDragCoordinator(this);
     m_rowDrag->setController(new DragController(m_store, m_rowDrag));
     setDragHandler(m_rowDrag);
 
@@ -572,10 +553,52 @@ void FocusPanelView::buildBoardAndSections()
     m_completed->setActions(std::move(completed));
 }
 
+QuadrantBoardView *FocusPanelView::quadrantBoard()
+{
+    if (!m_board) {
+        makeBoard();
+        refreshBoard();
+    }
+    return m_board;
+}
+
+// The board is made when it is first presented: most starts show the panel with the board closed, and its
+// four cells with their scroll areas and rows are the largest part of the panel.
+void FocusPanelView::makeBoard()
+{
+    FocusStore *store = m_store;
+    m_board = new QuadrantBoardView(m_boardColumn);
+    m_boardColumn->layout()->addWidget(m_board);
+    QuadrantBoardView::Actions board;
+    // During a drag the board stays until the drop, because it also follows the drop flag.
+    board.close = [store] {
+        withSpring(0.18, [store] { store->setIsQuadrantBoardVisible(false); });
+    };
+    board.restore = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->restoreDeferredTask(task); });
+    };
+    board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
+        withSpring(0.18, [&] { store->setQuadrant(quadrant, task); });
+    };
+    board.toggleDone = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->toggleDone(task); });
+    };
+    board.deleteTask = [store](const TaskItem &task) {
+        withSpring(0.18, [&] { store->deleteTask(task); });
+    };
+    m_board->setActions(std::move(board));
+    // Shown now rather than on the layout's queued call, so it is there in the frame that presents it.
+    m_board->show();
+}
+
 void FocusPanelView::refreshBoard()
 {
-    if (!m_board)
+    if (!m_board) {
+        // Making it fills it.
+        if (isBoardPresented())
+            quadrantBoard();
         return;
+    }
     QuadrantBoardView::Values values;
     values.sections = QuadrantBoardView::sections(m_store->tasks());
     values.targetedQuadrant = m_drag.targetedQuadrant;

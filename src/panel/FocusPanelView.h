@@ -106,7 +106,8 @@ public:
     TaskListArea *taskList() const { return m_taskList; }
     StatusLine *statusLine() const { return m_statusLine; }
     QWidget *mainPane() const { return m_mainPane; }
-    QuadrantBoardView *quadrantBoard() const { return m_board; }
+    // Made when the board is first presented, or by this call.
+    QuadrantBoardView *quadrantBoard();
     LaterCard *laterCard() const { return m_laterCard; }
     InboxSection *inboxSection() const { return m_inbox; }
     CompletedSection *completedSection() const { return m_completed; }
@@ -130,6 +131,7 @@ private:
     void refreshLayout();
     // The board column and the list's inbox, later card and completed section.
     void buildBoardAndSections();
+    void makeBoard();
     void refreshBoard();
     void refreshSections();
     TaskRow::Actions rowActions(const TaskItem &task);

@@ -2,17 +2,15 @@
 
 #include "DragController.h"
 #include "DraggingTaskPreview.h"
-#include "QuadrantBoardView.h"
 #include "TaskListArea.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-RowDragCoordinator::RowDragCoordinator(FocusPanelView *view, QuadrantBoardView *board)
+RowDragCoordinator::RowDragCoordinator(FocusPanelView *view)
     : QObject(view)
     , m_view(view)
-    , m_board(board)
     , m_preview(new DraggingTaskPreview(view->overlay()))
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -100,7 +98,7 @@ QRectF RowDragCoordinator::mainPaneFrame() const
 QHash<TaskQuadrant, QRectF> RowDragCoordinator::quadrantDropFrames() const
 {
     settleLayout();
-    return m_board->cellFrames(m_view);
+    return m_view->quadrantDropFrames();
 }
 
 void RowDragCoordinator::publishState()

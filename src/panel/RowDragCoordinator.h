@@ -9,7 +9,6 @@
 
 class DragController;
 class DraggingTaskPreview;
-class QuadrantBoardView;
 
 // Connects the rows' reorder gestures to the drag logic. It measures the live layout for the drag (only
 // rows inside the list's visible area count), shows the floating preview, publishes the drag state to the
@@ -21,7 +20,7 @@ class RowDragCoordinator : public QObject, public FocusPanelView::DragHandler, p
     Q_OBJECT
 
 public:
-    RowDragCoordinator(FocusPanelView *view, QuadrantBoardView *board);
+    explicit RowDragCoordinator(FocusPanelView *view);
     ~RowDragCoordinator() override;
 
     // The drag logic, made with this object as its frame source. The coordinator takes ownership.
@@ -55,7 +54,6 @@ private:
     static void settleLayout();
 
     FocusPanelView *m_view = nullptr;
-    QuadrantBoardView *m_board = nullptr;
     DragController *m_controller = nullptr;
     DraggingTaskPreview *m_preview = nullptr;
     QPointer<QWidget> m_watchedRow;
