@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to the panel mapped, and peak resident memory, of Kestrane against a bare Qt Widgets window
-# (empty, and with one label), measured alternately in the same run on the same display. Needs an X display
-# (make bench provides one). KESTRANE_BENCH_RUNS sets the number of rounds.
+# (empty; with a Latin label; with the first line the panel shows), measured alternately in the same run on
+# the same display. The goal is taken against the window with the panel's line: it needs the same fonts.
+# Needs an X display (make bench provides one). KESTRANE_BENCH_RUNS sets the number of rounds.
 set -euo pipefail
 build=${1:-build/ci}
 runs=${KESTRANE_BENCH_RUNS:-15}
@@ -30,6 +31,7 @@ measure() {
 
 for i in $(seq 1 "$runs"); do
   measure "Bare Window" "$bare" --empty >>"$work/empty"
+  measure "Bare Window" "$bare" --latin >>"$work/latin"
   measure "Bare Window" "$bare" >>"$work/bare"
   # A fresh configuration each time: every run is a first start with the seeded list.
   mkdir -p "$work/run$i/config" "$work/run$i/data"
@@ -45,14 +47,15 @@ def load(name):
     ms = sorted(float(r[0]) for r in rows)
     return statistics.median(ms), ms[len(ms) // 4], ms[(3 * len(ms)) // 4], \
         statistics.median(int(r[1]) for r in rows) / 1024
-empty, bare, app = load("empty"), load("bare"), load("app")
+empty, latin, bare, app = load("empty"), load("latin"), load("bare"), load("app")
 print(f"medians of {runs} alternating runs (start-up: time from exec to the window mapped, with quartiles)")
-print(f"{'':28}{'start-up':>10}{'quartiles':>16}{'peak RSS':>12}")
-for title, (ms, low, high, mib) in (("bare Qt window, empty", empty), ("bare Qt window, one label", bare),
-                                    ("Kestrane panel", app)):
-    print(f"{title:28}{ms:>7.1f} ms{low:>8.1f} - {high:<5.1f}{mib:>8.1f} MiB")
+print(f"{'':32}{'start-up':>10}{'quartiles':>16}{'peak RSS':>12}")
+for title, (ms, low, high, mib) in (("bare Qt window, empty", empty), ("bare Qt window, Latin label", latin),
+                                    ("bare Qt window, panel's line", bare), ("Kestrane panel", app)):
+    print(f"{title:32}{ms:>7.1f} ms{low:>8.1f} - {high:<5.1f}{mib:>8.1f} MiB")
+print(f"{'Kestrane / Latin label':32}{app[0] / latin[0]:>9.2f}x{'':16}{app[3] / latin[3]:>9.2f}x")
 ratio = app[0] / bare[0]
-print(f"{'Kestrane / labelled window':28}{ratio:>9.2f}x{'':16}{app[3] / bare[3]:>9.2f}x")
-print(f"{'goal':28}{'<= 1.50x':>10}{'':16}{'< 45 MiB':>12}")
-print(f"{'met':28}{'yes' if ratio <= 1.5 else 'no':>10}{'':16}{'yes' if app[3] < 45 else 'no':>12}")
+print(f"{'Kestrane / panel line':32}{ratio:>9.2f}x{'':16}{app[3] / bare[3]:>9.2f}x")
+print(f"{'goal (against the panel line)':32}{'<= 1.50x':>10}{'':16}{'< 45 MiB':>12}")
+print(f"{'met':32}{'yes' if ratio <= 1.5 else 'no':>10}{'':16}{'yes' if app[3] < 45 else 'no':>12}")
 PY
