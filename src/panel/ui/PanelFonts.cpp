@@ -11,7 +11,10 @@ namespace {
 
 QStringList families()
 {
-    // Noto Sans CJK carries Latin, kana and kanji in every weight, so a mixed title keeps one face.
+    // Noto Sans CJK carries Latin, kana and kanji in every weight, so a mixed title keeps one face. The
+    // desktop's font serves only when neither is installed: as a second family it would double the fallback
+    // lists Qt works out for every font, while a glyph the Japanese face lacks still comes from fontconfig's
+    // fallbacks, which begin with the desktop's sans-serif face.
     static const QStringList list = [] {
         QStringList result;
         const QStringList installed = QFontDatabase::families();
@@ -19,7 +22,8 @@ QStringList families()
             if (installed.contains(name))
                 result.append(name);
         }
-        result.append(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        if (result.isEmpty())
+            result.append(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
         return result;
     }();
     return list;
