@@ -1,13 +1,15 @@
 #include "PanelFixture.h"
 
+#include "FocusPanelView.h"
 #include "PanelMotion.h"
 #include "PanelTheme.h"
 #include "TaskFixture.h"
 
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
-PanelFixture::PanelFixture(const QString &taskSpec)
+PanelFixture::PanelFixture(const QString &tasksText)
     : clock(QDateTime(QDate(2024, 5, 10), QTime(12, 0)))
 {
     PanelMotion::setAnimationsEnabled(false);
@@ -20,8 +22,8 @@ PanelFixture::PanelFixture(const QString &taskSpec)
     services.notifier = &notifier;
     services.sound = &sound;
     m_store = std::make_unique<FocusStore>(false, false, services);
-    if (!taskSpec.isEmpty())
-        setTasks(taskSpec);
+    if (!tasksText.isEmpty())
+        setTasks(tasksText);
 }
 
 void PanelFixture::setTasks(const QString &tasksText)
@@ -43,4 +45,14 @@ QImage PanelFixture::render(QWidget *widget, const QColor &desktop)
     QPainter painter(&image);
     widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
+}
+
+std::unique_ptr<FocusPanelView> PanelFixture::showView()
+{
+    auto view = std::make_unique<FocusPanelView>(m_store.get(), nullptr, nullptr, nullptr, nullptr);
+    view->resize(view->width(), 500);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qFatal("the panel view was never exposed");
+    return view;
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <memory>
 
+class FocusPanelView;
 class QWidget;
 
 // A store on fakes for the panel's tests (storage, keyring, clock at local noon of a known day, AI client,
@@ -19,7 +20,7 @@ class QWidget;
 class PanelFixture
 {
 public:
-    explicit PanelFixture(const QString &taskSpec = QString());
+    explicit PanelFixture(const QString &tasksText = QString());
 
     FocusStore &store() { return *m_store; }
     FocusStore *operator->() { return m_store.get(); }
@@ -27,6 +28,10 @@ public:
     // The list written as TaskFixture text.
     void setTasks(const QString &tasksText);
     QString describeTasks() const;
+
+    // The panel's root view over this store, without the panel window's callbacks, shown and exposed at
+    // the panel's usual height.
+    std::unique_ptr<FocusPanelView> showView();
 
     // The widget drawn over a plain desktop colour, as a person would see it on screen.
     static QImage render(QWidget *widget, const QColor &desktop = QColor(0xC9, 0xD3, 0xDD));

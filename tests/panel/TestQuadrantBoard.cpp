@@ -117,10 +117,7 @@ private:
 void TestQuadrantBoard::init()
 {
     m_fixture = std::make_unique<PanelFixture>();
-    m_view = std::make_unique<FocusPanelView>(&m_fixture->store(), nullptr, nullptr, nullptr, nullptr);
-    m_view->resize(m_view->width(), 500);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view = m_fixture->showView();
 }
 
 void TestQuadrantBoard::cleanup()
