@@ -5,6 +5,8 @@
 #include "PanelTheme.h"
 #include "TaskFixture.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -55,4 +57,15 @@ std::unique_ptr<FocusPanelView> PanelFixture::showView()
     if (!QTest::qWaitForWindowExposed(view.get()))
         qFatal("the panel view was never exposed");
     return view;
+}
+
+void PanelFixture::hover(QWidget *widget, bool inside)
+{
+    if (inside) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
 }

@@ -33,6 +33,9 @@ public:
     // the panel's usual height.
     std::unique_ptr<FocusPanelView> showView();
 
+    // The pointer entering (or leaving) `widget`, as the window system reports it.
+    static void hover(QWidget *widget, bool inside);
+
     // The widget drawn over a plain desktop colour, as a person would see it on screen.
     static QImage render(QWidget *widget, const QColor &desktop = QColor(0xC9, 0xD3, 0xDD));
 

@@ -23,17 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void hover(QWidget *widget, bool inside)
-{
-    if (inside) {
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
-        QCoreApplication::sendEvent(widget, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(widget, &leave);
-    }
-}
-
 QString describeMenu(const QMenu *menu)
 {
     QStringList entries;
@@ -230,11 +219,11 @@ void TestInboxAndCompleted::inboxRowButtonsAndMenu()
     QCOMPARE(row->addButton()->help(), u"TODOに追加"_s);
     QVERIFY(row->addButton()->isVisibleTo(row));
     QVERIFY(!row->pinButton()->isVisibleTo(row));
-    hover(row, true);
+    PanelFixture::hover(row, true);
     QVERIFY(row->pinButton()->isVisibleTo(row));
     QCOMPARE(row->pinButton()->help(), u"追加してNOWにピン留め"_s);
     QCOMPARE(row->dismissButton()->help(), u"候補から削除"_s);
-    hover(row, false);
+    PanelFixture::hover(row, false);
     QVERIFY(!row->dismissButton()->isVisibleTo(row));
 
     const std::unique_ptr<QMenu> plain(rows.at(0)->buildContextMenu(nullptr));
@@ -286,7 +275,7 @@ void TestInboxAndCompleted::inboxActions()
         {inboxItem(u"1.json"_s, u"first"_s), inboxItem(u"2.json"_s, u"second"_s)});
     InboxSection *section = m_view->inboxSection();
     InboxRow *row = section->rows().constFirst();
-    hover(row, true);
+    PanelFixture::hover(row, true);
     if (control == u"add")
         QTest::mouseClick(row->addButton(), Qt::LeftButton);
     else if (control == u"pin")
@@ -344,7 +333,7 @@ void TestInboxAndCompleted::completedSection()
         QVERIFY(row->titleLabel()->isStrikeOut());
         QCOMPARE(row->reopenButton()->help(), u"未完了に戻す"_s);
         QVERIFY(!row->deleteButton()->isVisibleTo(row));
-        hover(row, true);
+        PanelFixture::hover(row, true);
         QVERIFY(row->deleteButton()->isVisibleTo(row));
         QCOMPARE(row->deleteButton()->help(), u"削除（元に戻せます）"_s);
     }
@@ -366,7 +355,7 @@ void TestInboxAndCompleted::completedActions()
     QCOMPARE(m_view->quadrantBoard()->cell(TaskQuadrant::importantNotUrgent)->rows().size(), 1);
 
     CompletedRow *row = section->rows().constFirst();
-    hover(row, true);
+    PanelFixture::hover(row, true);
     QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
     QCOMPARE(m_fixture->describeTasks(), u"A B~@2"_s);
     QVERIFY(m_fixture->store().pendingUndo());

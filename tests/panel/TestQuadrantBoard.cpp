@@ -25,17 +25,6 @@ namespace {
 
 const QColor kWhite(255, 255, 255);
 
-void hover(QWidget *widget, bool inside)
-{
-    if (inside) {
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
-        QCoreApplication::sendEvent(widget, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(widget, &leave);
-    }
-}
-
 // "1:A,D 2:P(2) 3: 4:" — each cell's rows in order, with the subtask count of a family.
 QString describeBoard(const QuadrantBoardView *board)
 {
@@ -274,13 +263,13 @@ void TestQuadrantBoard::deferredRow()
     // The complete button is always there; restore and delete only under the pointer.
     QCOMPARE(row->completeButton()->help(), u"完了にする"_s);
     QVERIFY(!row->restoreButton()->isVisibleTo(row));
-    hover(row, true);
+    PanelFixture::hover(row, true);
     QVERIFY(row->restoreButton()->isVisibleTo(row));
     QCOMPARE(row->restoreButton()->help(), u"TODOに戻す"_s);
     QCOMPARE(row->restoreButton()->tint(), PanelTheme::green());
     QCOMPARE(row->deleteButton()->help(), u"削除（元に戻せます）"_s);
     QCOMPARE(row->fill(), PanelTheme::withOpacity(PanelTheme::green(), 0.07));
-    hover(row, false);
+    PanelFixture::hover(row, false);
     QVERIFY(!row->deleteButton()->isVisibleTo(row));
 }
 
@@ -307,7 +296,7 @@ void TestQuadrantBoard::rowActions()
     m_fixture->store().flashStatus(QString());
     DeferredTaskRow *row = board()->cell(TaskQuadrant::urgentImportant)->rows().value(0);
     QVERIFY(row);
-    hover(row, true);
+    PanelFixture::hover(row, true);
     if (action == u"restore")
         QTest::mouseClick(row->restoreButton(), Qt::LeftButton);
     else if (action == u"complete")
