@@ -1,6 +1,7 @@
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "FocusStore.h"
+#include "LongUsedList.h"
 #include "PanelController.h"
 #include "PanelMotion.h"
 
@@ -31,12 +32,12 @@ TaskList twoHundredRows()
 
 struct Panel
 {
-    Panel()
+    explicit Panel(const TaskList &tasks = twoHundredRows())
         : store(false, false)
         , controller(
               &store, [] {}, [] {})
     {
-        store.setTasks(twoHundredRows());
+        store.setTasks(tasks);
         controller.showAndPin();
         QCoreApplication::processEvents();
     }
@@ -45,8 +46,22 @@ struct Panel
     // would before the next frame.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
+    // Draws the whole window, as the frame after a change costs.
+    void paint()
+    {
+        QWidget *window = controller.panel();
+        if (m_frame.size() != window->size())
+            m_frame = QImage(window->size(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        window->render(&painter);
+    }
+
     FocusStore store;
     PanelController controller;
+
+private:
+    QImage m_frame;
 };
 
 // Every row's values change (the reorder key shows every grip), with the relayout that follows.
@@ -126,6 +141,156 @@ void buildRows(benchmark::State &state)
     }
 }
 BENCHMARK(buildRows)->Unit(benchmark::kMillisecond);
+
+// ---- The list a long-time user builds up ---------------------------------------------------------------
+// Each figure is one change as the panel meets it: the store's operation (in memory; saving is the store's
+// own benchmark), the refresh of the view, the layout and the drawing of the whole window. The goal is one
+// frame, 16 ms.
+
+constexpr double kFrameGoalMs = 16.0;
+
+const TaskList &longList(qsizetype count)
+{
+    static QHash<qsizetype, TaskList> lists;
+    auto it = lists.find(count);
+    if (it == lists.end())
+        it = lists.insert(count, LongUsedList::make(count));
+    return *it;
+}
+
+void large(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+// The first open top-level task at or after `from` in list order.
+qsizetype openTopLevel(const FocusStore &store, qsizetype from)
+{
+    const TaskList &tasks = store.tasks();
+    for (qsizetype i = from; i < tasks.size(); ++i) {
+        if (tasks.at(i).isTopLevel() && tasks.at(i).isOpen())
+            return i;
+    }
+    return -1;
+}
+
+// The panel made, shown and drawn once over a loaded list, as a start with that document does. Goal 50 ms.
+void buildPanel(benchmark::State &state)
+{
+    const TaskList &tasks = longList(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<FocusStore>(false, false);
+        store->setTasks(tasks);
+        state.ResumeTiming();
+        {
+            PanelController controller(
+                store.get(), [] {}, [] {});
+            controller.showAndPin();
+            Panel::settle();
+            QImage frame(controller.panel()->size(), QImage::Format_ARGB32_Premultiplied);
+            frame.fill(Qt::transparent);
+            QPainter painter(&frame);
+            controller.panel()->render(&painter);
+            state.PauseTiming();
+        }
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["goalMs"] = 50;
+}
+BENCHMARK(buildPanel)->Apply(large)->Iterations(5);
+
+void addTask(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)));
+    for (auto _ : state) {
+        panel.store.addTask(QStringLiteral("新しいタスク"));
+        Panel::settle();
+        panel.paint();
+        state.PauseTiming();
+        panel.store.undo();
+        Panel::settle();
+        state.ResumeTiming();
+    }
+    state.counters["goalMs"] = kFrameGoalMs;
+}
+BENCHMARK(addTask)->Apply(large);
+
+// Completing a task near the top and reopening it, one change each.
+void toggleDone(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)));
+    const qsizetype index = openTopLevel(panel.store, 3);
+    for (auto _ : state) {
+        panel.store.toggleDone(panel.store.tasks().at(index));
+        Panel::settle();
+        panel.paint();
+    }
+    state.counters["goalMs"] = kFrameGoalMs;
+}
+BENCHMARK(toggleDone)->Apply(large);
+
+void deferTask(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)));
+    const qsizetype index = openTopLevel(panel.store, 3);
+    for (auto _ : state) {
+        panel.store.deferTask(panel.store.tasks().at(index), TaskQuadrant::importantNotUrgent);
+        Panel::settle();
+        panel.paint();
+        state.PauseTiming();
+        panel.store.undo();
+        Panel::settle();
+        state.ResumeTiming();
+    }
+    state.counters["goalMs"] = kFrameGoalMs;
+}
+BENCHMARK(deferTask)->Apply(large);
+
+void deleteTask(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)));
+    const qsizetype index = openTopLevel(panel.store, 3);
+    for (auto _ : state) {
+        panel.store.deleteTask(panel.store.tasks().at(index));
+        Panel::settle();
+        panel.paint();
+        state.PauseTiming();
+        panel.store.undo();
+        Panel::settle();
+        state.ResumeTiming();
+    }
+    state.counters["goalMs"] = kFrameGoalMs;
+}
+BENCHMARK(deleteTask)->Apply(large);
+
+// One live move of a drag: the dragged task goes behind the next one and back, a move per iteration.
+void dragMove(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)));
+    const qsizetype first = openTopLevel(panel.store, 0);
+    const QUuid dragged = panel.store.tasks().at(first).id;
+    const QUuid other = panel.store.tasks().at(openTopLevel(panel.store, first + 1)).id;
+    panel.store.beginTaskReorder();
+    panel.store.setIsQuadrantDropActive(true);
+    Panel::settle();
+    bool after = true;
+    for (auto _ : state) {
+        if (after)
+            panel.store.moveTask(dragged, other, true);
+        else
+            panel.store.moveTask(other, dragged, true);
+        after = !after;
+        Panel::settle();
+        panel.paint();
+    }
+    panel.store.cancelTaskReorder();
+    panel.store.setIsQuadrantDropActive(false);
+    state.counters["goalMs"] = kFrameGoalMs;
+}
+BENCHMARK(dragMove)->Apply(large);
 
 } // namespace
 

@@ -280,13 +280,24 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
 
 void FocusPanelView::refresh()
 {
+    // The store announces every change of every property, several for one operation; the parts read from
+    // the task list are read again only when the list is another one. The view keeps the list it read, so
+    // the store changes its own only by making a new one.
+    const TaskList &tasks = m_store->tasks();
+    const bool tasksChanged =
+        !m_hasSeenTasks || tasks.constData() != m_seenTasks.constData() || tasks.size() != m_seenTasks.size();
+    if (tasksChanged) {
+        m_seenTasks = tasks;
+        m_hasSeenTasks = true;
+        m_deferredCount = static_cast<int>(m_store->deferredTasks().size());
+    }
     refreshLayout();
     refreshHeader();
     refreshCards();
     refreshComposer();
-    refreshTaskList();
-    refreshBoard();
-    refreshSections();
+    refreshTaskList(tasksChanged);
+    refreshBoard(tasksChanged);
+    refreshSections(tasksChanged);
     m_statusLine->setValues(m_store->sortStatus(), m_store->pendingUndo().has_value());
 
     const int token = m_store->composerFocusToken();
@@ -339,7 +350,7 @@ void FocusPanelView::refreshHeader()
     values.toggles.isHardPinned = m_store->isHardPinned();
     values.toggles.isTodoListHidden = m_store->isTodoListHidden();
     values.toggles.isQuadrantBoardVisible = m_store->isQuadrantBoardVisible();
-    values.toggles.deferredCount = static_cast<int>(m_store->deferredTasks().size());
+    values.toggles.deferredCount = m_deferredCount;
     values.toggles.canUndo = m_store->canUndo();
     values.toggles.canRedo = m_store->canRedo();
     values.toggles.isSortingTasks = m_store->isSortingTasks();
@@ -369,19 +380,28 @@ void FocusPanelView::refreshComposer()
     m_composer->setValues(values);
 }
 
-void FocusPanelView::refreshTaskList()
+void FocusPanelView::refreshTaskList(bool tasksChanged)
 {
-    if (m_store->isTodoListHidden())
+    if (m_store->isTodoListHidden()) {
+        m_listInputs.reset();
         return;
-    const TaskList &tasks = m_store->tasks();
-    // The subtasks of every parent in list order, whatever their state: numbering and counts use them all.
-    QHash<QUuid, QList<QUuid>> children;
-    for (const TaskItem &task : tasks) {
-        if (task.parentID)
-            children[*task.parentID].append(task.id);
     }
     const std::optional<TaskItem> active = m_store->activeTask();
-    const bool reorderKey = m_store->isReorderKeyPressed();
+    ListInputs inputs;
+    inputs.activeTaskID = active ? std::optional(active->id) : std::nullopt;
+    inputs.isReorderKeyPressed = m_store->isReorderKeyPressed();
+    inputs.draggingTaskID = m_drag.draggingTaskID;
+    if (!tasksChanged && m_listInputs == inputs)
+        return;
+    m_listInputs = inputs;
+
+    // Every parent's subtasks in list order, whatever their state: numbering and counts use them all.
+    QHash<QUuid, int> childCounts;
+    QHash<QUuid, int> subtaskNumbers;
+    for (const TaskItem &task : m_store->tasks()) {
+        if (task.parentID)
+            subtaskNumbers.insert(task.id, ++childCounts[*task.parentID]);
+    }
 
     const TaskList visible = m_store->visibleTasks();
     QList<TaskRow::Values> rows;
@@ -389,22 +409,19 @@ void FocusPanelView::refreshTaskList()
     for (const TaskItem &task : visible) {
         TaskRow::Values values;
         values.task = task;
-        values.isActive = active && active->id == task.id;
+        values.isActive = inputs.activeTaskID == task.id;
         values.isSubtask = task.parentID.has_value();
         if (task.parentID) {
-            const QList<QUuid> siblings = children.value(*task.parentID);
-            const qsizetype index = siblings.indexOf(task.id);
-            if (index >= 0)
-                values.subtaskNumber = static_cast<int>(index) + 1;
-            values.subtaskTotal = static_cast<int>(siblings.size());
+            values.subtaskNumber = subtaskNumbers.value(task.id);
+            values.subtaskTotal = childCounts.value(*task.parentID);
         }
-        values.childCount = static_cast<int>(children.value(task.id).size());
+        values.childCount = childCounts.value(task.id);
         values.isExpanded = task.isExpanded;
-        values.isReorderHinted = reorderKey && !task.parentID;
-        values.isDragging = m_drag.draggingTaskID == task.id;
-        rows.append(values);
+        values.isReorderHinted = inputs.isReorderKeyPressed && !task.parentID;
+        values.isDragging = inputs.draggingTaskID == task.id;
+        rows.append(std::move(values));
     }
-    m_taskList->setHasDeferredTasks(!m_store->deferredTasks().isEmpty());
+    m_taskList->setHasDeferredTasks(m_deferredCount > 0);
     m_taskList->setRows(rows, [this](const TaskItem &task) { return rowActions(task); });
 }
 
@@ -431,8 +448,8 @@ void FocusPanelView::setDragState(const DragState &state)
     if (state == m_drag)
         return;
     m_drag = state;
-    refreshTaskList();
-    refreshBoard();
+    refreshTaskList(false);
+    refreshBoard(true);
 }
 
 QWidget *FocusPanelView::taskRowWidget(const QUuid &taskID) const
@@ -562,7 +579,7 @@ QuadrantBoardView *FocusPanelView::quadrantBoard()
 {
     if (!m_board) {
         makeBoard();
-        refreshBoard();
+        refreshBoard(true);
     }
     return m_board;
 }
@@ -596,7 +613,7 @@ void FocusPanelView::makeBoard()
     m_board->show();
 }
 
-void FocusPanelView::refreshBoard()
+void FocusPanelView::refreshBoard(bool tasksOrDragChanged)
 {
     if (!m_board) {
         // Making it fills it.
@@ -604,6 +621,8 @@ void FocusPanelView::refreshBoard()
             quadrantBoard();
         return;
     }
+    if (!tasksOrDragChanged)
+        return;
     QuadrantBoardView::Values values;
     values.sections = QuadrantBoardView::sections(m_store->tasks());
     values.targetedQuadrant = m_drag.targetedQuadrant;
@@ -611,7 +630,7 @@ void FocusPanelView::refreshBoard()
     m_board->setValues(values);
 }
 
-void FocusPanelView::refreshSections()
+void FocusPanelView::refreshSections(bool tasksChanged)
 {
     if (!m_inbox)
         return;
@@ -619,10 +638,12 @@ void FocusPanelView::refreshSections()
     m_inbox->setItems(items);
     m_taskList->inboxSlot()->setVisible(!items.isEmpty());
 
-    m_laterCard->setValues(
-        {static_cast<int>(m_store->deferredTasks().size()), m_store->isQuadrantBoardVisible()});
+    m_laterCard->setValues({m_deferredCount, m_store->isQuadrantBoardVisible()});
 
+    const bool expanded = m_store->isCompletedSectionExpanded();
+    if (!tasksChanged && expanded == m_completed->values().isExpanded)
+        return;
     const TaskList completed = m_store->completedTasks();
-    m_completed->setValues({completed, m_store->isCompletedSectionExpanded()});
+    m_completed->setValues({completed, expanded});
     m_taskList->completedSlot()->setVisible(!completed.isEmpty());
 }

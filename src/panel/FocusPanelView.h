@@ -113,13 +113,13 @@ private:
     void refreshHeader();
     void refreshCards();
     void refreshComposer();
-    void refreshTaskList();
+    void refreshTaskList(bool tasksChanged);
     void refreshLayout();
     // The board column and the list's inbox, later card and completed section.
     void buildBoardAndSections();
     void makeBoard();
-    void refreshBoard();
-    void refreshSections();
+    void refreshBoard(bool tasksOrDragChanged);
+    void refreshSections(bool tasksChanged);
     TaskRow::Actions rowActions(const TaskItem &task);
     void addDraft(bool makeActive);
     void undo();
@@ -131,8 +131,23 @@ private:
     std::function<void()> m_openSettings;
     std::function<void()> m_openAIChat;
 
+    // What the rows were last built from besides the task list.
+    struct ListInputs
+    {
+        std::optional<QUuid> activeTaskID;
+        bool isReorderKeyPressed = false;
+        std::optional<QUuid> draggingTaskID;
+
+        friend bool operator==(const ListInputs &, const ListInputs &) = default;
+    };
+
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
+    // The task list as last read, kept so that the store's next change makes a new one (see refresh()).
+    TaskList m_seenTasks;
+    bool m_hasSeenTasks = false;
+    int m_deferredCount = 0;
+    std::optional<ListInputs> m_listInputs;
     bool m_wasShown = false;
     int m_seenFocusToken = 0;
 

@@ -19,7 +19,7 @@ ReorderHandle::ReorderHandle(QWidget *coordinateSpace, QWidget *parent)
     : QWidget(parent)
     , m_space(coordinateSpace)
 {
-    setFixedSize(14, 22);
+    setFixedSize(boxSize);
     setCursor(Qt::OpenHandCursor);
     setToolTip(u"ドラッグして並べ替え／あとでやるへ分類"_s);
     setAccessibleName(u"TODOをドラッグして並べ替え、またはあとでやるへ分類"_s);

@@ -12,12 +12,14 @@ class ReorderHandle : public QWidget
 public:
     ReorderHandle(QWidget *coordinateSpace, QWidget *parent);
 
+    static constexpr QSize boxSize{14, 22};
+
     void setShown(bool shown);
     void setDragging(bool dragging);
     bool isShown() const { return m_shown; }
     bool isGestureActive() const { return m_active; }
 
-    QSize sizeHint() const override { return {14, 22}; }
+    QSize sizeHint() const override { return boxSize; }
 
 Q_SIGNALS:
     // Every movement of an active drag: the pointer's location and its translation since the press.

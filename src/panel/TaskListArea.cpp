@@ -1,12 +1,24 @@
 #include "TaskListArea.h"
 
+#include "RowMotion.h"
 #include "TaskListEmptyState.h"
+#include "TaskListLayout.h"
 #include "TaskRowsColumn.h"
 
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWidgetItem>
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+constexpr int kSpacing = 6;
+// Rows are made this far beyond the visible part at least, so that scrolling finds them ready.
+constexpr int kMinimumMargin = 480;
+constexpr int kMaximumRounds = 4;
 
 QWidget *makeSlot(QWidget *parent, int spacing)
 {
@@ -18,19 +30,29 @@ QWidget *makeSlot(QWidget *parent, int spacing)
     return slot;
 }
 
+// The height a vertical layout gives the widget at `width` when it has room: its height for that width, or
+// its size hint, within its limits.
+int heightOf(QWidget *widget, int width)
+{
+    const QWidgetItem item(widget);
+    return item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+}
+
 } // namespace
 
 TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
-    : QScrollArea(parent)
+    : QAbstractScrollArea(parent)
     , m_space(coordinateSpace)
+    , m_motion(new RowMotion(this))
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumHeight(96);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewport()->setBackgroundRole(QPalette::NoRole);
     viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(20);
     // Styled on the bar alone: a style sheet on the area would cascade into every row.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 7px; background: transparent; margin: 2px 0px 2px 1px; }"
@@ -39,73 +61,40 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
-    m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
+    QWidget *content = viewport();
     // The inbox section carries 4 pixels of padding below it.
-    m_inboxSlot = makeSlot(m_content, 5);
+    m_inboxSlot = makeSlot(content, 5);
     m_inboxSlot->layout()->setContentsMargins(0, 0, 0, 4);
-    column->addWidget(m_inboxSlot);
-
-    m_rowsColumn = new TaskRowsColumn(m_content);
-    m_rowsLayout = new QVBoxLayout(m_rowsColumn);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(6);
-    column->addWidget(m_rowsColumn);
-
-    m_empty = new TaskListEmptyState(m_content);
+    m_empty = new TaskListEmptyState(content);
     m_empty->setVisible(false);
-    column->addWidget(m_empty);
+    m_laterSlot = makeSlot(content, 6);
+    m_completedSlot = makeSlot(content, 5);
+    m_column = new TaskRowsColumn(coordinateSpace, content, m_motion, this);
+    m_layout = new TaskListLayout(content, [this] { layOut(); });
+    for (QWidget *section : {m_inboxSlot, static_cast<QWidget *>(m_empty), m_laterSlot, m_completedSlot})
+        m_layout->addWidget(section);
 
-    m_laterSlot = makeSlot(m_content, 6);
-    column->addWidget(m_laterSlot);
-    m_completedSlot = makeSlot(m_content, 5);
-    column->addWidget(m_completedSlot);
-    column->addStretch(1);
-    setWidget(m_content);
-    m_content->setAutoFillBackground(false);
+    connect(m_motion, &RowMotion::stepped, this, [this] {
+        if (m_layoutDirty)
+            layOut();
+        else if (placeItems(PanelMotion::immediate()))
+            layOut();
+    });
+    m_empty->setVisible(true);
+    requestLayout();
 }
+
+TaskListArea::~TaskListArea() = default;
 
 void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
                            const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor)
 {
-    QHash<QUuid, TaskRow *> kept;
-    QList<TaskRow *> order;
-    kept.reserve(rows.size());
-    order.reserve(rows.size());
-    for (const TaskRow::Values &values : rows) {
-        TaskRow *row = m_rows.take(values.task.id);
-        if (!row)
-            row = new TaskRow(m_space, m_rowsColumn);
-        row->setValues(values);
-        row->setActions(actionsFor(values.task));
-        kept.insert(values.task.id, row);
-        order.append(row);
-    }
-    // Rows whose task left the list. One of them may be running the callback that caused this refresh, so
-    // it is hidden now and deleted once control is back in the event loop.
-    for (TaskRow *gone : std::as_const(m_rows)) {
-        m_rowsLayout->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_rows = kept;
-
-    if (order != m_order) {
-        for (TaskRow *row : std::as_const(order))
-            m_rowsLayout->removeWidget(row);
-        for (TaskRow *row : std::as_const(order)) {
-            m_rowsLayout->addWidget(row);
-            row->show();
-        }
-        m_order = order;
-    }
-    m_rowsColumn->setVisible(!order.isEmpty());
-    m_empty->setVisible(order.isEmpty());
-    m_rowsColumn->update();
+    const PanelMotion motion = PanelMotion::current();
+    if (motion.durationMs() > 0)
+        m_pendingMotion = motion;
+    if (m_column->setRows(rows, actionsFor, m_pendingMotion))
+        requestLayout();
+    m_empty->setVisible(rows.isEmpty());
 }
 
 void TaskListArea::setHasDeferredTasks(bool hasDeferred)
@@ -113,20 +102,186 @@ void TaskListArea::setHasDeferredTasks(bool hasDeferred)
     m_empty->setHasDeferredTasks(hasDeferred);
 }
 
+TaskRow *TaskListArea::row(const QUuid &id) const
+{
+    ensureLaidOut();
+    return m_column->row(id);
+}
+
+QList<TaskRow *> TaskListArea::rows() const
+{
+    ensureLaidOut();
+    return m_column->madeRows();
+}
+
+qsizetype TaskListArea::rowCount() const
+{
+    return m_column->count();
+}
+
+bool TaskListArea::isMoving() const
+{
+    return m_column->isMoving() || m_motion->isRunning();
+}
+
 QHash<QUuid, QRectF> TaskListArea::taskFrames() const
 {
+    ensureLaidOut();
     QHash<QUuid, QRectF> frames;
-    if (m_empty->isVisibleTo(m_content))
+    if (m_column->isEmpty())
         return frames;
-    frames.reserve(m_order.size());
-    for (const TaskRow *row : m_order) {
-        const QPoint origin = row->mapTo(m_space, QPoint(0, 0));
-        frames.insert(row->taskID(), QRectF(origin, row->size()));
-    }
+    const QPoint origin = viewport()->mapTo(m_space, QPoint(0, 0));
+    const QHash<QUuid, QRect> laidOut = m_column->frames();
+    frames.reserve(laidOut.size());
+    for (auto it = laidOut.cbegin(); it != laidOut.cend(); ++it)
+        frames.insert(it.key(), QRectF(it.value().translated(origin)));
     return frames;
 }
 
 QRectF TaskListArea::viewportFrame() const
 {
     return QRectF(viewport()->mapTo(m_space, QPoint(0, 0)), viewport()->size());
+}
+
+QSize TaskListArea::sizeHint() const
+{
+    // What a scroll area asks for around its content: the content's own size hint, up to 24 lines.
+    int height = 0;
+    bool first = true;
+    auto add = [&height, &first](int itemHeight) {
+        height += (first ? 0 : kSpacing) + itemHeight;
+        first = false;
+    };
+    for (QWidget *slot : {m_inboxSlot}) {
+        if (!slot->isHidden())
+            add(QWidgetItem(slot).sizeHint().height());
+    }
+    add(m_column->isEmpty() ? QWidgetItem(m_empty).sizeHint().height() : m_column->preferredHeight());
+    for (QWidget *slot : {m_laterSlot, m_completedSlot}) {
+        if (!slot->isHidden())
+            add(QWidgetItem(slot).sizeHint().height());
+    }
+    const int line = fontMetrics().height();
+    return QSize(12 * line, height).boundedTo(QSize(36 * line, 24 * line));
+}
+
+int TaskListArea::margin() const
+{
+    return std::max(viewport()->height(), kMinimumMargin);
+}
+
+void TaskListArea::requestLayout()
+{
+    m_layoutDirty = true;
+    // Laid out after the current event, or at once when asked for a row or the frames.
+    m_layout->invalidate();
+}
+
+void TaskListArea::ensureLaidOut() const
+{
+    if (m_layoutDirty)
+        const_cast<TaskListArea *>(this)->layOut();
+}
+
+void TaskListArea::layOut()
+{
+    if (m_layingOut) {
+        m_layoutDirty = true;
+        return;
+    }
+    const QScopedValueRollback guard(m_layingOut, true);
+    PanelMotion motion = std::exchange(m_pendingMotion, PanelMotion::immediate());
+    const bool animate = m_hasLaidOut && motion.durationMs() > 0;
+    for (int round = 0; round < kMaximumRounds; ++round) {
+        m_layoutDirty = false;
+        const int width = viewport()->width();
+        const int viewportHeight = viewport()->height();
+
+        const bool hasRows = !m_column->isEmpty();
+        if (hasRows)
+            m_column->layOut(width);
+        QList<Placed> stack;
+        int y = 0;
+        auto add = [&stack, &y](QWidget *widget, int height) {
+            if (!stack.isEmpty())
+                y += kSpacing;
+            stack.append({widget, y, height});
+            y += height;
+        };
+        if (!m_inboxSlot->isHidden())
+            add(m_inboxSlot, heightOf(m_inboxSlot, width));
+        if (hasRows) {
+            add(nullptr, m_column->height());
+            m_rowsTop = stack.constLast().top;
+        } else {
+            add(m_empty, heightOf(m_empty, width));
+        }
+        for (QWidget *slot : {m_laterSlot, m_completedSlot}) {
+            if (!slot->isHidden())
+                add(slot, heightOf(slot, width));
+        }
+        m_contentHeight = y;
+
+        // Sections that the rows above them pushed up or down move there from where they were drawn.
+        const int offset = verticalScrollBar()->value();
+        QHash<const QWidget *, int> tops;
+        for (const Placed &placed : std::as_const(stack)) {
+            if (!placed.widget)
+                continue;
+            tops.insert(placed.widget, placed.top);
+            const int old = m_sectionTops.value(placed.widget, placed.top);
+            const bool visible =
+                (old - offset + placed.height > 0 && old - offset < viewportHeight) ||
+                (placed.top - offset + placed.height > 0 && placed.top - offset < viewportHeight);
+            if (round == 0 && animate && old != placed.top && visible)
+                m_motion->displace(placed.widget, old - placed.top, motion);
+        }
+        m_sectionTops = tops;
+        m_stack = stack;
+
+        QScrollBar *bar = verticalScrollBar();
+        bar->setPageStep(viewportHeight);
+        bar->setRange(0, std::max(0, m_contentHeight - viewportHeight));
+        const bool measuredAgain = placeItems(round == 0 && animate ? motion : PanelMotion::immediate());
+        if (!measuredAgain && !m_layoutDirty && viewport()->width() == width)
+            break;
+    }
+    m_hasLaidOut = true;
+}
+
+bool TaskListArea::placeItems(const PanelMotion &motion)
+{
+    const int offset = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    const int viewportHeight = viewport()->height();
+    for (const Placed &placed : std::as_const(m_stack)) {
+        if (!placed.widget)
+            continue;
+        // Far from the visible part a section waits just beyond it.
+        const qreal top = placed.top - offset + m_motion->offset(placed.widget);
+        const int y = static_cast<int>(
+            std::lround(std::clamp<qreal>(top, -placed.height - viewportHeight, 2.0 * viewportHeight)));
+        const QRect frame(0, y, width, placed.height);
+        if (placed.widget->geometry() != frame)
+            placed.widget->setGeometry(frame);
+    }
+    // Also with no rows left: the rows of the tasks that went are dropped here.
+    const bool measuredAgain = m_column->place(m_rowsTop, offset, viewportHeight, margin(), motion);
+    // The subtask connectors between rows are drawn on the viewport itself.
+    viewport()->update();
+    return measuredAgain;
+}
+
+void TaskListArea::scrollContentsBy(int, int)
+{
+    if (m_layingOut)
+        return;
+    if (m_layoutDirty || placeItems(PanelMotion::immediate()))
+        layOut();
+}
+
+void TaskListArea::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    m_column->paintConnectors(painter);
 }

@@ -14,20 +14,136 @@
 #include "SymbolLabel.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSubtaskLeading = 26;
 constexpr const char *kRankProperty = "kestraneRowRank";
+// The row's frame: padding, the gap between its controls, and the fixed boxes of the controls.
+constexpr int kSubtaskLeading = 26;
 constexpr int kTopLevelLeading = 5;
+constexpr int kTrailingPadding = 8;
+constexpr int kVerticalPadding = 7;
+constexpr int kSpacing = 7;
+constexpr QSize kSubtaskSpacer{4, 18};
+constexpr QSize kCheckbox{18, 18};
+constexpr QSize kChevron{14, 18};
+constexpr QSize kBadge{17, 17};
+constexpr QSize kNowIndicator{14, 18};
+constexpr QMargins kCountPadding{6, 2, 6, 2};
+constexpr int kTitleLines = 2;
+// The title's size hint is its one-line width, up to this.
+constexpr int kTitleHintWidth = 320;
+
+QFont countFont()
+{
+    return PanelFonts::caption2(QFont::DemiBold);
+}
+
+// The capsule of a collapsed family's count, as wide as CapsuleLabel makes it.
+int countCapsuleWidth(int count)
+{
+    static QHash<int, int> widths;
+    auto known = widths.constFind(count);
+    if (known == widths.cend()) {
+        const qreal advance = QFontMetricsF(countFont()).horizontalAdvance(QString::number(count));
+        known = widths.insert(count, static_cast<int>(std::ceil(advance)) + kCountPadding.left() +
+                                         kCountPadding.right());
+    }
+    return *known;
+}
+
+int countCapsuleHeight()
+{
+    static const int height = static_cast<int>(std::ceil(PanelFonts::lineHeight(countFont()))) +
+                              kCountPadding.top() + kCountPadding.bottom();
+    return height;
+}
+
+int titleLineHeight(bool isSubtask)
+{
+    static const qreal topLevel = PanelFonts::lineHeight(TaskRow::titleFont(false));
+    static const qreal subtask = PanelFonts::lineHeight(TaskRow::titleFont(true));
+    return static_cast<int>(isSubtask ? subtask : topLevel);
+}
 
 } // namespace
+
+QFont TaskRow::titleFont(bool isSubtask)
+{
+    return isSubtask ? PanelFonts::system(12.5, QFont::Medium) : PanelFonts::system(13);
+}
+
+// The controls of a resting row from leading to trailing, as applyValues() and updateControls() show them:
+// the grip or the subtask spacer, the checkbox, the chevron or the number badge, the title, the count
+// capsule, and for the NOW row the pin indicator. Only the title can shrink, so it gets whatever width the
+// fixed boxes and the gaps between them leave.
+int TaskRow::restingTitleWidth(const Values &values, int width)
+{
+    const bool hasChildren = values.childCount > 0;
+    int fixed = values.isSubtask ? kSubtaskSpacer.width() : ReorderHandle::boxSize.width();
+    fixed += kCheckbox.width();
+    int items = 3;
+    if (hasChildren) {
+        fixed += kChevron.width();
+        ++items;
+    } else if (values.subtaskNumber) {
+        fixed += kBadge.width();
+        ++items;
+    }
+    if (hasChildren && !values.isExpanded) {
+        fixed += countCapsuleWidth(values.childCount);
+        ++items;
+    }
+    if (values.isActive) {
+        fixed += kNowIndicator.width();
+        ++items;
+    }
+    const int leading = values.isSubtask ? kSubtaskLeading : kTopLevelLeading;
+    return std::max(0, width - leading - kTrailingPadding - fixed - kSpacing * (items - 1));
+}
+
+int TaskRow::titleLineCount(const QString &title, qreal naturalWidth, int width)
+{
+    // As LineLimitedLabel breaks it: a title that is wider than its place, or holds a line break, wraps
+    // and is cut after the second line.
+    if (title.isEmpty() || width <= 0)
+        return 1;
+    if (naturalWidth <= width && !title.contains(u'\n'))
+        return 1;
+    return kTitleLines;
+}
+
+int TaskRow::restingHeight(const Values &values, int titleLines)
+{
+    int controls = std::max(values.isSubtask ? kSubtaskSpacer.height() : ReorderHandle::boxSize.height(),
+                            kCheckbox.height());
+    if (values.childCount > 0) {
+        controls = std::max(controls, kChevron.height());
+        if (!values.isExpanded)
+            controls = std::max(controls, countCapsuleHeight());
+    } else if (values.subtaskNumber) {
+        controls = std::max(controls, kBadge.height());
+    }
+    if (values.isActive)
+        controls = std::max(controls, kNowIndicator.height());
+    const int title = titleLines * titleLineHeight(values.isSubtask);
+    return std::max(controls, title) + 2 * kVerticalPadding;
+}
+
+int TaskRow::preferredHeight(const Values &values, qreal naturalWidth)
+{
+    const int hintWidth = std::min(static_cast<int>(std::ceil(naturalWidth)) + 1, kTitleHintWidth);
+    return restingHeight(values, titleLineCount(values.task.title, naturalWidth, hintWidth));
+}
 
 TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
     : QWidget(parent)
@@ -38,16 +154,16 @@ TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
     connect(m_hover, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 
     m_layout = new QHBoxLayout(this);
-    m_layout->setSpacing(7);
-    m_layout->setContentsMargins(kTopLevelLeading, 7, 8, 7);
+    m_layout->setSpacing(kSpacing);
+    m_layout->setContentsMargins(kTopLevelLeading, kVerticalPadding, kTrailingPadding, kVerticalPadding);
 
     m_checkbox = new SymbolButton(this);
     m_checkbox->setSymbolSize(14);
-    m_checkbox->setBoxSize(QSize(18, 18));
+    m_checkbox->setBoxSize(kCheckbox);
     place(m_checkbox, Rank::checkbox);
 
     m_title = new LineLimitedLabel(this);
-    m_title->setMaximumLines(2);
+    m_title->setMaximumLines(kTitleLines);
     place(m_title, Rank::title, 1);
 
     connect(m_checkbox, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleDone); });
@@ -87,7 +203,8 @@ void TaskRow::applyValues()
     const bool done = task.isDone;
     const bool subtask = m_values.isSubtask;
 
-    m_layout->setContentsMargins(subtask ? kSubtaskLeading : kTopLevelLeading, 7, 8, 7);
+    m_layout->setContentsMargins(subtask ? kSubtaskLeading : kTopLevelLeading, kVerticalPadding,
+                                 kTrailingPadding, kVerticalPadding);
     // Subtask rows keep an empty box where the grip of a top-level row is; neither exists until needed.
     if (subtask)
         ensureSubtaskSpacer();
@@ -126,7 +243,7 @@ void TaskRow::applyValues()
     }
 
     m_title->setText(task.title);
-    m_title->setTextFont(subtask ? PanelFonts::system(12.5, QFont::Medium) : PanelFonts::system(13));
+    m_title->setTextFont(titleFont(subtask));
     m_title->setStrikeOut(done);
     m_title->setTextColor(done ? PanelTheme::secondary() : PanelTheme::primary());
     m_title->setToolTip(done ? QString() : u"クリックでNOWにピン留め"_s);
@@ -144,7 +261,22 @@ void TaskRow::applyValues()
     if (m_handle)
         m_handle->setDragging(m_values.isDragging);
 
-    const qreal opacity = rowOpacity();
+    applyOpacity();
+    updateControls();
+    update();
+}
+
+void TaskRow::setPresence(qreal presence)
+{
+    if (presence == m_presence)
+        return;
+    m_presence = presence;
+    applyOpacity();
+}
+
+void TaskRow::applyOpacity()
+{
+    const qreal opacity = rowOpacity() * m_presence;
     if (opacity < 1.0) {
         if (!m_opacity) {
             m_opacity = new QGraphicsOpacityEffect(this);
@@ -155,9 +287,6 @@ void TaskRow::applyValues()
         setGraphicsEffect(nullptr);
         m_opacity = nullptr;
     }
-
-    updateControls();
-    update();
 }
 
 void TaskRow::updateControls()
@@ -205,7 +334,7 @@ void TaskRow::ensureSubtaskSpacer()
     if (m_subtaskSpacer)
         return;
     m_subtaskSpacer = new QWidget(this);
-    m_subtaskSpacer->setFixedSize(4, 18);
+    m_subtaskSpacer->setFixedSize(kSubtaskSpacer);
     place(m_subtaskSpacer, Rank::spacer);
 }
 
@@ -234,7 +363,7 @@ void TaskRow::ensureChevron()
     m_chevron = new SymbolButton(this);
     m_chevron->setSymbol(u"chevron.right"_s);
     m_chevron->setSymbolSize(9, SymbolIcons::Weight::bold);
-    m_chevron->setBoxSize(QSize(14, 18));
+    m_chevron->setBoxSize(kChevron);
     place(m_chevron, Rank::chevron);
     connect(m_chevron, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleExpanded); });
 }
@@ -244,7 +373,7 @@ void TaskRow::ensureBadge()
     if (m_badge)
         return;
     m_badge = new CapsuleLabel(this);
-    m_badge->setFixedSize(17, 17);
+    m_badge->setFixedSize(kBadge);
     m_badge->setPadding(QMargins());
     m_badge->setTextFont(PanelFonts::rounded(9, QFont::Bold));
     m_badge->setTextColor(PanelTheme::accent());
@@ -257,10 +386,10 @@ void TaskRow::ensureCount()
     if (m_count)
         return;
     m_count = new CapsuleLabel(this);
-    m_count->setTextFont(PanelFonts::caption2(QFont::DemiBold));
+    m_count->setTextFont(countFont());
     m_count->setTextColor(PanelTheme::accent());
     m_count->setFill(PanelTheme::withOpacity(PanelTheme::accent(), 0.12));
-    m_count->setPadding(QMargins(6, 2, 6, 2));
+    m_count->setPadding(kCountPadding);
     place(m_count, Rank::count);
     connect(m_count, &CapsuleLabel::clicked, this, [this] { run(m_actions.toggleExpanded); });
 }
@@ -285,7 +414,7 @@ void TaskRow::ensureTrailing()
     m_nowIndicator->setSymbol(u"pin.fill"_s);
     m_nowIndicator->setSymbolSize(10, SymbolIcons::Weight::medium);
     m_nowIndicator->setTint(PanelTheme::accent());
-    m_nowIndicator->setBoxSize(QSize(14, 18));
+    m_nowIndicator->setBoxSize(kNowIndicator);
     m_nowIndicator->setToolTip(u"NOWにピン留め中"_s);
     for (QWidget *widget : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_rename),
                             static_cast<QWidget *>(m_addSubtask), static_cast<QWidget *>(m_split),

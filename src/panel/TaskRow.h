@@ -67,6 +67,17 @@ public:
     // Drag locations are reported in `coordinateSpace`'s coordinates (the panel's root view).
     TaskRow(QWidget *coordinateSpace, QWidget *parent = nullptr);
 
+    // How tall a row of `values` is at `width` while it is neither hovered nor edited, worked out from the
+    // values without making the row: the list places the rows it has not made with it. `titleLines` comes
+    // from titleLineCount() with the width restingTitleWidth() leaves to the title.
+    static int restingHeight(const Values &values, int titleLines);
+    static int restingTitleWidth(const Values &values, int width);
+    // The lines the title takes at `width`, given its width on one line.
+    static int titleLineCount(const QString &title, qreal naturalWidth, int width);
+    // The height the row asks for before it knows its width (its size hint).
+    static int preferredHeight(const Values &values, qreal naturalWidth);
+    static QFont titleFont(bool isSubtask);
+
     void setValues(const Values &values);
     void setActions(Actions actions);
     const Values &values() const { return m_values; }
@@ -87,6 +98,9 @@ public:
     // What the row draws now.
     QColor rowBackground() const;
     qreal rowOpacity() const;
+    // A row that comes into the list fades in: the opacity it is drawn at is rowOpacity() times this.
+    void setPresence(qreal presence);
+    qreal presence() const { return m_presence; }
     // The tooltips of the controls shown now, from leading to trailing (a tooltip-less title counts as "").
     QStringList visibleControls() const;
 
@@ -131,6 +145,7 @@ private:
     void ensureBadge();
     void ensureCount();
     void applyValues();
+    void applyOpacity();
     void updateControls();
     void ensureEditor();
     void ensureTrailing();
@@ -144,6 +159,7 @@ private:
     bool m_hovering = false;
     AnimatedValue *m_hover = nullptr;
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    qreal m_presence = 1.0;
 
     QHBoxLayout *m_layout = nullptr;
     QWidget *m_subtaskSpacer = nullptr;
