@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AIProvider.h"
-#include "AITaskClient.h"
-#include "BlockedApp.h"
+#include "AIAssistant.h"
+#include "ApiKeySetting.h"
 #include "FocusStoreServices.h"
-#include "InboxItem.h"
-#include "PomodoroPhase.h"
-#include "TaskItem.h"
-#include "TaskQuadrant.h"
-#include "TimerUrgency.h"
+#include "InboxQueue.h"
+#include "PomodoroCountdown.h"
+#include "SaveBatching.h"
+#include "StorePersistence.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 
 #include <QHash>
 #include <QLatin1StringView>
@@ -21,10 +21,7 @@
 #include <memory>
 #include <optional>
 
-class InboxWatcher;
-class Notifier;
 class QTimer;
-class SoundPlayer;
 
 // The one observable store of the process: the task list and the NOW id, the goal, the countdown, every
 // setting, the inbox items, the status line and the undo history. Views never assign `tasks`: every change
@@ -82,8 +79,8 @@ class FocusStore : public QObject
                    isQuadrantBoardVisibleChanged)
     Q_PROPERTY(bool isQuadrantDropActive READ isQuadrantDropActive WRITE setIsQuadrantDropActive NOTIFY
                    isQuadrantDropActiveChanged)
-    Q_PROPERTY(std::optional<FocusStore::DeletionSnapshot> pendingUndo READ pendingUndo WRITE setPendingUndo
-                   NOTIFY pendingUndoChanged)
+    Q_PROPERTY(std::optional<DeletionSnapshot> pendingUndo READ pendingUndo WRITE setPendingUndo NOTIFY
+                   pendingUndoChanged)
     Q_PROPERTY(AIProvider selectedAIProvider READ selectedAIProvider WRITE setSelectedAIProvider NOTIFY
                    selectedAIProviderChanged)
     Q_PROPERTY(
@@ -102,22 +99,14 @@ class FocusStore : public QObject
     Q_PROPERTY(QList<InboxItem> inboxItems READ inboxItems WRITE setInboxItems NOTIFY inboxItemsChanged)
 
 public:
-    // The list and the NOW id just before a deletion or a clearing of the done tasks: the panel's sign that
-    // the newest undo step may be offered back.
-    struct DeletionSnapshot
-    {
-        TaskList tasks;
-        std::optional<QUuid> activeTaskID;
-
-        friend bool operator==(const DeletionSnapshot &, const DeletionSnapshot &) = default;
-    };
+    using DeletionSnapshot = ::DeletionSnapshot;
 
     // The user-defaults key of the saved document.
-    static constexpr QLatin1StringView storageKey{"Kestrane.State.v1"};
+    static constexpr QLatin1StringView storageKey = StorePersistence::storageKey;
     // The keychain account under which the API key is kept.
-    static constexpr QLatin1StringView apiKeyAccount{"OpenRouterAPIKey"};
-    static constexpr QLatin1StringView defaultOpenRouterModel{"~anthropic/claude-sonnet-latest"};
-    static constexpr QLatin1StringView defaultOllamaBaseURL{"http://localhost:11434"};
+    static constexpr QLatin1StringView apiKeyAccount = ApiKeySetting::account;
+    static constexpr QLatin1StringView defaultOpenRouterModel = StoreSettings::defaultOpenRouterModel;
+    static constexpr QLatin1StringView defaultOllamaBaseURL = StoreSettings::defaultOllamaBaseURL;
 
     // With loadSavedState false nothing is read or written (no document, no keychain) and the store starts
     // empty; monitorInbox starts the inbox folder watcher.
@@ -127,89 +116,89 @@ public:
 
     // ---- Published properties -------------------------------------------------------------------------
 
-    const TaskList &tasks() const { return m_tasks; }
+    const TaskList &tasks() const { return m_tasks->tasks(); }
     void setTasks(const TaskList &tasks);
-    std::optional<QUuid> activeTaskID() const { return m_activeTaskID; }
+    std::optional<QUuid> activeTaskID() const { return m_tasks->activeTaskID(); }
     void setActiveTaskID(std::optional<QUuid> id);
-    QString mediumGoal() const { return m_mediumGoal; }
+    QString mediumGoal() const { return m_settings->mediumGoal(); }
     void setMediumGoal(const QString &goal);
 
-    int remainingSeconds() const { return m_remainingSeconds; }
+    int remainingSeconds() const { return m_countdown->remainingSeconds(); }
     void setRemainingSeconds(int seconds);
-    bool isTimerRunning() const { return m_isTimerRunning; }
+    bool isTimerRunning() const { return m_countdown->isTimerRunning(); }
     void setIsTimerRunning(bool running);
-    PomodoroPhase timerPhase() const { return m_timerPhase; }
+    PomodoroPhase timerPhase() const { return m_countdown->timerPhase(); }
     void setTimerPhase(PomodoroPhase phase);
-    int workDurationMinutes() const { return m_workDurationMinutes; }
+    int workDurationMinutes() const { return m_countdown->workDurationMinutes(); }
     void setWorkDurationMinutes(int minutes);
-    int breakDurationMinutes() const { return m_breakDurationMinutes; }
+    int breakDurationMinutes() const { return m_countdown->breakDurationMinutes(); }
     void setBreakDurationMinutes(int minutes);
-    bool sprintNudgesEnabled() const { return m_sprintNudgesEnabled; }
+    bool sprintNudgesEnabled() const { return m_countdown->sprintNudgesEnabled(); }
     void setSprintNudgesEnabled(bool enabled);
-    bool alwaysShowMenubarTimer() const { return m_alwaysShowMenubarTimer; }
+    bool alwaysShowMenubarTimer() const { return m_countdown->alwaysShowMenubarTimer(); }
     void setAlwaysShowMenubarTimer(bool enabled);
 
-    bool isGhostMode() const { return m_isGhostMode; }
+    bool isGhostMode() const { return m_settings->isGhostMode(); }
     void setIsGhostMode(bool ghost);
-    bool isHardPinned() const { return m_isHardPinned; }
+    bool isHardPinned() const { return m_settings->isHardPinned(); }
     void setIsHardPinned(bool pinned);
-    bool launchAtLogin() const { return m_launchAtLogin; }
+    bool launchAtLogin() const { return m_settings->launchAtLogin(); }
     void setLaunchAtLogin(bool enabled);
-    QString loginItemStatus() const { return m_loginItemStatus; }
+    QString loginItemStatus() const { return m_settings->loginItemStatus(); }
     void setLoginItemStatus(const QString &status);
     std::optional<QUuid> subtaskComposerParentID() const { return m_subtaskComposerParentID; }
     void setSubtaskComposerParentID(std::optional<QUuid> id);
-    bool isTodoListHidden() const { return m_isTodoListHidden; }
+    bool isTodoListHidden() const { return m_settings->isTodoListHidden(); }
     void setIsTodoListHidden(bool hidden);
-    bool isFocusGuardEnabled() const { return m_isFocusGuardEnabled; }
+    bool isFocusGuardEnabled() const { return m_settings->isFocusGuardEnabled(); }
     void setIsFocusGuardEnabled(bool enabled);
-    const BlockedAppList &blockedApps() const { return m_blockedApps; }
+    const BlockedAppList &blockedApps() const { return m_settings->blockedApps(); }
     void setBlockedApps(const BlockedAppList &apps);
-    bool isSortingTasks() const { return m_isSortingTasks; }
+    bool isSortingTasks() const { return m_assistant->isSortingTasks(); }
     void setIsSortingTasks(bool sorting);
     // The status line; empty means no message.
     QString sortStatus() const { return m_sortStatus; }
     // A direct write: it neither starts nor cancels the clearing of the line (see flashStatus()).
     void setSortStatus(const QString &status);
-    QString apiImportStatus() const { return m_apiImportStatus; }
+    QString apiImportStatus() const { return m_apiKey->apiImportStatus(); }
     void setApiImportStatus(const QString &status);
     // Only ever grows by one; the panel gives its composer the keyboard focus at each change.
     int composerFocusToken() const { return m_composerFocusToken; }
     void setComposerFocusToken(int token);
-    bool isReorderKeyPressed() const { return m_isReorderKeyPressed; }
+    bool isReorderKeyPressed() const { return m_settings->isReorderKeyPressed(); }
     void setIsReorderKeyPressed(bool pressed);
-    bool isCompletedSectionExpanded() const { return m_isCompletedSectionExpanded; }
+    bool isCompletedSectionExpanded() const { return m_settings->isCompletedSectionExpanded(); }
     void setIsCompletedSectionExpanded(bool expanded);
-    bool isDeferredSectionExpanded() const { return m_isDeferredSectionExpanded; }
+    bool isDeferredSectionExpanded() const { return m_settings->isDeferredSectionExpanded(); }
     void setIsDeferredSectionExpanded(bool expanded);
-    bool isQuadrantBoardVisible() const { return m_isQuadrantBoardVisible; }
+    bool isQuadrantBoardVisible() const { return m_settings->isQuadrantBoardVisible(); }
     void setIsQuadrantBoardVisible(bool visible);
-    bool isQuadrantDropActive() const { return m_isQuadrantDropActive; }
+    bool isQuadrantDropActive() const { return m_settings->isQuadrantDropActive(); }
     void setIsQuadrantDropActive(bool active);
     // The delete-undo offer: present only while the newest undo step is the deletion that made it.
-    const std::optional<DeletionSnapshot> &pendingUndo() const { return m_pendingUndo; }
+    const std::optional<DeletionSnapshot> &pendingUndo() const { return m_tasks->pendingUndo(); }
     void setPendingUndo(const std::optional<DeletionSnapshot> &offer);
 
-    AIProvider selectedAIProvider() const { return m_selectedAIProvider; }
+    AIProvider selectedAIProvider() const { return m_settings->selectedAIProvider(); }
     void setSelectedAIProvider(AIProvider provider);
     // Kept in the keychain, never in the document. Writes are ordered: the last value set is the one stored;
     // an empty value removes the keychain item.
-    QString apiKeyOverride() const { return m_apiKeyOverride; }
+    QString apiKeyOverride() const { return m_apiKey->apiKeyOverride(); }
     void setApiKeyOverride(const QString &key);
-    QString openRouterModel() const { return m_openRouterModel; }
+    QString openRouterModel() const { return m_settings->openRouterModel(); }
     void setOpenRouterModel(const QString &model);
-    bool codexIntegrationEnabled() const { return m_codexIntegrationEnabled; }
+    bool codexIntegrationEnabled() const { return m_settings->codexIntegrationEnabled(); }
     void setCodexIntegrationEnabled(bool enabled);
-    bool chatGPTIntegrationEnabled() const { return m_chatGPTIntegrationEnabled; }
+    bool chatGPTIntegrationEnabled() const { return m_settings->chatGPTIntegrationEnabled(); }
     void setChatGPTIntegrationEnabled(bool enabled);
-    bool ollamaIntegrationEnabled() const { return m_ollamaIntegrationEnabled; }
+    bool ollamaIntegrationEnabled() const { return m_settings->ollamaIntegrationEnabled(); }
     void setOllamaIntegrationEnabled(bool enabled);
-    QString ollamaBaseURL() const { return m_ollamaBaseURL; }
+    QString ollamaBaseURL() const { return m_settings->ollamaBaseURL(); }
     void setOllamaBaseURL(const QString &url);
-    bool autoSortAfterAdding() const { return m_autoSortAfterAdding; }
+    bool autoSortAfterAdding() const { return m_settings->autoSortAfterAdding(); }
     void setAutoSortAfterAdding(bool enabled);
     // Oldest first.
-    const QList<InboxItem> &inboxItems() const { return m_inboxItems; }
+    const QList<InboxItem> &inboxItems() const { return m_inbox->inboxItems(); }
     void setInboxItems(const QList<InboxItem> &items);
 
     // ---- Queries (computed afresh at every call) ------------------------------------------------------
@@ -269,8 +258,8 @@ public:
     // re-read canUndo()/canRedo() on storeChanged().
     void undo();
     void redo();
-    bool canUndo() const { return !m_undoHistory.isEmpty(); }
-    bool canRedo() const { return !m_redoHistory.isEmpty(); }
+    bool canUndo() const { return m_tasks->canUndo(); }
+    bool canRedo() const { return m_tasks->canRedo(); }
     // Shows `message` and clears it six seconds later, together with the delete-undo offer. A newer flash
     // restarts the six seconds.
     void flashStatus(const QString &message);
@@ -288,7 +277,7 @@ public:
     // goes back and no snapshot is left for a later cancel.
     void cancelTaskReorder();
     void endTaskReorder();
-    bool isReorderingTasks() const { return m_reorderStartSnapshot.has_value(); }
+    bool isReorderingTasks() const { return m_tasks->isReorderingTasks(); }
 
     // ---- Login item and blocked applications ----------------------------------------------------------
 
@@ -412,149 +401,27 @@ Q_SIGNALS:
     void inboxItemsChanged();
 
 private:
-    struct TaskSnapshot
-    {
-        TaskList tasks;
-        std::optional<QUuid> activeTaskID;
-
-        friend bool operator==(const TaskSnapshot &, const TaskSnapshot &) = default;
-    };
-
-    struct HistoryEntry
-    {
-        TaskSnapshot snapshot;
-        QString actionName;
-    };
-
-    static constexpr int maxHistoryCount = 50;
-
-    // Property plumbing: store, save when the property is saved, then publish.
     template<typename T>
-    void assign(T &field, const T &value, void (FocusStore::*changed)(), bool saves);
-    void publish(void (FocusStore::*changed)());
-
-    // Saved state
-    class SaveBatch;
-    void load();
-    void save();
-    void readApiKeyFromKeychain();
-    void storeApiKeyInKeychain();
-    void migrateLegacyApiKey(const QString &key);
-    bool launchAtLoginFromSystem() const;
-
-    // Queries
-    std::optional<QUuid> nextOpenTaskID(qsizetype after) const;
-    qsizetype indexOf(const QUuid &id) const;
-    // The task itself or one of its subtasks.
-    static bool isInFamily(const TaskItem &task, const QUuid &parentID);
-
-    // Undo
-    TaskSnapshot currentSnapshot() const { return {m_tasks, m_activeTaskID}; }
-    void registerTaskUndo(const QString &actionName, std::optional<TaskSnapshot> snapshot = {});
-    void applySnapshot(const TaskSnapshot &snapshot);
+    void assign(T &field, const T &value, void (FocusStore::*changed)());
+    void forwardSignals();
     void clearStatusAndOffer();
 
-    // AI help: the priority sort that adding a top-level task starts while autoSortAfterAdding is on.
-    void startAutoSortAfterAdding();
-    AITaskClient &ai();
-    TaskList openTopLevelTasks() const;
-    // The keyring's answer to the write of `key`, for the import's report.
-    void apiKeyWriteFinished(const QString &key, bool stored);
-
-    // Collaborators
-    StateStorage *m_storage = nullptr;
-    SecureStore *m_secureStore = nullptr;
-    Clock *m_clock = nullptr;
-    LoginItemBackend *m_loginItems = nullptr;
-    SoundPlayer *m_sound = nullptr;
+    // Collaborators the store made itself, when none were handed in.
     std::unique_ptr<SoundPlayer> m_ownedSound;
-    Notifier *m_notifier = nullptr;
-    // The collaborators made or fetched on first use.
-    SoundPlayer &sound();
-    Notifier &notifier();
-    AITaskClient *m_ai = nullptr;
+    Clock *m_clock = nullptr;
 
-    // Fields, in the order of the store's state
-    TaskList m_tasks;
-    std::optional<QUuid> m_activeTaskID;
-    QString m_mediumGoal;
-    int m_remainingSeconds = 1500;
-    bool m_isTimerRunning = false;
-    PomodoroPhase m_timerPhase = PomodoroPhase::work;
-    int m_workDurationMinutes = 25;
-    int m_breakDurationMinutes = 5;
-    bool m_sprintNudgesEnabled = true;
-    bool m_alwaysShowMenubarTimer = true;
-    QSet<int> m_firedSprintMilestones;
-    bool m_isGhostMode = false;
-    bool m_isHardPinned = true;
-    bool m_launchAtLogin = false;
-    QString m_loginItemStatus;
+    SaveBatching m_batching;
+    TaskListState *m_tasks = nullptr;
+    StoreSettings *m_settings = nullptr;
+    ApiKeySetting *m_apiKey = nullptr;
+    PomodoroCountdown *m_countdown = nullptr;
+    InboxQueue *m_inbox = nullptr;
+    AIAssistant *m_assistant = nullptr;
+    StorePersistence *m_persistence = nullptr;
+
     std::optional<QUuid> m_subtaskComposerParentID;
-    bool m_isRestoringState = false;
-    bool m_isTodoListHidden = false;
-    bool m_isFocusGuardEnabled = false;
-    BlockedAppList m_blockedApps;
-    bool m_isSortingTasks = false;
     QString m_sortStatus;
-    QString m_apiImportStatus;
     int m_composerFocusToken = 0;
-    bool m_isReorderKeyPressed = false;
-    bool m_isCompletedSectionExpanded = false;
-    bool m_isDeferredSectionExpanded = true;
-    bool m_isQuadrantBoardVisible = false;
-    bool m_isQuadrantDropActive = false;
-    std::optional<DeletionSnapshot> m_pendingUndo;
-    std::optional<TaskSnapshot> m_reorderStartSnapshot;
-    QList<HistoryEntry> m_undoHistory;
-    QList<HistoryEntry> m_redoHistory;
-    AIProvider m_selectedAIProvider = AIProvider::openRouter;
-    QString m_apiKeyOverride;
-    QString m_openRouterModel{defaultOpenRouterModel};
-    bool m_codexIntegrationEnabled = false;
-    bool m_chatGPTIntegrationEnabled = false;
-    bool m_ollamaIntegrationEnabled = false;
-    QString m_ollamaBaseURL{defaultOllamaBaseURL};
-    bool m_autoSortAfterAdding = false;
-    QList<InboxItem> m_inboxItems;
-    QSet<QString> m_knownInboxIDs;
-    // The one-second countdown timer, made at the first start; active exactly while the countdown runs.
-    QTimer *m_timer = nullptr;
     // The pending clearing of the status line.
     QTimer *m_statusClearTimer = nullptr;
-    bool m_persistenceEnabled = false;
-    bool m_monitorInbox = false;
-
-    // Saving is switched off for the rest of the run when an unreadable document could not be set aside,
-    // so that its bytes are never overwritten.
-    bool m_savingBlocked = false;
-    bool m_lastSaveFailed = false;
-    // While an operation runs, the saves of its setters are gathered into one write at its end.
-    int m_saveBatchDepth = 0;
-    bool m_saveDeferred = false;
-    // The reorder snapshot is stale once the undo history moved after it was taken: that drag is over.
-    quint64 m_historyRevision = 0;
-    quint64 m_reorderStartRevision = 0;
-    // API key bookkeeping: one keychain write at a time, the newest value queued behind it.
-    bool m_keyWriteInFlight = false;
-    bool m_keyWritePending = false;
-    bool m_keyReadInFlight = false;
-    bool m_keySetDuringRead = false;
-    // A key still found in an older document; it stays in the document until the keychain holds the key.
-    QString m_legacyDocumentKey;
-
-    // ---- Pomodoro countdown and inbox -----------------------------------------------------------------
-
-    void setUpCountdownAndInbox(const FocusStoreServices &services);
-    void installTimer();
-    void maybeFireSprintNudge();
-    void handlePhaseComplete();
-    // Stops the countdown and sets up a full, stopped `phase`.
-    void setUpFullPhase(PomodoroPhase phase);
-    void startInboxWatcher();
-    void removeInboxFile(const InboxItem &item);
-
-    InboxWatcher *m_inboxWatcher = nullptr;
-    // An imported key whose keyring write has not answered yet; its answer decides the import's report.
-    std::optional<QString> m_importedKeyAwaitingWrite;
 };
