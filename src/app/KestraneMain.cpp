@@ -1,6 +1,7 @@
 #include "KestraneMain.h"
 
 #include "AppDelegate.h"
+#include "AppServices.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
 #include "OpenRouterTaskSorter.h"
@@ -185,6 +186,7 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
+    AppServices::installLogSink();
     const QStringList arguments = rawArguments(argc, argv);
     DebugLog::setRawArguments(arguments);
     const DebugCommand command = DebugCommand::parse(arguments);

@@ -1,11 +1,16 @@
 #include "PlatformFactory.h"
 
 #include "CanberraSoundPlayer.h"
+#include "FreedesktopNotifier.h"
 #include "JournalLogSink.h"
+#include "KeychainSecureStore.h"
+#include "SettingsStateStorage.h"
 #include "StderrLogSink.h"
+#include "SystemClock.h"
 #include "XdgAutostartEntry.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 namespace PlatformFactory {
 
@@ -24,6 +29,26 @@ std::unique_ptr<SoundPlayer> createSoundPlayer()
 std::unique_ptr<LoginItemBackend> createLoginItems()
 {
     return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
+}
+
+std::unique_ptr<Clock> createClock()
+{
+    return std::make_unique<SystemClock>();
+}
+
+std::unique_ptr<StateStorage> createStateStorage()
+{
+    return std::make_unique<SettingsStateStorage>();
+}
+
+std::unique_ptr<SecureStore> createSecureStore(const QString &account)
+{
+    return std::make_unique<KeychainSecureStore>(account);
+}
+
+std::unique_ptr<FreedesktopNotifier> createNotifier()
+{
+    return std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
 }
 
 } // namespace PlatformFactory

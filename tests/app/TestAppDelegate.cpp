@@ -3,6 +3,8 @@
 #include "FocusStore.h"
 #include "PanelController.h"
 #include "StatusBarController.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -76,8 +78,8 @@ void TestAppDelegate::demoContent()
 
     AppDelegate delegate(arguments);
     const FocusStore &store = *delegate.store();
-    QCOMPARE(store.mediumGoal(), u"今日いちばん大切なことに集中する"_s);
-    QTEST(store.isQuadrantBoardVisible(), "boardVisible");
+    QCOMPARE(store.settings().mediumGoal(), u"今日いちばん大切なことに集中する"_s);
+    QTEST(store.settings().isQuadrantBoardVisible(), "boardVisible");
 
     struct Row
     {
@@ -96,7 +98,7 @@ void TestAppDelegate::demoContent()
         {u"新機能のスクリーンショットを用意"_s, false, TaskQuadrant::notUrgentNotImportant, true},
         {u"更新内容を3行でまとめる"_s, false, TaskQuadrant::notUrgentNotImportant, true},
     };
-    const TaskList &tasks = store.tasks();
+    const TaskList &tasks = store.taskList().tasks();
     QCOMPARE(tasks.size(), expected.size());
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         QCOMPARE(tasks[i].title, expected[i].title);
@@ -106,9 +108,9 @@ void TestAppDelegate::demoContent()
         QVERIFY(!tasks[i].isDone);
     }
     QCOMPARE(tasks[5].parentID, tasks[4].id);
-    QCOMPARE(store.activeTask()->title, u"リリースノートを公開する"_s);
+    QCOMPARE(store.taskList().activeTask()->title, u"リリースノートを公開する"_s);
     // Built by the ordinary operations, so the steps can be undone.
-    QVERIFY(store.canUndo());
+    QVERIFY(store.taskList().canUndo());
     // Nothing of the demonstration reaches the settings file.
     QVERIFY(QDir(m_environment.configHome()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
@@ -125,9 +127,9 @@ void TestAppDelegate::launchAndSharedActions()
 
     // The main menu's shortcuts reach the panel: Ctrl+Z undoes the last demonstration step.
     QVERIFY(QTest::qWaitForWindowActive(panel));
-    const TaskList before = delegate.store()->tasks();
+    const TaskList before = delegate.store()->taskList().tasks();
     QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(delegate.store()->tasks() != before);
+    QVERIFY(delegate.store()->taskList().tasks() != before);
     QVERIFY(delegate.canRedo());
 
     // Only the hot key's action toggles; the menu's show entry always shows.
@@ -141,10 +143,10 @@ void TestAppDelegate::launchAndSharedActions()
     // In ghost mode the panel is away; the toggle leaves ghost mode and brings it back.
     delegate.statusBarController()->perform(StatusMenuRow::Action::ghostMode);
     QVERIFY(!panel->isVisible());
-    QVERIFY(delegate.store()->isGhostMode());
+    QVERIFY(delegate.store()->settings().isGhostMode());
     delegate.togglePanel();
     QVERIFY(panel->isVisible());
-    QVERIFY(!delegate.store()->isGhostMode());
+    QVERIFY(!delegate.store()->settings().isGhostMode());
 
     const int token = delegate.store()->composerFocusToken();
     delegate.hidePanelByKey();

@@ -2,6 +2,9 @@
 #include "FakeNotifier.h"
 #include "FakeSoundPlayer.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
+#include "StoreFakes.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -42,7 +45,7 @@ private:
     void tick(int times)
     {
         for (int i = 0; i < times; ++i)
-            store->tick();
+            store->countdown().tick();
     }
     QStringList postLines() const
     {
@@ -67,7 +70,8 @@ void TestPomodoro::init()
     FocusStoreServices services;
     services.sound = &sound;
     services.notifier = &notifier;
-    store = std::make_unique<FocusStore>(false, false, services);
+    store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
 }
 
 void TestPomodoro::cleanup()
@@ -78,18 +82,18 @@ void TestPomodoro::cleanup()
 
 void TestPomodoro::phasesEndToEnd()
 {
-    store->setWorkDurationMinutes(1);
-    store->setBreakDurationMinutes(1);
+    store->countdown().setWorkDurationMinutes(1);
+    store->countdown().setBreakDurationMinutes(1);
     store->addTask(u"資料を仕上げる"_s);
-    QCOMPARE(store->remainingSeconds(), 60);
+    QCOMPARE(store->countdown().remainingSeconds(), 60);
 
-    store->startPomodoro();
-    QVERIFY(store->isTimerRunning());
+    store->countdown().startPomodoro();
+    QVERIFY(store->countdown().isTimerRunning());
     QVERIFY(timerActive());
     tick(60);
     // 00:00 is shown for one whole second before the phase ends.
-    QCOMPARE(store->remainingText(), u"00:00"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(store->countdown().remainingText(), u"00:00"_s);
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::work);
     QVERIFY(sound.played.isEmpty());
 
     tick(1);
@@ -98,9 +102,9 @@ void TestPomodoro::phasesEndToEnd()
         postLines(),
         QStringList{u"🍅 作業完了 | 「資料を仕上げる」— 1分休憩に入ります | kestrane.pomodoro.work-done"_s});
     QCOMPARE(store->sortStatus(), u"🍅 作業完了 → 1分休憩"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::shortBreak);
-    QCOMPARE(store->remainingText(), u"01:00"_s);
-    QVERIFY(store->isTimerRunning());
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::shortBreak);
+    QCOMPARE(store->countdown().remainingText(), u"01:00"_s);
+    QVERIFY(store->countdown().isTimerRunning());
     QVERIFY(timerActive());
 
     tick(61);
@@ -108,14 +112,14 @@ void TestPomodoro::phasesEndToEnd()
     QCOMPARE(postLines().last(),
              u"☕️ 休憩終了 | 次の一手: 資料を仕上げる | kestrane.pomodoro.break-done"_s);
     QCOMPARE(store->sortStatus(), u"休憩完了！次のポモドーロをどうぞ"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 60);
-    QVERIFY(!store->isTimerRunning());
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::work);
+    QCOMPARE(store->countdown().remainingSeconds(), 60);
+    QVERIFY(!store->countdown().isTimerRunning());
     QVERIFY(!timerActive());
 
     // The next work phase waits for the user.
     tick(5);
-    QCOMPARE(store->remainingSeconds(), 60);
+    QCOMPARE(store->countdown().remainingSeconds(), 60);
     QCOMPARE(notifier.posts.size(), 2);
 }
 
@@ -143,10 +147,10 @@ void TestPomodoro::phaseEndTexts()
     if (!task.isEmpty())
         store->addTask(task);
     if (done)
-        store->toggleDone(store->tasks().first());
-    store->setWorkDurationMinutes(1);
-    store->setBreakDurationMinutes(2);
-    store->startPomodoro();
+        store->taskList().toggleDone(store->taskList().tasks().first());
+    store->countdown().setWorkDurationMinutes(1);
+    store->countdown().setBreakDurationMinutes(2);
+    store->countdown().startPomodoro();
     tick(61 + 121);
     QCOMPARE(notifier.posts.size(), 2);
     QCOMPARE(notifier.posts.at(0).body, workBody);
@@ -190,15 +194,15 @@ void TestPomodoro::sprintNudges()
     QFETCH(QStringList, statuses);
     if (!task.isEmpty())
         store->addTask(task);
-    store->setWorkDurationMinutes(workMinutes);
-    store->setSprintNudgesEnabled(enabled);
+    store->countdown().setWorkDurationMinutes(workMinutes);
+    store->countdown().setSprintNudgesEnabled(enabled);
     QStringList seen;
     connect(store.get(), &FocusStore::sortStatusChanged, this, [&] {
         if (!store->sortStatus().isEmpty())
             seen.append(store->sortStatus());
     });
 
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(workMinutes * 60);
     QCOMPARE(postLines(), posts);
     QCOMPARE(seen, statuses);
@@ -207,30 +211,30 @@ void TestPomodoro::sprintNudges()
 
 void TestPomodoro::nudgeFiresOncePerPhase()
 {
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(1200);
     QCOMPARE(notifier.posts.size(), 1);
 
     // Paused right at the nudge and resumed; then the same second again, set from outside.
-    store->pauseTimer();
-    store->startPomodoro();
-    store->pauseTimer();
-    store->setRemainingSeconds(302);
-    store->startPomodoro();
+    store->countdown().pauseTimer();
+    store->countdown().startPomodoro();
+    store->countdown().pauseTimer();
+    store->countdown().setRemainingSeconds(302);
+    store->countdown().startPomodoro();
     tick(2);
-    QCOMPARE(store->remainingSeconds(), 300);
+    QCOMPARE(store->countdown().remainingSeconds(), 300);
     QCOMPARE(notifier.posts.size(), 1);
 
     // A break never nudges, however long it is.
-    store->setBreakDurationMinutes(30);
-    store->startBreakSession();
-    store->startPomodoro();
+    store->countdown().setBreakDurationMinutes(30);
+    store->countdown().startBreakSession();
+    store->countdown().startPomodoro();
     tick(30 * 60);
     QCOMPARE(notifier.posts.size(), 1);
 
     // A reset begins a new phase, which may nudge again.
-    store->resetPomodoro();
-    store->startPomodoro();
+    store->countdown().resetPomodoro();
+    store->countdown().startPomodoro();
     tick(1200);
     QCOMPARE(notifier.posts.size(), 2);
     QCOMPARE(notifier.posts.last().identifier, u"kestrane.sprint.300"_s);
@@ -238,48 +242,48 @@ void TestPomodoro::nudgeFiresOncePerPhase()
 
 void TestPomodoro::resetAndManualPhases()
 {
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(10);
-    store->startBreakSession();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::shortBreak);
-    QCOMPARE(store->remainingSeconds(), 300);
-    QVERIFY(!store->isTimerRunning());
+    store->countdown().startBreakSession();
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::shortBreak);
+    QCOMPARE(store->countdown().remainingSeconds(), 300);
+    QVERIFY(!store->countdown().isTimerRunning());
     QVERIFY(!timerActive());
     QCOMPARE(store->sortStatus(), u"休憩タイマーをセットしました"_s);
 
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(10);
-    store->skipBreakToWork();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
+    store->countdown().skipBreakToWork();
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::work);
+    QCOMPARE(store->countdown().remainingSeconds(), 1500);
+    QVERIFY(!store->countdown().isTimerRunning());
     QCOMPARE(store->sortStatus(), u"作業セッションに戻しました"_s);
 
     // Skipping during a work phase restarts it from full, stopped.
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(10);
-    store->skipBreakToWork();
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
+    store->countdown().skipBreakToWork();
+    QCOMPARE(store->countdown().remainingSeconds(), 1500);
+    QVERIFY(!store->countdown().isTimerRunning());
 
     store->setSortStatus(QString());
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(10);
-    store->resetPomodoro();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
+    store->countdown().resetPomodoro();
+    QCOMPARE(store->countdown().timerPhase(), PomodoroPhase::work);
+    QCOMPARE(store->countdown().remainingSeconds(), 1500);
+    QVERIFY(!store->countdown().isTimerRunning());
     QCOMPARE(store->sortStatus(), QString());
 
     // Pausing keeps the time; starting an expired phase refills it.
-    store->startPomodoro();
+    store->countdown().startPomodoro();
     tick(3);
-    store->pauseTimer();
+    store->countdown().pauseTimer();
     tick(3);
-    QCOMPARE(store->remainingSeconds(), 1497);
-    store->setRemainingSeconds(0);
-    store->startPomodoro();
-    QCOMPARE(store->remainingSeconds(), 1500);
+    QCOMPARE(store->countdown().remainingSeconds(), 1497);
+    store->countdown().setRemainingSeconds(0);
+    store->countdown().startPomodoro();
+    QCOMPARE(store->countdown().remainingSeconds(), 1500);
     QVERIFY(sound.played.isEmpty());
 }
 
@@ -320,18 +324,19 @@ void TestPomodoro::lengthSetters()
     QFETCH(int, stored);
     QFETCH(int, remainingAfter);
     if (phase == PomodoroPhase::shortBreak)
-        store->startBreakSession();
-    store->setRemainingSeconds(remaining);
+        store->countdown().startBreakSession();
+    store->countdown().setRemainingSeconds(remaining);
     if (running)
-        store->startPomodoro();
+        store->countdown().startPomodoro();
 
     if (setsBreak)
-        store->setBreakDurationMinutes(value);
+        store->countdown().setBreakDurationMinutes(value);
     else
-        store->setWorkDurationMinutes(value);
-    QCOMPARE(setsBreak ? store->breakDurationMinutes() : store->workDurationMinutes(), stored);
-    QCOMPARE(store->remainingSeconds(), remainingAfter);
-    QCOMPARE(store->isTimerRunning(), running);
+        store->countdown().setWorkDurationMinutes(value);
+    QCOMPARE(setsBreak ? store->countdown().breakDurationMinutes() : store->countdown().workDurationMinutes(),
+             stored);
+    QCOMPARE(store->countdown().remainingSeconds(), remainingAfter);
+    QCOMPARE(store->countdown().isTimerRunning(), running);
 }
 
 void TestPomodoro::urgencyAndMenubarTimer_data()
@@ -371,19 +376,19 @@ void TestPomodoro::urgencyAndMenubarTimer()
     QFETCH(bool, shownAlways);
     QFETCH(bool, shownWhileRunning);
     if (phase == PomodoroPhase::shortBreak) {
-        store->setBreakDurationMinutes(minutes);
-        store->startBreakSession();
+        store->countdown().setBreakDurationMinutes(minutes);
+        store->countdown().startBreakSession();
     } else {
-        store->setWorkDurationMinutes(minutes);
+        store->countdown().setWorkDurationMinutes(minutes);
     }
     if (running)
-        store->startPomodoro();
-    store->setRemainingSeconds(remaining);
+        store->countdown().startPomodoro();
+    store->countdown().setRemainingSeconds(remaining);
 
-    QCOMPARE(store->timerUrgency(), urgency);
-    QCOMPARE(store->shouldShowMenubarTimer(), shownAlways);
-    store->setAlwaysShowMenubarTimer(false);
-    QCOMPARE(store->shouldShowMenubarTimer(), shownWhileRunning);
+    QCOMPARE(store->countdown().timerUrgency(), urgency);
+    QCOMPARE(store->countdown().shouldShowMenubarTimer(), shownAlways);
+    store->countdown().setAlwaysShowMenubarTimer(false);
+    QCOMPARE(store->countdown().shouldShowMenubarTimer(), shownWhileRunning);
 }
 
 void TestPomodoro::remainingText_data()
@@ -402,8 +407,8 @@ void TestPomodoro::remainingText()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    store->setRemainingSeconds(seconds);
-    QCOMPARE(store->remainingText(), text);
+    store->countdown().setRemainingSeconds(seconds);
+    QCOMPARE(store->countdown().remainingText(), text);
 }
 
 void TestPomodoro::statusBarNowTitle_data()
@@ -434,7 +439,7 @@ void TestPomodoro::statusBarNowTitle()
     QFETCH(QString, shown);
     if (!title.isEmpty())
         store->addTask(title);
-    QCOMPARE(store->statusBarNowTitle(), shown);
+    QCOMPARE(store->countdown().statusBarNowTitle(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestPomodoro)

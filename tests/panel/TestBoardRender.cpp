@@ -4,6 +4,7 @@
 #include "DraggingTaskPreview.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "InboxQueue.h"
 #include "InboxSection.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
@@ -11,7 +12,9 @@
 #include "QuadrantBoardView.h"
 #include "ReorderHandle.h"
 #include "RowDragCoordinator.h"
+#include "StoreSettings.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TaskRow.h"
 
 #include <QDir>
@@ -104,9 +107,9 @@ void TestBoardRender::save(QWidget *widget, const QString &name)
 void TestBoardRender::boardOpen()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    fixture->setIsQuadrantBoardVisible(true);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->settings().setIsQuadrantBoardVisible(true);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();
@@ -127,15 +130,15 @@ void TestBoardRender::boardOpen()
 void TestBoardRender::dragInProgress()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
     FocusPanelView *view = controller.view();
 
-    TaskRow *row = view->taskList()->row(fixture->visibleTasks().at(1).id);
+    TaskRow *row = view->taskList()->row(fixture->taskList().visibleTasks().at(1).id);
     QVERIFY(row);
     ReorderHandle *handle = row->reorderHandle();
     const QPoint start = handle->rect().center();
@@ -158,9 +161,9 @@ void TestBoardRender::dragInProgress()
 void TestBoardRender::inboxAndCompleted()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setInboxItems(sampleInbox(fixture.clock.now()));
-    fixture->setIsCompletedSectionExpanded(true);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->inbox().setInboxItems(sampleInbox(fixture.clock.now()));
+    fixture->settings().setIsCompletedSectionExpanded(true);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();

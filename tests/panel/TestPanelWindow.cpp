@@ -5,6 +5,7 @@
 #include "PanelFixture.h"
 #include "PanelGeometry.h"
 #include "PanelWindowHints.h"
+#include "StoreSettings.h"
 
 #include <QTest>
 #include <QWindow>
@@ -132,13 +133,13 @@ void TestPanelWindow::levelFollowsHardPin()
         &fixture.store(), [] {}, [] {});
     // Also while hidden.
     for (bool pinned : {false, true, false}) {
-        fixture->setIsHardPinned(pinned);
+        fixture->settings().setIsHardPinned(pinned);
         QCOMPARE(controller.windowLevel(),
                  pinned ? PanelController::WindowLevel::screenSaver : PanelController::WindowLevel::floating);
         QVERIFY(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
     controller.showAndPin();
-    fixture->setIsHardPinned(true);
+    fixture->settings().setIsHardPinned(true);
     QCOMPARE(controller.windowLevel(), PanelController::WindowLevel::screenSaver);
 }
 
@@ -150,14 +151,14 @@ void TestPanelWindow::ghostModeIsClickThrough()
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
 
-    fixture->setIsGhostMode(true);
+    fixture->settings().setIsGhostMode(true);
     QVERIFY(controller.isClickThrough());
     // Neither hidden nor recreated: the flag changes on the live window.
     QVERIFY(controller.panel()->isVisible());
     QVERIFY(controller.panel()->windowHandle()->isVisible());
 
     controller.showAndPin();
-    QVERIFY(!fixture->isGhostMode());
+    QVERIFY(!fixture->settings().isGhostMode());
     QVERIFY(!controller.isClickThrough());
 }
 
@@ -170,28 +171,28 @@ void TestPanelWindow::sizeFollowsLayoutFlags()
     controller.showAndPin();
     const int top = panel->geometry().top();
 
-    fixture->setIsTodoListHidden(true);
+    fixture->settings().setIsTodoListHidden(true);
     QCOMPARE(panel->size(), QSize(344, 268));
     QCOMPARE(panel->geometry().top(), top);
     QCOMPARE(controller.view()->minimumHeight(), 0);
 
-    fixture->setIsQuadrantBoardVisible(true);
+    fixture->settings().setIsQuadrantBoardVisible(true);
     QCOMPARE(panel->size(), QSize(716, 500));
     QCOMPARE(panel->geometry().top(), top);
     QCOMPARE(controller.view()->width(), 692);
     QCOMPARE(controller.view()->minimumHeight(), 360);
     QVERIFY(!controller.view()->boardColumn()->isHidden());
 
-    fixture->setIsQuadrantBoardVisible(false);
-    fixture->setIsTodoListHidden(false);
+    fixture->settings().setIsQuadrantBoardVisible(false);
+    fixture->settings().setIsTodoListHidden(false);
     QCOMPARE(panel->size(), QSize(344, 500));
     QVERIFY(controller.view()->boardColumn()->isHidden());
 
     // A drag that opens the board only for its duration widens and narrows the panel the same way.
     const int left = panel->x();
-    fixture->setIsQuadrantDropActive(true);
+    fixture->settings().setIsQuadrantDropActive(true);
     QCOMPARE(panel->width(), 716);
-    fixture->setIsQuadrantDropActive(false);
+    fixture->settings().setIsQuadrantDropActive(false);
     QCOMPARE(panel->width(), 344);
     QCOMPARE(panel->x(), left);
 }
