@@ -17,8 +17,21 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+// Runs `onNotify` when the property's NOTIFY signal it is connected to goes out.
+class NotifyProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<void()> onNotify;
+
+public Q_SLOTS:
+    void notified() { onNotify(); }
+};
 
 class TestSavedState : public QObject
 {
@@ -440,11 +453,23 @@ void TestSavedState::settersSaveAndPublish()
     QSignalSpy storeChanges(&harness.store(), &FocusStore::storeChanged);
     const int writes = harness.storage.writeCount;
 
-    // The value it already holds: a saved property still writes the document.
     QObject *owner = storePropertyOwner(harness.store(), property);
+    const QMetaProperty meta =
+        owner->metaObject()->property(owner->metaObject()->indexOfProperty(property.constData()));
+    NotifyProbe probe;
+    int writesWhenNotified = -1;
+    probe.onNotify = [&] {
+        writesWhenNotified = harness.storage.writeCount;
+    };
+    QVERIFY(connect(owner, meta.notifySignal(), &probe,
+                    probe.metaObject()->method(probe.metaObject()->indexOfSlot("notified()"))));
+
+    // The value it already holds: a saved property still writes the document.
     QVERIFY(owner->setProperty(property.constData(), owner->property(property.constData())));
 
     QCOMPARE(harness.storage.writeCount, writes + (saves ? 1 : 0));
+    // An observer of the property already finds the document written.
+    QCOMPARE(writesWhenNotified, writes + (saves ? 1 : 0));
     QVERIFY(storeChanges.count() >= 1);
 }
 
