@@ -8,8 +8,8 @@
 // store's status line.
 //
 // A setter stores the value, asks for the save when the property is saved (also when the value did not
-// change), then emits its own NOTIFY signal and changed(). The part that writes the document is connected
-// first, so that an observer of the NOTIFY signal finds the change already on disk.
+// change), then emits its own NOTIFY signal and changed(). The store's persistence writes the document
+// while it handles saveRequested(), so an observer of the NOTIFY signal finds the change already on disk.
 class StorePart : public QObject
 {
     Q_OBJECT
