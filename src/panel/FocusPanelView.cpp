@@ -17,6 +17,8 @@
 #include "PanelTheme.h"
 #include "QuadrantBoardView.h"
 #include "RowDragCoordinator.h"
+#include "SectionFade.h"
+#include "SectionSlide.h"
 #include "StatusLine.h"
 #include "TaskListArea.h"
 
@@ -117,6 +119,8 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
         });
     });
 
+    m_statusSlide = new SectionSlide(m_statusLine);
+    m_listShownHidden = m_store->isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
@@ -326,8 +330,25 @@ void FocusPanelView::refreshLayout()
 {
     const bool listHidden = m_store->isTodoListHidden();
     const bool presented = isBoardPresented();
+    // The NOW-only switch moves with the motion it was made in: the composer and the list fade, the status
+    // line travels to its new place.
+    const bool listSwitched = listHidden != m_listShownHidden;
+    const PanelMotion switchMotion =
+        listSwitched && m_wasShown && isVisible() ? PanelMotion::current() : PanelMotion::immediate();
+    m_listShownHidden = listHidden;
+    if (listSwitched) {
+        m_statusSlide->slideFromHere(switchMotion);
+        if (listHidden) {
+            SectionFade::fadeOut(m_composer, switchMotion);
+            SectionFade::fadeOut(m_taskList, switchMotion);
+        }
+    }
     m_composer->setVisible(!listHidden);
     m_taskList->setVisible(!listHidden);
+    if (listSwitched && !listHidden) {
+        SectionFade::fadeIn(m_composer, switchMotion);
+        SectionFade::fadeIn(m_taskList, switchMotion);
+    }
 
     // A panel that nobody sees yet shows the board in place; once on screen, the column moves.
     const PanelMotion motion =

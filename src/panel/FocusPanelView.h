@@ -27,6 +27,7 @@ class PanelHeader;
 class QVBoxLayout;
 class QuadrantBoardView;
 class RowDragCoordinator;
+class SectionSlide;
 class StatusLine;
 class TaskListArea;
 
@@ -161,6 +162,9 @@ private:
     AnimatedValue *m_boardPresence = nullptr;
     FadeClipEffect *m_boardEffect = nullptr;
     bool m_boardColumnShown = false;
+    // The list's visibility as last laid out, to tell a switch of the NOW-only mode from a redraw.
+    bool m_listShownHidden = false;
+    SectionSlide *m_statusSlide = nullptr;
     QWidget *m_overlay = nullptr;
     QuadrantBoardView *m_board = nullptr;
     LaterCard *m_laterCard = nullptr;
