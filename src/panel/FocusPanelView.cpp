@@ -377,6 +377,12 @@ void FocusPanelView::refreshLayout()
             m_mainLayout->invalidate();
         }
     }
+    if (listSwitched) {
+        // Placed now, so the status line starts from where it was drawn; the window's new height moves it
+        // again later, and it goes on from there.
+        m_mainLayout->activate();
+        m_statusSlide->layoutPlaced();
+    }
 }
 
 void FocusPanelView::setBoardColumnShown(bool shown)

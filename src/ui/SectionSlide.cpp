@@ -24,11 +24,17 @@ bool SectionSlide::isSliding() const
 
 void SectionSlide::slideFromHere(const PanelMotion &motion)
 {
-    if (motion.durationMs() <= 0)
+    // A hidden widget has no place to come from.
+    if (motion.durationMs() <= 0 || !m_widget->isVisible())
         return;
     m_from = m_widget->pos();
     m_pending = true;
     m_motion = motion;
+}
+
+void SectionSlide::layoutPlaced()
+{
+    m_pending = false;
 }
 
 bool SectionSlide::eventFilter(QObject *watched, QEvent *event)

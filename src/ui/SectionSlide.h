@@ -20,6 +20,9 @@ public:
     explicit SectionSlide(QWidget *widget);
 
     void slideFromHere(const PanelMotion &motion);
+    // The layout has placed the change: when it left the widget where it was, nothing slides, and a later
+    // move by the layout is not taken for this change.
+    void layoutPlaced();
     bool isSliding() const;
     // Where the layout put the widget; the widget is there once it has stopped.
     QPoint layoutPosition() const { return m_layoutPosition; }
