@@ -44,6 +44,7 @@ class TaskListArea;
 class FocusPanelView : public QWidget, public PanelDragSurface
 {
     Q_OBJECT
+    Q_PROPERTY(bool boardColumnShown READ isBoardColumnShown NOTIFY boardColumnShownChanged)
 
 public:
     using DragState = PanelDragState;
