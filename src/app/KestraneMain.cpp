@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "CaretBlinkLimiter.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
 #include "OpenRouterTaskSorter.h"
@@ -92,6 +93,8 @@ int runApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
+    // The composer has the keyboard from the start; an idle panel should not wake for its caret.
+    CaretBlinkLimiter caret;
 
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));

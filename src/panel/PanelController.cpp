@@ -58,6 +58,7 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
             &PanelController::applyLayoutFlags);
     connect(&m_store->settings(), &StoreSettings::isQuadrantDropActiveChanged, this,
             &PanelController::applyLayoutFlags);
+    connect(m_view, &FocusPanelView::boardColumnShownChanged, this, &PanelController::applyLayoutFlags);
     applyGhostMode();
     applyLayoutFlags();
 }
@@ -114,8 +115,11 @@ void PanelController::applyGhostMode()
 
 void PanelController::applyLayoutFlags()
 {
-    resizePanel(m_store->settings().isTodoListHidden(),
-                m_store->settings().isQuadrantBoardVisible() || m_store->settings().isQuadrantDropActive());
+    // The window widens as soon as the board is presented, and narrows once the board column has left:
+    // its exit runs inside the wide window.
+    resizePanel(m_store->settings().isTodoListHidden(), m_store->settings().isQuadrantBoardVisible() ||
+                                                            m_store->settings().isQuadrantDropActive() ||
+                                                            m_view->isBoardColumnShown());
 }
 
 void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresented)
