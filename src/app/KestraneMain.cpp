@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
+#include "OpenRouterAPIKeyProvider.h"
 #include "OpenRouterTaskSorter.h"
 #include "PlatformInfo.h"
 #include "TaskOrdering.h"
@@ -185,6 +186,7 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
+    OpenRouterAPIKeyProvider::keepEnvironmentKeyFromChildProcesses();
     const QStringList arguments = rawArguments(argc, argv);
     DebugLog::setRawArguments(arguments);
     const DebugCommand command = DebugCommand::parse(arguments);
