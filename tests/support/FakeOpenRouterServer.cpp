@@ -101,7 +101,8 @@ void FakeOpenRouterServer::respond(QTcpSocket *socket)
         socket->abort();
         return;
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" +
-                  response.body);
+    if (!response.unannounced)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    socket->write(head + "\r\n" + response.body);
     socket->disconnectFromHost();
 }
