@@ -7,6 +7,7 @@
 #include "OpenRouterTaskSorter.h"
 #include "PlatformInfo.h"
 #include "TaskOrdering.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -87,6 +88,10 @@ int runApplication(int argc, char **argv)
     // display is there (also XWayland under a Wayland session) the application runs on it.
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const QString missing = WindowSystem::missingDisplay(); !missing.isEmpty()) {
+        writeBytes("kestrane: cannot start: " + missing.toLocal8Bit() + '\n', stderr);
+        return 1;
+    }
     const QStringList arguments = rawArguments(argc, argv);
 
     QApplication application(argc, argv);

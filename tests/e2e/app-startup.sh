@@ -62,4 +62,16 @@ win=$(panel_window)
 until_true is_wide "$win" 716 || fail "demo: the panel is $(width_of "$win") wide, not 716"
 [ -z "$(ls -A "$work/demo/config")" ] || fail "demo: wrote $(ls -A "$work/demo/config")"
 stop_last
+# No display to reach: one line naming what is missing and status 1, not Qt's abort.
+for display in "" ":97"; do
+  set +e
+  out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/nodisplay" \
+    XDG_DATA_HOME="$work/nodisplay" "$bin" 2>&1)
+  status=$?
+  set -e
+  [ $status -eq 1 ] || fail "no display '$display': status $status, output: $out"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "no display '$display': more than one line: $out"
+  printf '%s\n' "$out" | grep -qE '^kestrane: cannot start: .*display' || fail "no display '$display': $out"
+done
+[ ! -e "$work/nodisplay" ] || fail "no display: wrote $(ls -A "$work/nodisplay")"
 echo "app start-up ok"
