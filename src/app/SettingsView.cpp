@@ -4,6 +4,7 @@
 #include "BlockedAppRow.h"
 #include "DesktopEntry.h"
 #include "FocusStore.h"
+#include "FocusedWheelFilter.h"
 #include "PlatformInfo.h"
 #include "SettingsSection.h"
 #include "ToggleSwitch.h"
@@ -154,6 +155,7 @@ QWidget *SettingsView::makeForm(const QList<QWidget *> &sections)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    FocusedWheelFilter::installOnControlsIn(content);
     return scroll;
 }
 
