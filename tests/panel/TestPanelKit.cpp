@@ -6,6 +6,7 @@
 #include "PanelTheme.h"
 #include "RowIconButton.h"
 #include "SymbolIcons.h"
+#include "TaskQuadrant.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
