@@ -6,6 +6,7 @@
 #include "OpenRouterAPIKeyProvider.h"
 #include "OpenRouterTaskSorter.h"
 #include "PlatformInfo.h"
+#include "SingleInstance.h"
 #include "TaskOrdering.h"
 #include "WindowSystem.h"
 
@@ -98,7 +99,24 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
 
+    // The demonstration saves nothing and may run beside the real application; everything else runs once
+    // per user.
+    SingleInstance instance;
+    if (!AppDelegate::isMarketingDemo(arguments)) {
+        switch (instance.claim()) {
+        case SingleInstance::Claim::owned:
+            break;
+        case SingleInstance::Claim::askedRunningInstance:
+            DebugLog::app().info(u"Kestrane is already running; asked it to show its panel"_s);
+            return 0;
+        case SingleInstance::Claim::heldElsewhere:
+            writeBytes("kestrane: not starting: " + instance.failure().toLocal8Bit() + '\n', stderr);
+            return 1;
+        }
+    }
+
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
+    QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::showPanel);
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
     // Launching has finished once the event loop runs.
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
