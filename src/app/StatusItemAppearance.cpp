@@ -1,6 +1,7 @@
 #include "StatusItemAppearance.h"
 
 #include "FocusStore.h"
+#include "ShownText.h"
 
 #include <QStringList>
 
@@ -27,8 +28,12 @@ StatusItemAppearance::Tint tintOf(const FocusStore &store)
 QString toolTipOf(const FocusStore &store)
 {
     QStringList lines{u"Kestrane"_s};
-    if (const auto task = store.activeTask())
-        lines.append(u"NOW: "_s + task->title);
+    if (const auto task = store.activeTask()) {
+        // The tooltip travels to the tray over the bus and is laid out there: a line's worth of the title.
+        bool cut = false;
+        const QString title = ShownText::forLines(task->title, 1, &cut);
+        lines.append(u"NOW: "_s + title + (cut ? u"…"_s : QString()));
+    }
     if (store.isTimerRunning()) {
         const QString phase = store.timerPhase() == PomodoroPhase::shortBreak ? u"休憩"_s : u"作業"_s;
         lines.append(phase + u": "_s + store.remainingText());
