@@ -1,6 +1,7 @@
 #include "AIChatController.h"
 
 #include "AIChatView.h"
+#include "WindowMaterial.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-AIChatController::AIChatController(FocusStore *store, QObject *parent)
+AIChatController::AIChatController(FocusStore *store, bool translucent, QObject *parent)
     : QObject(parent)
 {
     // A utility window above ordinary windows; closing hides it.
@@ -18,6 +19,7 @@ AIChatController::AIChatController(FocusStore *store, QObject *parent)
                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_panel->setObjectName(u"aiChatWindow"_s);
     m_panel->setWindowTitle(u"Kestrane AI"_s);
+    WindowMaterial::apply(m_panel, translucent);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new AIChatView(store, m_panel);

@@ -13,7 +13,8 @@ class AIChatController : public QObject
     Q_OBJECT
 
 public:
-    explicit AIChatController(FocusStore *store, QObject *parent = nullptr);
+    // `translucent`: a compositing manager runs, so the window's background may let the desktop through.
+    explicit AIChatController(FocusStore *store, bool translucent = false, QObject *parent = nullptr);
     ~AIChatController() override;
 
     void show();

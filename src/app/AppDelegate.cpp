@@ -232,17 +232,22 @@ void AppDelegate::showPanel()
     activateApplication();
 }
 
+bool AppDelegate::hasCompositingManager() const
+{
+    return m_panelHints && m_panelHints->hasCompositingManager();
+}
+
 SettingsController *AppDelegate::settingsController()
 {
     if (!m_settingsController)
-        m_settingsController = new SettingsController(m_store, this);
+        m_settingsController = new SettingsController(m_store, hasCompositingManager(), this);
     return m_settingsController;
 }
 
 AIChatController *AppDelegate::aiChatController()
 {
     if (!m_aiChatController)
-        m_aiChatController = new AIChatController(m_store, this);
+        m_aiChatController = new AIChatController(m_store, hasCompositingManager(), this);
     return m_aiChatController;
 }
 

@@ -70,6 +70,7 @@ public:
     void newTaskByKey();
 
 private:
+    bool hasCompositingManager() const;
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
     void activateApplication();

@@ -1,6 +1,7 @@
 #include "KestraneMain.h"
 
 #include "AppDelegate.h"
+#include "CaretBlinkLimiter.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
 #include "OpenRouterAPIKeyProvider.h"
@@ -98,6 +99,8 @@ int runApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
+    // The composer has the keyboard from the start; an idle panel should not wake for its caret.
+    CaretBlinkLimiter caret;
 
     // The demonstration saves nothing and may run beside the real application; everything else runs once
     // per user.

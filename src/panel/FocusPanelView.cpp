@@ -1,9 +1,11 @@
 #include "FocusPanelView.h"
 
+#include "AnimatedValue.h"
 #include "CompletedSection.h"
 #include "Composer.h"
 #include "DragController.h"
 #include "DragStrip.h"
+#include "FadeClipEffect.h"
 #include "FocusStore.h"
 #include "GoalCard.h"
 #include "InboxSection.h"
@@ -15,6 +17,8 @@
 #include "PanelTheme.h"
 #include "QuadrantBoardView.h"
 #include "RowDragCoordinator.h"
+#include "SectionFade.h"
+#include "SectionSlide.h"
 #include "StatusLine.h"
 #include "TaskListArea.h"
 
@@ -22,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +35,9 @@ namespace {
 
 constexpr int kMinimumContentHeight = 360;
 constexpr qreal kCornerRadius = 18.0;
+// The board column comes and goes with this spring whatever started the change: the board switch, the
+// later card or a drag.
+constexpr double kBoardResponse = 0.18;
 
 void withSpring(double response, const std::function<void()> &change)
 {
@@ -78,14 +86,24 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     // Keeps the content at the top while the list, which otherwise takes the height, is hidden.
     m_mainLayout->addStretch(0);
     row->addWidget(m_mainPane);
+    row->addStretch(1);
 
+    // Placed by hand rather than by the row, so it can slide while the main pane stays put.
     m_boardColumn = new QWidget(this);
     m_boardColumn->setFixedWidth(boardColumnWidth);
     auto *board = new QVBoxLayout(m_boardColumn);
     board->setContentsMargins(0, 0, 0, 0);
     board->setSpacing(0);
     m_boardColumn->setVisible(false);
-    row->addWidget(m_boardColumn);
+    m_boardPresence = new AnimatedValue(0.0, this);
+    connect(m_boardPresence, &AnimatedValue::valueChanged, this, &FocusPanelView::placeBoardColumn);
+    connect(m_boardPresence, &AnimatedValue::settled, this, [this] {
+        if (m_boardPresence->value() <= 0.0 && !isBoardPresented()) {
+            setBoardColumnShown(false);
+            refreshLayout();
+        }
+        placeBoardColumn();
+    });
 
     m_overlay = new QWidget(this);
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -103,6 +121,8 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
         });
     });
 
+    m_statusSlide = new SectionSlide(m_statusLine);
+    m_listShownHidden = m_store->isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
@@ -303,13 +323,48 @@ bool FocusPanelView::isBoardPresented() const
     return m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive();
 }
 
+qreal FocusPanelView::boardPresence() const
+{
+    return m_boardPresence->value();
+}
+
 void FocusPanelView::refreshLayout()
 {
     const bool listHidden = m_store->isTodoListHidden();
-    const bool board = isBoardPresented();
+    const bool presented = isBoardPresented();
+    // The NOW-only switch moves with the motion it was made in: the composer and the list fade, the status
+    // line travels to its new place.
+    const bool listSwitched = listHidden != m_listShownHidden;
+    const PanelMotion switchMotion =
+        listSwitched && m_wasShown && isVisible() ? PanelMotion::current() : PanelMotion::immediate();
+    m_listShownHidden = listHidden;
+    if (listSwitched) {
+        m_statusSlide->slideFromHere(switchMotion);
+        if (listHidden) {
+            SectionFade::fadeOut(m_composer, switchMotion);
+            SectionFade::fadeOut(m_taskList, switchMotion);
+        }
+    }
     m_composer->setVisible(!listHidden);
     m_taskList->setVisible(!listHidden);
-    m_boardColumn->setVisible(board);
+    if (listSwitched && !listHidden) {
+        SectionFade::fadeIn(m_composer, switchMotion);
+        SectionFade::fadeIn(m_taskList, switchMotion);
+    }
+
+    // A panel that nobody sees yet shows the board in place; once on screen, the column moves.
+    const PanelMotion motion =
+        m_wasShown && isVisible() ? PanelMotion::spring(kBoardResponse) : PanelMotion::immediate();
+    if (presented) {
+        setBoardColumnShown(true);
+        m_boardPresence->animateTo(1.0, motion);
+    } else if (m_boardColumnShown) {
+        // Hides the column when it has gone, or at once without motion.
+        m_boardPresence->animateTo(0.0, motion);
+        if (m_boardPresence->value() <= 0.0 && !m_boardPresence->isAnimating())
+            setBoardColumnShown(false);
+    }
+    const bool board = m_boardColumnShown;
 
     setFixedWidth(board ? mainPaneWidth + boardColumnWidth : mainPaneWidth);
     const int minimum = listHidden && !board ? 0 : kMinimumContentHeight;
@@ -324,6 +379,47 @@ void FocusPanelView::refreshLayout()
             m_mainLayout->invalidate();
         }
     }
+    if (listSwitched) {
+        // Placed now, so the status line starts from where it was drawn; the window's new height moves it
+        // again later, and it goes on from there.
+        m_mainLayout->activate();
+        m_statusSlide->layoutPlaced();
+    }
+}
+
+void FocusPanelView::setBoardColumnShown(bool shown)
+{
+    if (shown == m_boardColumnShown)
+        return;
+    m_boardColumnShown = shown;
+    m_boardColumn->setVisible(shown);
+    placeBoardColumn();
+    update();
+    Q_EMIT boardColumnShownChanged();
+}
+
+void FocusPanelView::placeBoardColumn()
+{
+    const qreal presence = m_boardPresence->value();
+    // A spring's overshoot would push the column over the main pane; it stops at its place instead.
+    const int x = mainPaneWidth + qRound(std::max(0.0, 1.0 - presence) * boardColumnWidth);
+    m_boardColumn->setGeometry(x, 0, boardColumnWidth, height());
+    if (m_boardPresence->isAnimating()) {
+        if (!m_boardEffect) {
+            m_boardEffect = new FadeClipEffect(m_boardColumn);
+            m_boardColumn->setGraphicsEffect(m_boardEffect);
+        }
+        m_boardEffect->setOpacity(std::clamp(presence, 0.0, 1.0));
+        // Kept inside the panel's rounded outline while its own trailing corners are still outside it.
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).translated(-x, 0), kCornerRadius, kCornerRadius);
+        m_boardEffect->setClipPath(outline);
+    } else if (m_boardEffect) {
+        // Deletes the effect: the column in place draws directly.
+        m_boardColumn->setGraphicsEffect(nullptr);
+        m_boardEffect = nullptr;
+    }
+    update(QRect(mainPaneWidth, 0, boardColumnWidth, height()));
 }
 
 void FocusPanelView::refreshHeader()
@@ -469,8 +565,11 @@ void FocusPanelView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     PanelPainting::roundedRect(painter, rect(), kCornerRadius, PanelTheme::ultraThinMaterial(),
                                PanelTheme::withOpacity(PanelTheme::primary(), 0.08));
-    if (isBoardPresented()) {
-        const QRectF divider(mainPaneWidth, 0, 1, height());
+    if (m_boardColumnShown) {
+        // The divider belongs to the column: it moves and fades with it.
+        const qreal presence = std::clamp(m_boardPresence->value(), 0.0, 1.0);
+        painter.setOpacity(presence);
+        const QRectF divider(m_boardColumn->x(), 0, 1, height());
         painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::primary(), 0.1));
         painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::green(), 0.16));
     }
@@ -499,6 +598,7 @@ void FocusPanelView::showEvent(QShowEvent *event)
 void FocusPanelView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeBoardColumn();
     m_overlay->setGeometry(rect());
     m_overlay->raise();
 }

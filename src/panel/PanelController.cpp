@@ -53,6 +53,7 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     connect(m_store, &FocusStore::isTodoListHiddenChanged, this, &PanelController::applyLayoutFlags);
     connect(m_store, &FocusStore::isQuadrantBoardVisibleChanged, this, &PanelController::applyLayoutFlags);
     connect(m_store, &FocusStore::isQuadrantDropActiveChanged, this, &PanelController::applyLayoutFlags);
+    connect(m_view, &FocusPanelView::boardColumnShownChanged, this, &PanelController::applyLayoutFlags);
     applyGhostMode();
     applyLayoutFlags();
 }
@@ -108,8 +109,11 @@ void PanelController::applyGhostMode()
 
 void PanelController::applyLayoutFlags()
 {
-    resizePanel(m_store->isTodoListHidden(),
-                m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive());
+    // The window widens as soon as the board is presented, and narrows once the board column has left:
+    // its exit runs inside the wide window.
+    resizePanel(m_store->isTodoListHidden(), m_store->isQuadrantBoardVisible() ||
+                                                 m_store->isQuadrantDropActive() ||
+                                                 m_view->isBoardColumnShown());
 }
 
 void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresented)

@@ -7,7 +7,9 @@
 #include "MessageBubble.h"
 #include "ProposalCard.h"
 #include "TestEnvironment.h"
+#include "WindowMaterial.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,6 +17,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QtMath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +47,8 @@ private Q_SLOTS:
     void composerReturnSendsShiftReturnBreaks();
     void nextStepAsksItsQuestion();
     void answersArePlainText();
+    void bubbleLinesAreSpaced();
+    void backgroundIsTranslucentOnlyWithCompositing();
     void sortProposal();
     void failures_data();
     void failures();
@@ -255,13 +263,65 @@ void TestAIChatWindow::answersArePlainText()
     const auto bubbles = m_controller->window()->findChildren<MessageBubble *>();
     const MessageBubble *last = bubbles.constLast();
     QCOMPARE(last->text(), answer);
-    QCOMPARE(last->findChild<QLabel *>(u"bubbleText"_s)->textFormat(), Qt::PlainText);
+    // The markup is shown as written: no bold run, no link.
+    const QTextEdit *bubble = last->findChild<QTextEdit *>(u"bubbleText"_s);
+    QVERIFY(!bubble->acceptRichText());
+    QCOMPARE(bubble->toPlainText(), answer);
+    for (QTextBlock block = bubble->document()->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.textFormats()) {
+            QVERIFY(!range.format.isAnchor());
+            QVERIFY(range.format.fontWeight() <= QFont::Normal);
+        }
+    }
     QVERIFY(control<QWidget>(u"busyRow"_s)->isHidden());
 
     type(u"and now?"_s);
     QVERIFY(m_ai->answerChat(QString()));
     QCOMPARE(lastMessage(), QString());
     QCOMPARE(view()->messages().constLast().role, AIChatMessage::Role::assistant);
+}
+
+void TestAIChatWindow::bubbleLinesAreSpaced()
+{
+    m_controller->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_controller->window()));
+    // Two lines of its own and one long enough to wrap: both kinds of line break get the extra space.
+    type(u"一行目\n二行目 "_s + QString(60, u'長'));
+    QCoreApplication::processEvents();
+    const auto bubbles = m_controller->window()->findChildren<MessageBubble *>();
+    const QTextEdit *bubble = bubbles.constLast()->findChild<QTextEdit *>(u"bubbleText"_s);
+    const QTextDocument *document = bubble->document();
+    const qreal natural = QFontMetricsF(bubble->font()).height();
+
+    const QTextBlock first = document->firstBlock();
+    const QTextBlock second = first.next();
+    const qreal blockStep = document->documentLayout()->blockBoundingRect(second).top() -
+                            document->documentLayout()->blockBoundingRect(first).top();
+    QVERIFY2(qAbs(blockStep - (natural + MessageBubble::lineSpacing)) < 1.0,
+             qPrintable(u"%1 against %2"_s.arg(blockStep).arg(natural)));
+    const QTextLayout *wrapped = second.layout();
+    QVERIFY(wrapped->lineCount() >= 2);
+    const qreal lineStep = wrapped->lineAt(1).y() - wrapped->lineAt(0).y();
+    QVERIFY2(qAbs(lineStep - (natural + MessageBubble::lineSpacing)) < 1.0,
+             qPrintable(QString::number(lineStep)));
+    // The whole text shows: the bubble is as tall as its spaced lines and never scrolls.
+    QVERIFY(bubble->height() >= qCeil(document->size().height()) + 16);
+    QCOMPARE(bubble->verticalScrollBar()->maximum(), 0);
+}
+
+void TestAIChatWindow::backgroundIsTranslucentOnlyWithCompositing()
+{
+    QVERIFY(!WindowMaterial::isTranslucent(m_controller->window()));
+    QCOMPARE(m_controller->window()->grab().toImage().pixelColor(2, 2).alpha(), 255);
+
+    AIChatController translucent(m_store.get(), true);
+    QWidget *window = translucent.window();
+    QVERIFY(WindowMaterial::isTranslucent(window));
+    QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+    // The corner is background only: the material lets some of the desktop through.
+    const QImage image = window->grab().toImage();
+    const int alpha = image.pixelColor(2, 2).alpha();
+    QVERIFY2(alpha > 128 && alpha < 255, qPrintable(QString::number(alpha)));
 }
 
 void TestAIChatWindow::sortProposal()

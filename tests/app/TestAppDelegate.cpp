@@ -1,7 +1,11 @@
 #include "AppDelegate.h"
+#include "CaretBlinkLimiter.h"
+#include "Composer.h"
 #include "FocusPanel.h"
+#include "FocusPanelView.h"
 #include "FocusStore.h"
 #include "PanelController.h"
+#include "PanelMotion.h"
 #include "StatusBarController.h"
 #include "TestEnvironment.h"
 
@@ -11,6 +15,25 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every timer event the application delivers, by the class of its receiver.
+class TimerEvents : public QObject
+{
+public:
+    TimerEvents() { qApp->installEventFilter(this); }
+    ~TimerEvents() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            receivers.append(QString::fromLatin1(watched->metaObject()->className()));
+        return false;
+    }
+    QStringList receivers;
+};
+
+} // namespace
 
 class TestAppDelegate : public QObject
 {
@@ -22,6 +45,7 @@ private Q_SLOTS:
     void demoContent_data();
     void demoContent();
     void launchAndSharedActions();
+    void idleRunsNoTimer();
 
 private:
     TestEnvironment m_environment;
@@ -152,6 +176,41 @@ void TestAppDelegate::launchAndSharedActions()
     delegate.newTaskByKey();
     QVERIFY(panel->isVisible());
     QCOMPARE(delegate.store()->composerFocusToken(), token + 1);
+}
+
+void TestAppDelegate::idleRunsNoTimer()
+{
+    // As a person runs it: with motion, the composer focused, the countdown stopped and the guard off.
+    PanelMotion::setAnimationsEnabled(true);
+    CaretBlinkLimiter caret(1500);
+    AppDelegate delegate({u"kestrane"_s});
+    delegate.applicationDidFinishLaunching();
+    FocusPanel *panel = delegate.panelController()->panel();
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    Composer *composer = delegate.panelController()->view()->composer();
+    QTRY_VERIFY(composer->isInputFocused());
+    QVERIFY(!delegate.store()->isTimerRunning());
+    QVERIFY(!delegate.store()->isFocusGuardEnabled());
+
+    // The caret blinks at first: the count sees the text field's own clock.
+    {
+        TimerEvents blinking;
+        QTest::qWait(1100);
+        QVERIFY(!blinking.receivers.isEmpty());
+    }
+    // Then it stands still, and nothing else in the application ticks.
+    QTRY_VERIFY(!caret.isBlinking());
+    QCOMPARE(QApplication::cursorFlashTime(), 0);
+    {
+        TimerEvents idle;
+        QTest::qWait(1800);
+        QVERIFY2(idle.receivers.isEmpty(), qPrintable(idle.receivers.join(u", "_s)));
+    }
+    // A key brings the blink back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QVERIFY(caret.isBlinking());
+    QVERIFY(QApplication::cursorFlashTime() > 0);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 QTEST_MAIN(TestAppDelegate)

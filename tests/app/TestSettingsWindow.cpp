@@ -6,6 +6,7 @@
 #include "SettingsView.h"
 #include "TestEnvironment.h"
 #include "ToggleSwitch.h"
+#include "WindowMaterial.h"
 #include "WindowStyle.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void countsFollowTheTasks();
     void commandButtons();
     void blockedAppsAreAddedOnceAndRemoved();
+    void backgroundIsTranslucentOnlyWithCompositing();
     void renderTabs();
 
 private:
@@ -480,6 +482,20 @@ void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
     QVERIFY(m_store->blockedApps().isEmpty());
     QVERIFY(rowNames().isEmpty());
     QVERIFY(!control<QPushButton>(u"addBlockedAppButton"_s)->isHidden());
+}
+
+void TestSettingsWindow::backgroundIsTranslucentOnlyWithCompositing()
+{
+    QVERIFY(!WindowMaterial::isTranslucent(m_controller->window()));
+    QCOMPARE(m_controller->window()->grab().toImage().pixelColor(2, 2).alpha(), 255);
+
+    SettingsController translucent(m_store.get(), true);
+    translucent.show();
+    QWidget *window = translucent.window();
+    QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+    // Outside the tabs there is only the window's material, which lets some of the desktop through.
+    const int alpha = window->grab().toImage().pixelColor(2, 2).alpha();
+    QVERIFY2(alpha > 128 && alpha < 255, qPrintable(QString::number(alpha)));
 }
 
 void TestSettingsWindow::renderTabs()

@@ -4,10 +4,12 @@
 #include "FocusPanelView.h"
 #include "HeaderIconButton.h"
 #include "LineLimitedLabel.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelHeader.h"
 #include "PanelLineEdit.h"
+#include "PanelMotion.h"
 #include "PanelProgressBar.h"
 #include "PanelTheme.h"
 #include "PlayPauseButton.h"
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void disabledHistoryButtons();
     void todayBadge();
     void countdownButtons();
+    void progressMovesLinearlyWhileRunning_data();
+    void progressMovesLinearlyWhileRunning();
     void sortButton();
     void deleteUndoOffer();
     void escapeHides();
@@ -244,6 +248,56 @@ void TestPanelHeader::countdownButtons()
     QTest::mouseClick(header->skipButton(), Qt::LeftButton);
     QCOMPARE(fixture->timerPhase(), PomodoroPhase::work);
     QVERIFY(header->skipButton()->isHidden());
+}
+
+void TestPanelHeader::progressMovesLinearlyWhileRunning_data()
+{
+    QTest::addColumn<int>("workMinutes");
+    QTest::addColumn<bool>("moves");
+    // A one-minute phase moves the bar several pixels a second; a 25-minute phase a fifth of a pixel,
+    // which is drawn as a step rather than animated.
+    QTest::newRow("1 minute") << 1 << true;
+    QTest::newRow("25 minutes") << 25 << false;
+}
+
+void TestPanelHeader::progressMovesLinearlyWhileRunning()
+{
+    QFETCH(int, workMinutes);
+    QFETCH(bool, moves);
+    PanelFixture fixture;
+    fixture->setWorkDurationMinutes(workMinutes);
+    auto view = fixture.showView();
+    PanelProgressBar *bar = view->header()->progressBar();
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+
+    fixture->startPomodoro();
+    fixture->tick();
+    const qreal step = 1.0 / (workMinutes * 60);
+    QVERIFY(qAbs(bar->fraction() - step) < 1e-9);
+    QCOMPARE(driver->isRunning(), moves);
+    if (moves) {
+        // Linear over the second: half-way after half a second, there at its end.
+        driver->advance(496);
+        QVERIFY2(qAbs(bar->shownFraction() - step * 0.496) < step * 0.02,
+                 qPrintable(QString::number(bar->shownFraction() / step)));
+        driver->advance(520);
+        QVERIFY(!driver->isRunning());
+    }
+    QCOMPARE(bar->shownFraction(), bar->fraction());
+
+    // Stopped, a change is drawn at once.
+    fixture->pauseTimer();
+    fixture->tick();
+    fixture->resetPomodoro();
+    fixture->startPomodoro();
+    fixture->pauseTimer();
+    QVERIFY(!driver->isRunning());
+    QCOMPARE(bar->shownFraction(), bar->fraction());
+
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 void TestPanelHeader::sortButton()

@@ -1,11 +1,18 @@
+#include "Composer.h"
 #include "DragStrip.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelGeometry.h"
+#include "PanelMotion.h"
 #include "PanelWindowHints.h"
+#include "StatusLine.h"
+#include "TaskListArea.h"
 
+#include <QGraphicsEffect>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
@@ -42,6 +49,7 @@ private Q_SLOTS:
     void levelFollowsHardPin();
     void ghostModeIsClickThrough();
     void sizeFollowsLayoutFlags();
+    void nowOnlySwitchMoves();
     void onlyTheStripMovesTheWindow();
     void marginsResize_data();
     void marginsResize();
@@ -194,6 +202,66 @@ void TestPanelWindow::sizeFollowsLayoutFlags()
     fixture->setIsQuadrantDropActive(false);
     QCOMPARE(panel->width(), 344);
     QCOMPARE(panel->x(), left);
+}
+
+void TestPanelWindow::nowOnlySwitchMoves()
+{
+    PanelFixture fixture(u"write the report\nbook the room"_s);
+    fixture->flashStatus(u"saved"_s);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanelView *view = controller.view();
+    StatusLine *status = view->statusLine();
+    QCoreApplication::processEvents();
+    const int bottom = status->y();
+
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    auto pictures = [view] {
+        return view->mainPane()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    };
+
+    // Into the NOW-only mode: the store changes at once, only the drawing follows.
+    PanelMotion::spring(0.2).perform([&] { fixture->setIsTodoListHidden(true); });
+    QVERIFY(fixture->isTodoListHidden());
+    QVERIFY(view->composer()->isHidden());
+    QCOMPARE(pictures().size(), 2);
+    QCoreApplication::processEvents();
+    driver->advance(48);
+    const int travelling = status->y();
+    driver->advance(1000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int top = status->y();
+    QVERIFY2(top < bottom, qPrintable(u"%1 -> %2"_s.arg(bottom).arg(top)));
+    QVERIFY2(travelling > top && travelling < bottom, qPrintable(QString::number(travelling)));
+    QVERIFY(pictures().isEmpty());
+
+    // Back: the composer and the list fade in, the status line travels down again.
+    PanelMotion::spring(0.2).perform([&] { fixture->setIsTodoListHidden(false); });
+    QVERIFY(view->composer()->isVisible());
+    QVERIFY(view->composer()->graphicsEffect());
+    QVERIFY(view->taskList()->graphicsEffect());
+    QCoreApplication::processEvents();
+    driver->advance(48);
+    QVERIFY(status->y() > top && status->y() < bottom);
+    driver->advance(1000);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->y(), bottom);
+    QVERIFY(!view->composer()->graphicsEffect());
+    QVERIFY(!view->taskList()->graphicsEffect());
+
+    // Not animated when the change came without motion, as a request for the composer does.
+    fixture->setIsTodoListHidden(true);
+    QVERIFY(pictures().isEmpty());
+    fixture->requestTodoInput();
+    QVERIFY(!view->composer()->graphicsEffect());
+
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 void TestPanelWindow::onlyTheStripMovesTheWindow()
