@@ -1,6 +1,7 @@
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "FocusStore.h"
+#include "LineLimitedLabel.h"
 #include "PanelController.h"
 #include "PanelMotion.h"
 #include "PomodoroCountdown.h"
@@ -130,6 +131,26 @@ void buildRows(benchmark::State &state)
     }
 }
 BENCHMARK(buildRows)->Unit(benchmark::kMillisecond);
+
+// A two-line label given a megabyte of outside text (an inbox file, a title), measured and drawn as a row
+// does it: the cost should be that of a line.
+void megabyteLabel(benchmark::State &state)
+{
+    const QString text = QStringLiteral("長い受信テキスト ").repeated(1 << 16);
+    LineLimitedLabel label;
+    label.setMaximumLines(2);
+    QImage frame(300, 60, QImage::Format_ARGB32_Premultiplied);
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        label.setText(odd ? text : text + u'.');
+        label.resize(300, label.heightForWidth(300));
+        QPainter painter(&frame);
+        label.render(&painter);
+    }
+    state.counters["MB"] = double(text.size()) * 2 / (1 << 20);
+}
+BENCHMARK(megabyteLabel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "BlockedAppRow.h"
 #include "DesktopEntry.h"
 #include "FocusStore.h"
+#include "FocusedWheelFilter.h"
 #include "PlatformInfo.h"
 #include "PomodoroCountdown.h"
 #include "SettingsSection.h"
@@ -160,6 +161,7 @@ QWidget *SettingsView::makeForm(const QList<QWidget *> &sections)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    FocusedWheelFilter::installOnControlsIn(content);
     return scroll;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FocusStore.h"
 #include "PomodoroCountdown.h"
+#include "ShownText.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
@@ -30,8 +31,12 @@ StatusItemAppearance::Tint tintOf(const FocusStore &store)
 QString toolTipOf(const FocusStore &store)
 {
     QStringList lines{u"Kestrane"_s};
-    if (const auto task = store.taskList().activeTask())
-        lines.append(u"NOW: "_s + task->title);
+    if (const auto task = store.taskList().activeTask()) {
+        // The tooltip travels to the tray over the bus and is laid out there: a line's worth of the title.
+        bool cut = false;
+        const QString title = ShownText::forLines(task->title, 1, &cut);
+        lines.append(u"NOW: "_s + title + (cut ? u"…"_s : QString()));
+    }
     if (store.countdown().isTimerRunning()) {
         const QString phase =
             store.countdown().timerPhase() == PomodoroPhase::shortBreak ? u"休憩"_s : u"作業"_s;

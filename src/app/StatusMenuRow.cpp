@@ -2,6 +2,7 @@
 
 #include "FocusStore.h"
 #include "PomodoroCountdown.h"
+#include "ShownText.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
@@ -12,19 +13,23 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Long titles are cut by user-perceived characters, so an emoji or a combining mark is never split.
+// Only the beginning is looked at: counting the characters of a megabyte title would take as long as
+// showing it.
 QString cutTitle(const QString &title)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
+    bool windowIsCut = false;
+    const QString window = ShownText::forLines(title, 1, &windowIsCut);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
     qsizetype count = 0;
     qsizetype cutAt = -1;
-    while (finder.toNextBoundary() != -1) {
+    while (count < 25 && finder.toNextBoundary() != -1) {
         ++count;
         if (count == 21)
             cutAt = finder.position();
     }
-    if (count < 25)
+    if (count < 25 && !windowIsCut)
         return title;
-    return title.left(cutAt) + u"..."_s;
+    return (cutAt < 0 ? window : title.left(cutAt)) + u"..."_s;
 }
 
 StatusMenuRow item(const QString &title, StatusMenuRow::Action action)

@@ -61,7 +61,9 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     , m_openSettings(std::move(openSettings))
     , m_openAIChat(std::move(openAIChat))
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // A click anywhere in the panel (a row's checkbox, play/pause, a header icon, the background) leaves the
+    // keyboard where it is: the view takes the focus only when asked to.
+    setFocusPolicy(Qt::NoFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

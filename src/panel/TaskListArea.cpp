@@ -26,6 +26,9 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // A scroll area takes the focus on a click by default, and a click on a row's checkbox or button
+    // reaches it: the keyboard would leave the composer, and what is typed next would go nowhere.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumHeight(96);

@@ -13,6 +13,7 @@
 #include "SymbolButton.h"
 #include "SymbolLabel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -329,6 +330,8 @@ QString TaskRow::draftTitle() const
 void TaskRow::beginEditing()
 {
     ensureEditor();
+    if (QWidget *focused = QApplication::focusWidget(); focused != m_editor)
+        m_focusBeforeEditing = focused;
     m_editor->setText(m_values.task.title);
     m_editing = true;
     updateControls();
@@ -340,6 +343,7 @@ void TaskRow::commitEditing()
     if (!m_editing)
         return;
     const QString title = m_editor->text();
+    giveBackFocus();
     if (const auto updateTitle = m_actions.updateTitle)
         updateTitle(title);
     m_editing = false;
@@ -350,8 +354,23 @@ void TaskRow::cancelEditing()
 {
     if (!m_editing)
         return;
+    giveBackFocus();
     m_editing = false;
     updateControls();
+}
+
+void TaskRow::giveBackFocus()
+{
+    // Hiding a focused field hands the keyboard to the next field of the window (the goal), which would
+    // then take the next keystrokes and save them. The keyboard goes back where it was instead, or
+    // nowhere.
+    const QPointer<QWidget> before = std::exchange(m_focusBeforeEditing, nullptr);
+    if (!m_editor->hasFocus())
+        return;
+    if (before && before->isVisible() && before->isEnabled() && before->window() == window())
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        m_editor->clearFocus();
 }
 
 void TaskRow::setHovering(bool hovering)

@@ -3,6 +3,7 @@
 #include "TaskItem.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -112,6 +113,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void giveBackFocus();
     enum class Rank {
         spacer,
         handle,
@@ -153,6 +155,8 @@ private:
     CapsuleLabel *m_badge = nullptr;
     LineLimitedLabel *m_title = nullptr;
     PanelLineEdit *m_editor = nullptr;
+    // Where the keyboard was when editing began; it goes back there when editing ends.
+    QPointer<QWidget> m_focusBeforeEditing;
     CapsuleLabel *m_count = nullptr;
     QWidget *m_trailing = nullptr;
     RowIconButton *m_save = nullptr;

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void sequence_data();
     void sequence();
     void stagesShowTheirTexts();
+    void hidingIsToldOnceSeen();
     void switchingOffAndOnPollsAtOnce();
     void startsWithTheSwitch();
     void isBlocked_data();
@@ -114,6 +115,7 @@ void TestFocusGuardController::init()
     m_store->settings().setBlockedApps(blockedList());
     m_workspace.front.reset();
     m_workspace.hidden.clear();
+    m_workspace.hiddenAnswer.reset();
     m_sound.played.clear();
     m_notifier.posts.clear();
     m_now = 0;
@@ -255,6 +257,48 @@ void TestFocusGuardController::stagesShowTheirTexts()
     guard->checkFrontmostApplication();
     QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: org.example.Game を検知（続けないで）"_s);
     QCOMPARE(m_log.lines.last(), u"stage1 warn app=org.example.Game id=org.example.Game"_s);
+}
+
+void TestFocusGuardController::hidingIsToldOnceSeen()
+{
+    // A tiling window manager: the request to minimise changes nothing on screen.
+    m_workspace.hiddenAnswer = false;
+    m_store->settings().setIsFocusGuardEnabled(true);
+    setFront(Front::line);
+    auto guard = makeGuard();
+    const auto hideAndLook = [&](qint64 at) {
+        m_now = at;
+        guard->checkFrontmostApplication();
+        QTest::qWait(FocusGuardController::hideCheckDelayMilliseconds + 50);
+    };
+    const QList<FakeNotifier::Post> couldNotHide{
+        {u"Focus Guard"_s, u"LINE を隠せませんでした — ウィンドウマネージャーが最小化しません"_s,
+         u"kestrane.guard.block"_s}};
+
+    hideAndLook(2500);
+    QCOMPARE(m_workspace.hidden.size(), 1);
+    QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: LINE を隠せませんでした"_s);
+    QCOMPARE(m_notifier.posts, couldNotHide);
+    QCOMPARE(m_sound.played, QStringList{u"Tink"_s});
+    QCOMPARE(m_showPanelCount, 2);
+
+    // It keeps trying, and says nothing more about it.
+    m_store->setSortStatus(u"other"_s);
+    hideAndLook(5000);
+    hideAndLook(7500);
+    QCOMPARE(m_workspace.hidden.size(), 3);
+    QCOMPARE(m_notifier.posts, couldNotHide);
+    QCOMPARE(m_store->sortStatus(), u"other"_s);
+    QCOMPARE(m_showPanelCount, 2);
+
+    // Once a try works, the hiding is told as usual.
+    m_workspace.hiddenAnswer = true;
+    hideAndLook(10000);
+    QCOMPARE(m_store->sortStatus(), u"🛡 LINE をブロックしました"_s);
+    QCOMPARE(m_notifier.posts.size(), 2);
+    QCOMPARE(m_sound.played, (QStringList{u"Tink"_s, u"Funk"_s}));
+    QVERIFY(
+        m_log.lines.contains(u"could not hide app=LINE id=jp.naver.line: its windows stayed on screen"_s));
 }
 
 void TestFocusGuardController::switchingOffAndOnPollsAtOnce()

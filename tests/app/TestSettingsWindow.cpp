@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void fieldsFollowTheStore_data();
     void fieldsFollowTheStore();
     void providerPicker();
+    void wheelChangesOnlyAFocusedControl_data();
+    void wheelChangesOnlyAFocusedControl();
     void statusCaptionsShowOnlyWithText_data();
     void statusCaptionsShowOnlyWithText();
     void loginStatusIsReadAtEachShow();
@@ -233,6 +236,53 @@ void TestSettingsWindow::providerPicker()
 
     m_store->settings().setSelectedAIProvider(AIProvider::ollama);
     QCOMPARE(picker->currentText(), u"Ollama"_s);
+}
+
+void TestSettingsWindow::wheelChangesOnlyAFocusedControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("property");
+    QTest::newRow("break stepper") << u"breakDurationStepper"_s << 0 << QByteArray("breakDurationMinutes");
+    QTest::newRow("provider picker") << u"providerPicker"_s << 1 << QByteArray("selectedAIProvider");
+}
+
+void TestSettingsWindow::wheelChangesOnlyAFocusedControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tab);
+    QFETCH(QByteArray, property);
+    auto *tabs = m_controller->window()->findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(tab);
+    auto *widget = control<QWidget>(name);
+    QVERIFY(QTest::qWaitForWindowExposed(m_controller->window()));
+    const auto value = [widget] {
+        if (auto *stepper = qobject_cast<QSpinBox *>(widget))
+            return stepper->value();
+        return qobject_cast<QComboBox *>(widget)->currentIndex();
+    };
+    const auto turnWheel = [widget](int steps) {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    };
+    const QVariant before = m_store->property(property.constData());
+    const int shown = value();
+
+    // Scrolling the page past the control leaves the setting as it was.
+    widget->clearFocus();
+    turnWheel(1);
+    QCOMPARE(value(), shown);
+    QVERIFY(!widget->hasFocus());
+    QCOMPARE(m_store->property(property.constData()), before);
+
+    // Once the user has put the focus there, the wheel works the control.
+    widget->setFocus(Qt::MouseFocusReason);
+    QVERIFY(widget->hasFocus());
+    turnWheel(1);
+    QVERIFY(value() != shown);
 }
 
 void TestSettingsWindow::statusCaptionsShowOnlyWithText_data()

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void sourceColor();
     void openableURL_data();
     void openableURL();
+    void urlToOpen_data();
+    void urlToOpen();
     void inboxSection();
     void inboxRowButtonsAndMenu();
     void inboxActions_data();
@@ -183,6 +185,29 @@ void TestInboxAndCompleted::openableURL()
     QFETCH(QString, url);
     QFETCH(bool, openable);
     QCOMPARE(InboxRow::isOpenableURL(QUrl(url)), openable);
+}
+
+void TestInboxAndCompleted::urlToOpen_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("opened");
+    addDataRow("web link as it is", "https://example.com/a?attach=x&b=1",
+               "https://example.com/a?attach=x&b=1");
+    addDataRow("mail fields kept",
+               "mailto:a@example.com?subject=Hi%20there&body=x%26y&cc=b@example.com&bcc=c@example.com",
+               "mailto:a@example.com?subject=Hi%20there&body=x%26y&cc=b@example.com&bcc=c@example.com");
+    addDataRow("attachment dropped", "mailto:a@example.com?attach=/home/u/.ssh/id_rsa&subject=s",
+               "mailto:a@example.com?subject=s");
+    addDataRow("encoded or capitalised names dropped",
+               "mailto:a@example.com?%61ttach=/etc/shadow&ATTACHMENT=x", "mailto:a@example.com");
+    addDataRow("capitalised kept name", "MAILTO:a@example.com?Subject=s", "mailto:a@example.com?Subject=s");
+}
+
+void TestInboxAndCompleted::urlToOpen()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, opened);
+    QCOMPARE(InboxRow::urlToOpen(QUrl(url)).toString(QUrl::FullyEncoded), opened);
 }
 
 void TestInboxAndCompleted::inboxSection()

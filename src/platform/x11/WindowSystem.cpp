@@ -9,7 +9,31 @@
 #include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
 
+#include <QByteArray>
+
+using namespace Qt::StringLiterals;
+
 namespace WindowSystem {
+
+QString missingDisplay()
+{
+    // A platform chosen by hand (offscreen, a Wayland plugin) is the user's call, and Qt says what fails.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb")
+        return QString();
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                   ? u"no display: DISPLAY is not set"_s
+                   : u"no X display: DISPLAY is not set (Kestrane runs on X11 or XWayland)"_s;
+    }
+    xcb_connection_t *probe = xcb_connect(display.constData(), nullptr);
+    const bool reachable = xcb_connection_has_error(probe) == 0;
+    xcb_disconnect(probe);
+    if (!reachable)
+        return u"cannot open the X display \""_s + QString::fromLocal8Bit(display) + u'"';
+    return QString();
+}
 
 bool hasX11()
 {

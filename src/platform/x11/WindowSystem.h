@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class HotKeyService;
@@ -13,6 +14,10 @@ class Workspace;
 // XWayland), otherwise ones that do nothing and say so once in the log. Call after the QGuiApplication
 // exists; each object is owned by its parent and must go before the application does.
 namespace WindowSystem {
+
+// Before the QGuiApplication exists: what keeps the application from reaching a display (one sentence
+// naming it), or an empty text when it can start. Qt itself aborts when its platform cannot start.
+QString missingDisplay();
 
 // True when Qt runs on an X server.
 bool hasX11();
