@@ -181,7 +181,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusBarController = new StatusBarController(
         m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
         weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
-        weakAction(this, &AppDelegate::quit), this);
+        weakAction(this, &AppDelegate::quit), WindowSystem::createStatusTrayItem(DebugLog::sink(), this),
+        this);
 
     focusGuardController();
     reorderKeyController();

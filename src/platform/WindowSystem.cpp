@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "DesktopStatusTrayItem.h"
 #include "NullHotKeyService.h"
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
@@ -42,6 +43,11 @@ std::unique_ptr<PanelWindowHints> createPanelWindowHints()
     if (const auto x11 = X11Connection::fromApplication())
         return std::make_unique<X11PanelWindowHints>(*x11);
     return nullptr;
+}
+
+StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
+{
+    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, parent);
 }
 
 } // namespace WindowSystem

@@ -1,3 +1,4 @@
+#include "FakeStatusTrayItem.h"
 #include "FocusStore.h"
 #include "StatusBarController.h"
 #include "StatusItemAppearance.h"
@@ -75,49 +76,57 @@ void TestStatusItem::appearance_data()
     QTest::addColumn<Tint>("tint");
     QTest::addColumn<QString>("compact");
     QTest::addColumn<QString>("toolTip");
+    // The label's widest form: the title itself, or the countdown with the widest prefix and zeros.
+    QTest::addColumn<QString>("guide");
 
     const QString title19 = u"あいうえおかきくけこさしすせそたちつて"_s;
     QTest::newRow("symbol alone") << true << false << false << 1500 << false << QString() << QString()
-                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s;
+                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s
+                                  << QString();
     QTest::newRow("NOW title") << true << false << false << 1500 << false << u"Write the report"_s
                                << u" Write the report"_s << false << Tint::label << QString()
-                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s;
+                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s
+                               << u"Write the report"_s;
     QTest::newRow("long NOW title") << true << false << false << 1500 << false << title19
                                     << u" あいうえおかきくけこさしすせそた…"_s << false << Tint::label
-                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s;
+                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s
+                                    << u"あいうえおかきくけこさしすせそた…"_s;
     QTest::newRow("ghost") << true << false << false << 1500 << true << u"Write"_s << u" 👻"_s << false
                            << Tint::label << u"👻"_s
-                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s
+                           << u"👻"_s;
     QTest::newRow("running work") << true << false << true << 1499 << false << QString() << u" 24:59"_s
                                   << true << Tint::green << u"24"_s
-                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s;
+                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last five minutes")
         << true << false << true << 299 << false << QString() << u" 04:59"_s << true << Tint::orange << u"4"_s
-        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last minute") << true << false << true << 59 << false << QString() << u" ⚡00:59"_s << true
-                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s;
+                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s
+                                 << u"☕️00:00"_s;
     QTest::newRow("paused") << true << false << false << 600 << false << QString() << u" ⏸10:00"_s << true
-                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s;
-    QTest::newRow("paused near the end") << true << false << false << 240 << false << QString() << u" 04:00"_s
-                                         << true << Tint::orange << u"4"_s << u"Kestrane\n今日の完了: 0"_s;
+                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
+    QTest::newRow("paused near the end")
+        << true << false << false << 240 << false << QString() << u" 04:00"_s << true << Tint::orange
+        << u"4"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break running") << true << true << true << 299 << false << QString() << u" ☕️04:59"_s
                                    << true << Tint::orange << u"4"_s
-                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s;
+                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break set, stopped")
         << true << true << false << 300 << false << QString() << u" ☕️05:00"_s << true << Tint::orange
-        << u"5"_s << u"Kestrane\n今日の完了: 0"_s;
+        << u"5"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("ghost beside the countdown")
         << true << false << true << 1499 << true << QString() << u" 24:59"_s << true << Tint::green << u"24"_s
-        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("timer off, paused")
         << false << false << false << 600 << false << u"Write"_s << u" Write"_s << false << Tint::label
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, paused near the end")
         << false << false << false << 240 << false << u"Write"_s << u" Write"_s << false << Tint::orange
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, running")
         << false << false << true << 1499 << false << u"Write"_s << u" 24:59"_s << true << Tint::green
-        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s;
+        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
 }
 
 void TestStatusItem::appearance()
@@ -142,6 +151,8 @@ void TestStatusItem::appearance()
     QTEST(appearance.tint, "tint");
     QTEST(appearance.compactText, "compact");
     QTEST(appearance.toolTip, "toolTip");
+    QCOMPARE(appearance.label(), appearance.title.mid(1));
+    QTEST(appearance.labelGuide(), "guide");
 }
 
 void TestStatusItem::logLine()
@@ -240,7 +251,8 @@ void TestStatusItem::menuVariants()
 void TestStatusItem::redrawsOnEveryObservedChange()
 {
     FocusStore store(false, false);
-    StatusBarController controller(&store, {}, {}, {}, {}, {});
+    FakeStatusTrayItem item;
+    StatusBarController controller(&store, {}, {}, {}, {}, {}, &item);
     const auto check = [&](const char *what) {
         if (controller.appearance() != StatusItemAppearance::of(store))
             QFAIL(what);
@@ -264,7 +276,8 @@ void TestStatusItem::redrawsOnEveryObservedChange()
     store.skipBreakToWork();
     store.setWorkDurationMinutes(20);
     check("work length");
-    QCOMPARE(controller.statusItem()->toolTip(), controller.appearance().toolTip);
+    QCOMPARE(item.toolTip, controller.appearance().toolTip);
+    QCOMPARE(item.label, controller.appearance().label());
 }
 
 void TestStatusItem::clicksAndActions()
@@ -276,13 +289,18 @@ void TestStatusItem::clicksAndActions()
             calls.append(name);
         };
     };
+    FakeStatusTrayItem item;
     StatusBarController controller(&store, record(u"show"_s), record(u"settings"_s), record(u"chat"_s),
-                                   record(u"hide"_s), record(u"quit"_s));
+                                   record(u"hide"_s), record(u"quit"_s), &item);
+    QCOMPARE(item.menu, controller.menu());
 
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Context);
+    // The host asking for the menu opens it and never shows the panel.
+    Q_EMIT item.contextMenuRequested(QPoint(10, 10));
     QCOMPARE(calls, QStringList{});
+    QTRY_VERIFY(controller.menu()->isVisible());
+    controller.menu()->hide();
     store.setIsGhostMode(true);
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT item.activated();
     QCOMPARE(calls, QStringList{u"show"_s});
     QVERIFY(!store.isGhostMode());
 
