@@ -182,7 +182,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
         weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
         weakAction(this, &AppDelegate::quit), WindowSystem::createStatusTrayItem(DebugLog::sink(), this),
-        this);
+        PlatformFactory::createColorSchemeMonitor(this), this);
 
     focusGuardController();
     reorderKeyController();

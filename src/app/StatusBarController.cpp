@@ -33,7 +33,8 @@ bool sameIcon(const StatusItemAppearance &a, const StatusItemAppearance &b)
 StatusBarController::StatusBarController(FocusStore *store, std::function<void()> showPanel,
                                          std::function<void()> showSettings, std::function<void()> showAIChat,
                                          std::function<void()> hidePanel, std::function<void()> quit,
-                                         StatusTrayItem *item, QObject *parent)
+                                         StatusTrayItem *item, ColorSchemeMonitor *colorScheme,
+                                         QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_showPanel(std::move(showPanel))
@@ -41,6 +42,7 @@ StatusBarController::StatusBarController(FocusStore *store, std::function<void()
     , m_showAIChat(std::move(showAIChat))
     , m_hidePanel(std::move(hidePanel))
     , m_quit(std::move(quit))
+    , m_colorScheme(colorScheme)
 {
     m_statusItem = item ? item : new SystemTrayStatusItem(this);
     m_statusItem->setToolTip(u"Kestrane"_s);
@@ -55,6 +57,12 @@ StatusBarController::StatusBarController(FocusStore *store, std::function<void()
     m_statusItem->setMenu(m_menu);
 
     installObservers();
+    if (m_colorScheme) {
+        connect(m_colorScheme, &ColorSchemeMonitor::schemeChanged, this, [this] {
+            m_iconDrawn = false;
+            updateStatusItem();
+        });
+    }
     updateStatusItem();
     m_statusItem->show();
     DebugLog::ui().info(u"status bar ready"_s);
@@ -87,7 +95,8 @@ void StatusBarController::updateStatusItem()
     const StatusItemAppearance next = StatusItemAppearance::of(*m_store);
     const bool first = !m_iconDrawn;
     if (first || !sameIcon(next, m_appearance)) {
-        m_statusItem->setIcon(StatusIcon::render(next));
+        m_statusItem->setIcon(
+            StatusIcon::render(next, m_colorScheme ? m_colorScheme->scheme() : StatusIcon::Scheme::unknown));
         m_iconDrawn = true;
     }
     if (first || next.toolTip != m_appearance.toolTip)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+class ColorSchemeMonitor;
 class FocusStore;
 class QMenu;
 class StatusTrayItem;
@@ -22,7 +23,8 @@ public:
     StatusBarController(FocusStore *store, std::function<void()> showPanel,
                         std::function<void()> showSettings, std::function<void()> showAIChat,
                         std::function<void()> hidePanel, std::function<void()> quit,
-                        StatusTrayItem *item = nullptr, QObject *parent = nullptr);
+                        StatusTrayItem *item = nullptr, ColorSchemeMonitor *colorScheme = nullptr,
+                        QObject *parent = nullptr);
     ~StatusBarController() override;
 
     // What the item shows now.
@@ -66,6 +68,7 @@ private:
     std::function<void()> m_hidePanel;
     std::function<void()> m_quit;
     StatusTrayItem *m_statusItem = nullptr;
+    ColorSchemeMonitor *m_colorScheme = nullptr;
     QMenu *m_menu = nullptr;
     StatusItemAppearance m_appearance;
     bool m_iconDrawn = false;

@@ -2,10 +2,12 @@
 
 #include "CanberraSoundPlayer.h"
 #include "JournalLogSink.h"
+#include "PortalColorSchemeMonitor.h"
 #include "StderrLogSink.h"
 #include "XdgAutostartEntry.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 namespace PlatformFactory {
 
@@ -24,6 +26,11 @@ std::unique_ptr<SoundPlayer> createSoundPlayer()
 std::unique_ptr<LoginItemBackend> createLoginItems()
 {
     return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
+}
+
+ColorSchemeMonitor *createColorSchemeMonitor(QObject *parent)
+{
+    return new PortalColorSchemeMonitor(QDBusConnection::sessionBus(), parent);
 }
 
 } // namespace PlatformFactory

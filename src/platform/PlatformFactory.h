@@ -2,8 +2,10 @@
 
 #include <memory>
 
+class ColorSchemeMonitor;
 class LogSink;
 class LoginItemBackend;
+class QObject;
 class SoundPlayer;
 
 // Picks the backend of each platform service for the running system.
@@ -15,5 +17,7 @@ std::unique_ptr<LogSink> createLogSink();
 std::unique_ptr<SoundPlayer> createSoundPlayer();
 // Starting at login through the desktop's autostart entries, for the running program.
 std::unique_ptr<LoginItemBackend> createLoginItems();
+// The desktop's light or dark preference, through the desktop portal on the session bus.
+ColorSchemeMonitor *createColorSchemeMonitor(QObject *parent);
 
 } // namespace PlatformFactory

@@ -1,13 +1,17 @@
 #include "FakeStatusTrayItem.h"
 #include "FocusStore.h"
 #include "StatusBarController.h"
+#include "StatusIcon.h"
 #include "StatusItemAppearance.h"
 #include "StatusMenuRow.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +20,7 @@ using Tint = StatusItemAppearance::Tint;
 using Action = StatusMenuRow::Action;
 Q_DECLARE_METATYPE(StatusItemAppearance::Tint)
 Q_DECLARE_METATYPE(StatusMenuRow::Action)
+Q_DECLARE_METATYPE(StatusIcon::Scheme)
 
 namespace {
 
@@ -43,6 +48,23 @@ std::unique_ptr<FocusStore> makeStore(const State &state)
     return store;
 }
 
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 class TestStatusItem : public QObject
@@ -58,6 +80,8 @@ private Q_SLOTS:
     void menuVariants();
     void redrawsOnEveryObservedChange();
     void clicksAndActions();
+    void iconReadsOnTheTray_data();
+    void iconReadsOnTheTray();
 
 private:
     TestEnvironment m_environment;
@@ -328,6 +352,59 @@ void TestStatusItem::clicksAndActions()
     controller.perform(Action::showAIChat);
     controller.perform(Action::quit);
     QCOMPARE(calls, (QStringList{u"hide"_s, u"show"_s, u"settings"_s, u"chat"_s, u"quit"_s}));
+}
+
+void TestStatusItem::iconReadsOnTheTray_data()
+{
+    QTest::addColumn<StatusIcon::Scheme>("scheme");
+    QTest::addColumn<QColor>("tray");
+
+    // xfce4-panel's dark default and a light panel of the common GTK theme.
+    const QColor dark(0x35, 0x35, 0x35);
+    const QColor light(0xF6, 0xF5, 0xF4);
+    QTest::newRow("dark desktop") << StatusIcon::Scheme::dark << dark;
+    QTest::newRow("light desktop") << StatusIcon::Scheme::light << light;
+    QTest::newRow("no preference, dark tray") << StatusIcon::Scheme::unknown << dark;
+    QTest::newRow("no preference, light tray") << StatusIcon::Scheme::unknown << light;
+}
+
+void TestStatusItem::iconReadsOnTheTray()
+{
+    QFETCH(StatusIcon::Scheme, scheme);
+    QFETCH(QColor, tray);
+
+    // Every tint: the pin beside the NOW title, and the countdown's pin and digits.
+    const State states[] = {
+        {false, false, false, 1500, false, u"Write"_s},
+        {true, false, true, 1499, false, {}},
+        {true, false, true, 299, false, {}},
+        {true, false, true, 59, false, {}},
+        {true, true, true, 299, false, {}},
+    };
+    for (const State &state : states) {
+        const auto store = makeStore(state);
+        const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+        const QImage icon = StatusIcon::render(appearance, scheme)
+                                .pixmap(22)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        int ink = 0;
+        int faint = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                ++ink;
+                if (contrast(pixel, tray) < 3.0)
+                    ++faint;
+            }
+        }
+        QVERIFY2(ink > 40, qPrintable(appearance.logLine()));
+        QVERIFY2(
+            faint == 0,
+            qPrintable(u"%1: %2 of %3 pixels below 3:1"_s.arg(appearance.logLine()).arg(faint).arg(ink)));
+    }
 }
 
 QTEST_MAIN(TestStatusItem)
