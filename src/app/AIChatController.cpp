@@ -1,6 +1,7 @@
 #include "AIChatController.h"
 
 #include "AIChatView.h"
+#include "PanelWindowHints.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,8 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-AIChatController::AIChatController(FocusStore *store, QObject *parent)
+AIChatController::AIChatController(FocusStore *store, PanelWindowHints *hints, QObject *parent)
     : QObject(parent)
+    , m_hints(hints)
 {
     // A utility window above ordinary windows; closing hides it.
     m_panel = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -36,7 +38,12 @@ AIChatController::~AIChatController()
 
 void AIChatController::show()
 {
+    // Asked before the window is mapped and again after, when the window manager owns the state.
+    if (m_hints)
+        m_hints->applyAllDesktopsHint(m_panel->winId());
     m_panel->show();
+    if (m_hints)
+        m_hints->applyAllDesktopsHint(m_panel->winId());
     m_panel->raise();
     m_panel->activateWindow();
 }

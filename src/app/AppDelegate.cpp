@@ -247,7 +247,7 @@ SettingsController *AppDelegate::settingsController()
 AIChatController *AppDelegate::aiChatController()
 {
     if (!m_aiChatController)
-        m_aiChatController = new AIChatController(m_store, this);
+        m_aiChatController = new AIChatController(m_store, m_panelHints.get(), this);
     return m_aiChatController;
 }
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,35 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     connect(m_store, &FocusStore::isQuadrantDropActiveChanged, this, &PanelController::applyLayoutFlags);
     applyGhostMode();
     applyLayoutFlags();
+
+    // The window manager raises another window of ours (the AI chat, the settings) as it gives it the focus
+    // and as it is clicked; a hard-pinned panel then goes back above it, as above every other floating
+    // window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (isOtherOwnWindow(focus))
+            QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    });
+    qGuiApp->installEventFilter(this);
+}
+
+bool PanelController::isOtherOwnWindow(const QWindow *window) const
+{
+    return window && window != m_panel->windowHandle() && window->type() != Qt::Popup &&
+           window->type() != Qt::ToolTip;
+}
+
+bool PanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
+        isOtherOwnWindow(static_cast<QWindow *>(watched)))
+        QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelController::restackAboveOwnWindows()
+{
+    if (m_store->isHardPinned() && m_panel->isVisible())
+        m_panel->raise();
 }
 
 PanelController::~PanelController() = default;
@@ -97,6 +127,7 @@ void PanelController::applyWindowLevel()
         if (!window->flags().testFlag(Qt::WindowStaysOnTopHint))
             window->setFlag(Qt::WindowStaysOnTopHint, true);
     }
+    restackAboveOwnWindows();
 }
 
 void PanelController::applyGhostMode()

@@ -20,6 +20,7 @@ public:
         : compositing(compositing)
     {}
     void applyPanelHints(quintptr windowId) override { applied.append(windowId); }
+    void applyAllDesktopsHint(quintptr) override {}
     bool hasCompositingManager() const override { return compositing; }
 
     bool compositing;

@@ -42,15 +42,25 @@ X11PanelWindowHints::X11PanelWindowHints(const X11Connection &x11)
 
 void X11PanelWindowHints::applyPanelHints(quintptr windowId)
 {
+    apply(windowId, true);
+}
+
+void X11PanelWindowHints::applyAllDesktopsHint(quintptr windowId)
+{
+    apply(windowId, false);
+}
+
+void X11PanelWindowHints::apply(quintptr windowId, bool panel)
+{
     if (windowId == 0)
         return;
     xcb_connection_t *c = m_x11.connection();
     const auto window = static_cast<xcb_window_t>(windowId);
     const xcb_atom_t netWmState = m_x11.atom("_NET_WM_STATE");
     const xcb_atom_t netWmDesktop = m_x11.atom("_NET_WM_DESKTOP");
-    const QList<xcb_atom_t> wanted = {m_x11.atom("_NET_WM_STATE_STICKY"),
-                                      m_x11.atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                      m_x11.atom("_NET_WM_STATE_SKIP_PAGER")};
+    QList<xcb_atom_t> wanted = {m_x11.atom("_NET_WM_STATE_STICKY")};
+    if (panel)
+        wanted += {m_x11.atom("_NET_WM_STATE_SKIP_TASKBAR"), m_x11.atom("_NET_WM_STATE_SKIP_PAGER")};
 
     // Before the window manager manages the window the client owns these properties and writes them;
     // afterwards it asks the window manager. Both are sent, because a window being mapped right now may be
@@ -79,8 +89,12 @@ void X11PanelWindowHints::applyPanelHints(quintptr windowId)
                             &kAllDesktops);
     }
     const xcb_window_t root = m_x11.rootWindow();
-    sendToRoot(c, root, window, netWmState, {kAddState, wanted.at(0), wanted.at(1), kSourceApplication, 0});
-    sendToRoot(c, root, window, netWmState, {kAddState, wanted.at(2), 0, kSourceApplication, 0});
+    // Each request carries at most two states.
+    for (qsizetype i = 0; i < wanted.size(); i += 2) {
+        sendToRoot(
+            c, root, window, netWmState,
+            {kAddState, wanted.at(i), i + 1 < wanted.size() ? wanted.at(i + 1) : 0, kSourceApplication, 0});
+    }
     sendToRoot(c, root, window, netWmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});
     xcb_flush(c);
 }
