@@ -75,7 +75,7 @@ AppDelegate::AppDelegate(const QStringList &arguments, QObject *parent)
     // An accessory application: closing the panel or any other window never ends it, only quit does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    m_sound = PlatformFactory::createSoundPlayer();
+    m_sound = PlatformFactory::createSoundPlayer(&DebugLog::sink());
     m_panelHints = WindowSystem::createPanelWindowHints();
     m_hotKeyService = WindowSystem::createHotKeyService(DebugLog::sink(), this);
     m_modifierMonitor = WindowSystem::createModifierMonitor(DebugLog::sink(), this);

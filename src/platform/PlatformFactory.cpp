@@ -18,9 +18,9 @@ std::unique_ptr<LogSink> createLogSink()
     return std::make_unique<StderrLogSink>();
 }
 
-std::unique_ptr<SoundPlayer> createSoundPlayer()
+std::unique_ptr<SoundPlayer> createSoundPlayer(LogSink *log)
 {
-    return std::make_unique<CanberraSoundPlayer>();
+    return std::make_unique<CanberraSoundPlayer>(log);
 }
 
 std::unique_ptr<LoginItemBackend> createLoginItems()
