@@ -39,6 +39,8 @@ wait_for app "ready open=1 " 10
 wait_for watcher "^registered org\.kde\.StatusNotifierItem-$app-1\$" 10
 service=org.kde.StatusNotifierItem-$app-1
 wait_for app "status item: StatusNotifierItem" 10
+# QtDBus drops adaptor members whose types it cannot name, and says so on standard error.
+! grep -q "Skipped method" "$work/app.out" || fail "the item's D-Bus interfaces are incomplete"
 
 "$py" "$host" dump "$service" >"$work/dump.out" 2>&1 || fail "the item could not be read: $(cat "$work/dump.out")"
 grep -qxF "label fix a_b & c" "$work/dump.out" || fail "XAyatanaLabel is not the NOW title"
