@@ -435,6 +435,11 @@ void FocusPanelView::setDragState(const DragState &state)
     refreshBoard();
 }
 
+QWidget *FocusPanelView::taskRowWidget(const QUuid &taskID) const
+{
+    return m_taskList->row(taskID);
+}
+
 QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
 {
     if (m_taskList->isHidden())
@@ -507,7 +512,7 @@ void FocusPanelView::buildBoardAndSections()
         };
     };
 
-    m_rowDrag = new RowDragCoordinator(this);
+    m_rowDrag = new RowDragCoordinator(this, this);
     m_rowDrag->setController(new DragController(m_store, m_rowDrag));
     setDragHandler(m_rowDrag);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PanelDragHandler.h"
+#include "PanelDragState.h"
+#include "PanelDragSurface.h"
 #include "TaskItem.h"
 #include "TaskRow.h"
 
@@ -32,34 +35,16 @@ class TaskListArea;
 //
 // The board lives in boardColumn(); the inbox rows, the later card and the completed section in the task
 // list's inboxSlot(), laterSlot() and completedSlot(); the drag preview on overlay(). A row drag reaches
-// the DragHandler installed with setDragHandler() (the RowDragCoordinator); the handler keeps dragState()
-// current (which redraws the dragged row and the board) and reads taskFrames(), mainPaneFrame(),
-// listViewportFrame() and quadrantDropFrames(), all measured on the live layout.
-class FocusPanelView : public QWidget
+// the DragHandler installed with setDragHandler() (the RowDragCoordinator); the handler sees the view only as
+// its PanelDragSurface: it keeps dragState() current (which redraws the dragged row and the board) and
+// reads the frames, all measured on the live layout.
+class FocusPanelView : public QWidget, public PanelDragSurface
 {
     Q_OBJECT
 
 public:
-    // The transient state of a row drag.
-    struct DragState
-    {
-        std::optional<QUuid> draggingTaskID;
-        QSizeF dragTranslation;
-        std::optional<QRectF> dragStartFrame;
-        std::optional<TaskQuadrant> targetedQuadrant;
-
-        friend bool operator==(const DragState &, const DragState &) = default;
-    };
-
-    // What a row drag reports; the drag handler decides what the list does.
-    class DragHandler
-    {
-    public:
-        virtual ~DragHandler() = default;
-        virtual void dragStarted(const TaskItem &task) = 0;
-        virtual void dragChanged(const TaskItem &task, QPointF location, QSizeF translation) = 0;
-        virtual void dragEnded(const TaskItem &task, QPointF location) = 0;
-    };
+    using DragState = PanelDragState;
+    using DragHandler = PanelDragHandler;
 
     static constexpr int mainPaneWidth = 320;
     static constexpr int boardColumnWidth = 372;
@@ -81,17 +66,18 @@ public:
 
     // Drag and drop
     const DragState &dragState() const { return m_drag; }
-    void setDragState(const DragState &state);
+    void setDragState(const DragState &state) override;
     // Not owned; null for none.
     void setDragHandler(DragHandler *handler) { m_dragHandler = handler; }
     // The frames of the rows laid out now, of the main pane, and of the visible part of the list.
-    QHash<QUuid, QRectF> taskFrames() const;
-    QRectF mainPaneFrame() const;
-    QRectF listViewportFrame() const;
+    QHash<QUuid, QRectF> taskFrames() const override;
+    QRectF mainPaneFrame() const override;
+    QRectF listViewportFrame() const override;
     // Frames of the quadrant cells as laid out now; empty while the board is not shown.
-    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const;
+    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override;
     // The layer above the content for the drag preview; transparent to the pointer.
-    QWidget *overlay() const { return m_overlay; }
+    QWidget *overlay() const override { return m_overlay; }
+    QWidget *taskRowWidget(const QUuid &taskID) const override;
     // The 372-pixel column beside the main pane, present while the board is presented; its vertical layout
     // holds the board.
     QWidget *boardColumn() const { return m_boardColumn; }

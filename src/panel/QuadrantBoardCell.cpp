@@ -7,6 +7,7 @@
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
+#include "QuadrantColors.h"
 #include "SymbolLabel.h"
 
 #include <QHBoxLayout>
@@ -221,12 +222,12 @@ QRectF QuadrantBoardCell::cellFrame(const QWidget *space) const
 
 QColor QuadrantBoardCell::fillColor() const
 {
-    return PanelTheme::withOpacity(PanelTheme::quadrantTint(m_quadrant), 0.08 + 0.80 * m_highlight->value());
+    return PanelTheme::withOpacity(QuadrantColors::tint(m_quadrant), 0.08 + 0.80 * m_highlight->value());
 }
 
 QColor QuadrantBoardCell::strokeColor() const
 {
-    return PanelTheme::withOpacity(PanelTheme::quadrantTint(m_quadrant), 0.28 + 0.67 * m_highlight->value());
+    return PanelTheme::withOpacity(QuadrantColors::tint(m_quadrant), 0.28 + 0.67 * m_highlight->value());
 }
 
 qreal QuadrantBoardCell::strokeWidth() const
@@ -242,7 +243,7 @@ qreal QuadrantBoardCell::scale() const
 void QuadrantBoardCell::applyHighlight()
 {
     const qreal t = m_highlight->value();
-    const QColor tint = PanelTheme::quadrantTint(m_quadrant);
+    const QColor tint = QuadrantColors::tint(m_quadrant);
     const QColor foreground = PanelPainting::mix(tint, kWhite, t);
     m_symbol->setTint(foreground);
     m_title->setTextColor(PanelPainting::mix(PanelTheme::primary(), kWhite, t));

@@ -1,6 +1,7 @@
 #include "QuadrantMenus.h"
 
 #include "PanelTheme.h"
+#include "QuadrantColors.h"
 #include "SymbolIcons.h"
 
 #include <QMenu>
@@ -21,7 +22,7 @@ QMenu *addQuadrantMenu(QMenu *menu, const QString &title, const QString &systemN
     for (TaskQuadrant quadrant : TaskQuadrants::allCases()) {
         const bool isCurrent = current == quadrant;
         const QString symbol = isCurrent ? u"checkmark.circle.fill"_s : TaskQuadrants::systemName(quadrant);
-        QAction *entry = submenu->addAction(SymbolIcons::icon(symbol, PanelTheme::quadrantTint(quadrant)),
+        QAction *entry = submenu->addAction(SymbolIcons::icon(symbol, QuadrantColors::tint(quadrant)),
                                             TaskQuadrants::menuLabel(quadrant));
         entry->setEnabled(!isCurrent);
         QObject::connect(entry, &QAction::triggered, submenu, [choose, quadrant] { choose(quadrant); });

@@ -2,16 +2,16 @@
 
 #include "DragController.h"
 #include "DraggingTaskPreview.h"
-#include "TaskListArea.h"
+#include "PanelDragSurface.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-RowDragCoordinator::RowDragCoordinator(FocusPanelView *view)
-    : QObject(view)
-    , m_view(view)
-    , m_preview(new DraggingTaskPreview(view->overlay()))
+RowDragCoordinator::RowDragCoordinator(PanelDragSurface *surface, QObject *parent)
+    : QObject(parent)
+    , m_surface(surface)
+    , m_preview(new DraggingTaskPreview(surface->overlay()))
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
@@ -77,8 +77,8 @@ QHash<QUuid, QRectF> RowDragCoordinator::taskFrames() const
     settleLayout();
     // A row scrolled out of the list, or the part of one, lies under the composer or the status line: only
     // what the list shows can be hit.
-    const QRectF viewport = m_view->listViewportFrame();
-    const QHash<QUuid, QRectF> laidOut = m_view->taskFrames();
+    const QRectF viewport = m_surface->listViewportFrame();
+    const QHash<QUuid, QRectF> laidOut = m_surface->taskFrames();
     QHash<QUuid, QRectF> visible;
     visible.reserve(laidOut.size());
     for (auto it = laidOut.cbegin(); it != laidOut.cend(); ++it) {
@@ -92,24 +92,24 @@ QHash<QUuid, QRectF> RowDragCoordinator::taskFrames() const
 QRectF RowDragCoordinator::mainPaneFrame() const
 {
     settleLayout();
-    return m_view->mainPaneFrame();
+    return m_surface->mainPaneFrame();
 }
 
 QHash<TaskQuadrant, QRectF> RowDragCoordinator::quadrantDropFrames() const
 {
     settleLayout();
-    return m_view->quadrantDropFrames();
+    return m_surface->quadrantDropFrames();
 }
 
 void RowDragCoordinator::publishState()
 {
-    FocusPanelView::DragState state;
+    PanelDragState state;
     state.draggingTaskID = m_controller->draggingTaskID();
     const QPointF translation = m_controller->dragTranslation();
     state.dragTranslation = QSizeF(translation.x(), translation.y());
     state.dragStartFrame = m_controller->dragStartFrame();
     state.targetedQuadrant = m_controller->targetedQuadrant();
-    m_view->setDragState(state);
+    m_surface->setDragState(state);
 }
 
 void RowDragCoordinator::updatePreview()
@@ -130,7 +130,7 @@ void RowDragCoordinator::watchDraggedRow(const QUuid &taskID)
 {
     if (m_watchedRow)
         m_watchedRow->removeEventFilter(this);
-    m_watchedRow = taskID.isNull() ? nullptr : m_view->taskList()->row(taskID);
+    m_watchedRow = taskID.isNull() ? nullptr : m_surface->taskRowWidget(taskID);
     if (m_watchedRow)
         m_watchedRow->installEventFilter(this);
 }

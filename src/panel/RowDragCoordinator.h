@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DragFrameSource.h"
-#include "FocusPanelView.h"
+#include "PanelDragHandler.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,18 +9,21 @@
 
 class DragController;
 class DraggingTaskPreview;
+class PanelDragSurface;
+class QWidget;
 
 // Connects the rows' reorder gestures to the drag logic. It measures the live layout for the drag (only
 // rows inside the list's visible area count), shows the floating preview, publishes the drag state to the
 // panel, and ends a drag that will get no release: the panel hides, Escape is pressed, the dragged row goes
 // away or the application loses the focus. After such an end the rest of that gesture is ignored, so a
 // button still held down does not start the drag again.
-class RowDragCoordinator : public QObject, public FocusPanelView::DragHandler, public DragFrameSource
+class RowDragCoordinator : public QObject, public PanelDragHandler, public DragFrameSource
 {
     Q_OBJECT
 
 public:
-    explicit RowDragCoordinator(FocusPanelView *view);
+    // The preview is drawn on the surface's overlay.
+    RowDragCoordinator(PanelDragSurface *surface, QObject *parent);
     ~RowDragCoordinator() override;
 
     // The drag logic, made with this object as its frame source. The coordinator takes ownership.
@@ -28,7 +31,7 @@ public:
     DragController *controller() const { return m_controller; }
     DraggingTaskPreview *preview() const { return m_preview; }
 
-    // FocusPanelView::DragHandler
+    // PanelDragHandler
     void dragStarted(const TaskItem &task) override;
     void dragChanged(const TaskItem &task, QPointF location, QSizeF translation) override;
     void dragEnded(const TaskItem &task, QPointF location) override;
@@ -53,7 +56,7 @@ private:
     // Lays out whatever a change of the list or of the board's presence left pending, so frames are current.
     static void settleLayout();
 
-    FocusPanelView *m_view = nullptr;
+    PanelDragSurface *m_surface = nullptr;
     DragController *m_controller = nullptr;
     DraggingTaskPreview *m_preview = nullptr;
     QPointer<QWidget> m_watchedRow;

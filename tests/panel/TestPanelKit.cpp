@@ -1,11 +1,14 @@
+#include "AnimatedValue.h"
 #include "HeaderIconButton.h"
 #include "LineLimitedLabel.h"
+#include "MotionDriver.h"
 #include "PanelFonts.h"
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
 #include "RowIconButton.h"
 #include "SymbolIcons.h"
+#include "TaskQuadrant.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -28,6 +31,10 @@ private Q_SLOTS:
     void motionCurves_data();
     void motionCurves();
     void motionSwitchAndNesting();
+    void springSettlesInTime_data();
+    void springSettlesInTime();
+    void springKeepsItsVelocityWhenRetargeted();
+    void driverRunsOnlyWhileSomethingMoves();
     void colourMixIsPremultiplied();
     void lineLimit_data();
     void lineLimit();
@@ -35,11 +42,14 @@ private Q_SLOTS:
 
 private:
     TestEnvironment m_environment;
+    bool m_motionAtStart = true;
 };
 
 void TestPanelKit::initTestCase()
 {
     PanelTheme::setAppearance(PanelTheme::Appearance::light);
+    m_motionAtStart = PanelMotion::animationsEnabled();
+    PanelMotion::setAnimationsEnabled(true);
 }
 
 void TestPanelKit::symbolTableCoversThePanel()
@@ -179,6 +189,8 @@ void TestPanelKit::motionCurves()
 
 void TestPanelKit::motionSwitchAndNesting()
 {
+    // The environment of the test run switches motion off for every test process.
+    QCOMPARE(m_motionAtStart, qEnvironmentVariable("KESTRANE_ANIMATIONS") != u"0"_s);
     PanelMotion::setAnimationsEnabled(false);
     QCOMPARE(PanelMotion::spring(0.18).durationMs(), 0);
     PanelMotion::setAnimationsEnabled(true);
@@ -191,6 +203,126 @@ void TestPanelKit::motionSwitchAndNesting()
         QCOMPARE(PanelMotion::current(), PanelMotion::spring(0.2));
     });
     QCOMPARE(PanelMotion::current(), PanelMotion::immediate());
+}
+
+void TestPanelKit::springSettlesInTime_data()
+{
+    QTest::addColumn<double>("response");
+    QTest::addColumn<double>("damping");
+    QTest::newRow("0.14") << 0.14 << 0.85;
+    QTest::newRow("0.18") << 0.18 << 0.85;
+    QTest::newRow("0.2") << 0.2 << 0.85;
+    QTest::newRow("0.22") << 0.22 << 0.85;
+    QTest::newRow("critically damped") << 0.18 << 1.0;
+    QTest::newRow("overdamped") << 0.18 << 1.4;
+}
+
+void TestPanelKit::springSettlesInTime()
+{
+    QFETCH(double, response);
+    QFETCH(double, damping);
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    const PanelMotion motion = PanelMotion::spring(response, damping);
+    const Spring spring = motion.springCurve();
+
+    AnimatedValue value(0.0);
+    QSignalSpy settled(&value, &AnimatedValue::settled);
+    value.animateTo(100.0, motion);
+    QVERIFY(value.isAnimating());
+    int elapsedMs = 0;
+    qreal highest = 0.0;
+    while (value.isAnimating() && elapsedMs < 5000) {
+        driver->advance(MotionDriver::frameIntervalMs);
+        elapsedMs += MotionDriver::frameIntervalMs;
+        highest = std::max(highest, value.value());
+    }
+    driver->setManualClock(false);
+
+    QCOMPARE(value.value(), 100.0);
+    QCOMPARE(settled.count(), 1);
+    // Settled within its settling time (plus the frame that notices), and not long before it: a spring
+    // that stopped early would jump the last stretch.
+    const double expectedMs = spring.settlingSeconds() * 1000.0;
+    QVERIFY2(elapsedMs <= expectedMs + MotionDriver::frameIntervalMs,
+             qPrintable(u"%1 ms against %2 ms"_s.arg(elapsedMs).arg(expectedMs)));
+    QVERIFY2(elapsedMs >= expectedMs * 0.5,
+             qPrintable(u"%1 ms against %2 ms"_s.arg(elapsedMs).arg(expectedMs)));
+    // Damped as specified: 0.85 overshoots well under one per cent, a critically damped spring not at all.
+    QVERIFY2(highest < (damping < 1.0 ? 101.0 : 100.0 + 1e-6), qPrintable(QString::number(highest)));
+    // Half-way through the response the value has covered most of the way.
+    AnimatedValue probe(0.0);
+    driver->setManualClock(true);
+    probe.animateTo(1.0, motion);
+    driver->advance(static_cast<int>(response * 500.0));
+    QVERIFY2(probe.value() > (damping > 1.0 ? 0.3 : 0.5), qPrintable(QString::number(probe.value())));
+    driver->setManualClock(false);
+}
+
+void TestPanelKit::springKeepsItsVelocityWhenRetargeted()
+{
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    AnimatedValue value(0.0);
+    value.animateTo(100.0, PanelMotion::spring(0.18));
+    driver->advance(48);
+    const qreal turning = value.value();
+    QVERIFY(value.velocity() > 0.0);
+    // Sent back: it goes on upwards for a moment and then turns, instead of reversing on the spot.
+    value.animateTo(0.0, PanelMotion::spring(0.18));
+    driver->advance(16);
+    QVERIFY2(value.value() > turning, qPrintable(u"%1 then %2"_s.arg(turning).arg(value.value())));
+    driver->advance(1000);
+    QVERIFY(!value.isAnimating());
+    QCOMPARE(value.value(), 0.0);
+    driver->setManualClock(false);
+}
+
+void TestPanelKit::driverRunsOnlyWhileSomethingMoves()
+{
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    QVERIFY(!driver->isRunning());
+    QSignalSpy running(driver, &MotionDriver::runningChanged);
+    {
+        AnimatedValue fade(0.0);
+        AnimatedValue turn(0.0);
+        fade.animateTo(1.0, PanelMotion::hover());
+        turn.animateTo(90.0, PanelMotion::spring(0.18));
+        QCOMPARE(driver->runningCount(), 2);
+        QVERIFY(driver->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!driver->isRunning(), 2000);
+        QCOMPARE(fade.value(), 1.0);
+        QCOMPARE(turn.value(), 90.0);
+        // Started once and stopped once for both.
+        QCOMPARE(running.count(), 2);
+
+        // A value that goes away while it moves takes its step with it.
+        auto *gone = new AnimatedValue(0.0);
+        gone->animateTo(1.0, PanelMotion::spring(0.2));
+        QVERIFY(driver->isRunning());
+        delete gone;
+        QVERIFY(!driver->isRunning());
+
+        // Switching motion off lands what runs on its target at once.
+        fade.animateTo(0.0, PanelMotion::hover());
+        PanelMotion::setAnimationsEnabled(false);
+        QVERIFY(!driver->isRunning());
+        QCOMPARE(fade.value(), 0.0);
+        PanelMotion::setAnimationsEnabled(true);
+
+        // A change too small to see jumps rather than starting the clock.
+        AnimatedValue progress(0.0);
+        progress.setResolution(0.01);
+        progress.animateTo(0.004, PanelMotion::linear(1.0));
+        QVERIFY(!driver->isRunning());
+        QCOMPARE(progress.value(), 0.004);
+        progress.animateTo(0.5, PanelMotion::linear(1.0));
+        QVERIFY(driver->isRunning());
+    }
+    QVERIFY(!driver->isRunning());
 }
 
 void TestPanelKit::colourMixIsPremultiplied()

@@ -6,6 +6,7 @@
 #include "LineLimitedLabel.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
+#include "QuadrantColors.h"
 #include "PanelTheme.h"
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
@@ -173,7 +174,7 @@ void TestQuadrantBoard::cellLook()
     QCOMPARE(cell->dropLabel()->isVisibleTo(board()), targeted);
     QCOMPARE(cell->dropLabel()->text(), u"ここに置く"_s);
 
-    const QColor tint = PanelTheme::quadrantTint(TaskQuadrant::urgentImportant);
+    const QColor tint = QuadrantColors::tint(TaskQuadrant::urgentImportant);
     QCOMPARE(cell->fillColor(), PanelTheme::withOpacity(tint, fill));
     QCOMPARE(cell->strokeColor(), PanelTheme::withOpacity(tint, targeted ? 0.95 : 0.28));
     QCOMPARE(cell->strokeWidth(), strokeWidth);

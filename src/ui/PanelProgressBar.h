@@ -14,7 +14,9 @@ class PanelProgressBar : public QWidget
 public:
     explicit PanelProgressBar(QWidget *parent = nullptr);
 
-    // Limited to 0...1 when drawn; moves with `motion`.
+    // Limited to 0...1 when drawn; moves with `motion`, unless the change is under a pixel of the track: a
+    // long countdown's second moves the bar a fraction of a pixel, and animating that would redraw the bar
+    // sixty times a second to show nothing.
     void setFraction(qreal fraction, const PanelMotion &motion);
     void setTint(const QColor &tint);
 
@@ -25,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     AnimatedValue *m_fraction = nullptr;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TaskQuadrant.h"
-
 #include <QColor>
 
 // The panel's colours, in one place so every view draws the same accent. The label hierarchy follows the
@@ -40,8 +38,6 @@ QColor quaternaryFill();
 QColor ultraThinMaterial();
 QColor regularMaterial();
 QColor opaqueMaterial();
-
-QColor quadrantTint(TaskQuadrant quadrant);
 
 // `color` with its alpha multiplied by `opacity`.
 QColor withOpacity(const QColor &color, qreal opacity);

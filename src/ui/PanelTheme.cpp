@@ -120,15 +120,6 @@ QColor opaqueMaterial()
     return pick(QColor(246, 246, 248), QColor(40, 40, 44));
 }
 
-QColor quadrantTint(TaskQuadrant quadrant)
-{
-    const QuadrantTint tint = TaskQuadrants::tint(quadrant);
-    if (tint.isSystemGreen)
-        return green();
-    return QColor::fromRgbF(static_cast<float>(tint.red), static_cast<float>(tint.green),
-                            static_cast<float>(tint.blue));
-}
-
 QColor withOpacity(const QColor &color, qreal opacity)
 {
     QColor result = color;

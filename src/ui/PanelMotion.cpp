@@ -1,16 +1,21 @@
 #include "PanelMotion.h"
 
+#include "MotionDriver.h"
+
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-bool g_enabled = true;
 PanelMotion g_current;
 
-// A spring counts as settled once it is within this fraction of its distance.
-constexpr double kSettled = 0.001;
+// Off when the environment asks for a still interface, as test runs and screenshots do.
+bool &enabledFlag()
+{
+    static bool enabled = qEnvironmentVariable("KESTRANE_ANIMATIONS") != QLatin1String("0");
+    return enabled;
+}
 
 // SwiftUI-style ease-out: the cubic Bézier (0, 0) (0.58, 1) evaluated for x by Newton steps.
 double easeOutCurve(double x)
@@ -37,9 +42,14 @@ double easeOutCurve(double x)
 
 } // namespace
 
+Spring PanelMotion::springCurve() const
+{
+    return Spring{seconds, damping};
+}
+
 int PanelMotion::durationMs() const
 {
-    if (!g_enabled)
+    if (!animationsEnabled())
         return 0;
     switch (kind) {
     case Kind::immediate:
@@ -47,19 +57,18 @@ int PanelMotion::durationMs() const
     case Kind::easeOut:
     case Kind::linear:
         return static_cast<int>(std::lround(seconds * 1000.0));
-    case Kind::spring: {
-        const double omega = 2.0 * std::numbers::pi / std::max(seconds, 0.001);
-        const double decay = std::min(damping, 1.0) * omega;
-        return static_cast<int>(std::lround(-std::log(kSettled) / decay * 1000.0));
-    }
+    case Kind::spring:
+        return static_cast<int>(std::lround(springCurve().settlingSeconds() * 1000.0));
     }
     return 0;
 }
 
 double PanelMotion::progressAt(double elapsed) const
 {
-    if (kind == Kind::immediate || elapsed <= 0.0)
-        return kind == Kind::immediate ? 1.0 : 0.0;
+    if (kind == Kind::immediate)
+        return 1.0;
+    if (elapsed <= 0.0)
+        return 0.0;
     switch (kind) {
     case Kind::immediate:
         return 1.0;
@@ -67,28 +76,25 @@ double PanelMotion::progressAt(double elapsed) const
         return std::min(elapsed / std::max(seconds, 1e-6), 1.0);
     case Kind::easeOut:
         return easeOutCurve(std::min(elapsed / std::max(seconds, 1e-6), 1.0));
-    case Kind::spring: {
-        if (elapsed * 1000.0 >= durationMs())
+    case Kind::spring:
+        if (elapsed >= springCurve().settlingSeconds())
             return 1.0;
-        const double omega = 2.0 * std::numbers::pi / std::max(seconds, 0.001);
-        if (damping >= 1.0)
-            return 1.0 - std::exp(-omega * elapsed) * (1.0 + omega * elapsed);
-        const double decay = damping * omega;
-        const double damped = omega * std::sqrt(1.0 - damping * damping);
-        return 1.0 - std::exp(-decay * elapsed) *
-                         (std::cos(damped * elapsed) + decay / damped * std::sin(damped * elapsed));
-    }
+        return springCurve().advanced({0.0, 0.0}, 1.0, elapsed).value;
     }
     return 1.0;
 }
 
 bool PanelMotion::animationsEnabled()
 {
-    return g_enabled;
+    return enabledFlag();
 }
+
 void PanelMotion::setAnimationsEnabled(bool enabled)
 {
-    g_enabled = enabled;
+    enabledFlag() = enabled;
+    // What runs now ends where it was going, so the switch never leaves a value half-way.
+    if (!enabled)
+        MotionDriver::instance()->finishAll();
 }
 
 void PanelMotion::perform(const std::function<void()> &change) const

@@ -27,6 +27,12 @@ qreal PanelProgressBar::fraction() const
     return std::clamp(m_fraction->target(), 0.0, 1.0);
 }
 
+void PanelProgressBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_fraction->setResolution(width() > 0 ? 1.0 / width() : 0.0);
+}
+
 void PanelProgressBar::setTint(const QColor &tint)
 {
     m_tint = tint;

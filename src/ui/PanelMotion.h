@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Spring.h"
+
 #include <functional>
 
 // How a change moves: the panel's springs (a response in seconds and a damping fraction), its short
@@ -31,12 +33,18 @@ struct PanelMotion
     static PanelMotion hover() { return easeOut(0.12); }
     static PanelMotion highlight() { return easeOut(0.1); }
 
+    // The spring of a spring motion.
+    Spring springCurve() const;
+
     // How long the motion runs, in milliseconds; 0 for an immediate change or while animations are off.
     int durationMs() const;
-    // The fraction of the way from start to end after `elapsedSeconds`; a spring may overshoot 1 slightly.
+    // The fraction of the way from start to end after `elapsedSeconds`, for a run that starts at rest; a
+    // spring may overshoot 1 slightly.
     double progressAt(double elapsedSeconds) const;
 
-    // The process-wide switch; tests turn every animation off so that state checks are exact.
+    // The process-wide switch; tests turn every animation off so that state checks are exact. It starts off
+    // when the environment variable KESTRANE_ANIMATIONS is "0". Turning it off ends every running animation
+    // at its target.
     static bool animationsEnabled();
     static void setAnimationsEnabled(bool enabled);
 
