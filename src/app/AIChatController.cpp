@@ -15,8 +15,10 @@ AIChatController::AIChatController(FocusStore *store, PanelWindowHints *hints, Q
     : QObject(parent)
     , m_hints(hints)
 {
-    // A utility window above ordinary windows; closing hides it.
-    m_panel = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+    // A window above ordinary windows; closing hides it. Not a tool window: on X11 Qt makes those transient
+    // for the application's window group, and window managers keep a group's transients above all its other
+    // windows, the hard-pinned panel included.
+    m_panel = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_panel->setObjectName(u"aiChatWindow"_s);
     m_panel->setWindowTitle(u"Kestrane AI"_s);

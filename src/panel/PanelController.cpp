@@ -75,7 +75,10 @@ bool PanelController::isOtherOwnWindow(const QWindow *window) const
 
 bool PanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
+    // A press is what raises a window that already has the focus; an exposure follows the mapping of a
+    // window that the window manager shows without giving it the focus.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Expose) && watched->isWindowType() &&
         isOtherOwnWindow(static_cast<QWindow *>(watched)))
         QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
     return QObject::eventFilter(watched, event);
@@ -83,8 +86,11 @@ bool PanelController::eventFilter(QObject *watched, QEvent *event)
 
 void PanelController::restackAboveOwnWindows()
 {
-    if (m_store->isHardPinned() && m_panel->isVisible())
-        m_panel->raise();
+    if (!m_store->isHardPinned() || !m_panel->isVisible())
+        return;
+    m_panel->raise();
+    if (m_hints)
+        m_hints->raiseWithoutFocus(m_panel->winId());
 }
 
 PanelController::~PanelController() = default;

@@ -21,6 +21,7 @@ public:
     {}
     void applyPanelHints(quintptr windowId) override { applied.append(windowId); }
     void applyAllDesktopsHint(quintptr) override {}
+    void raiseWithoutFocus(quintptr) override {}
     bool hasCompositingManager() const override { return compositing; }
 
     bool compositing;

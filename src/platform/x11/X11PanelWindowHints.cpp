@@ -99,6 +99,19 @@ void X11PanelWindowHints::apply(quintptr windowId, bool panel)
     xcb_flush(c);
 }
 
+void X11PanelWindowHints::raiseWithoutFocus(quintptr windowId)
+{
+    if (windowId == 0)
+        return;
+    // _NET_RESTACK_WINDOW from a pager: above every sibling. A manager may refuse a raise that an
+    // application asks for with a plain ConfigureWindow, but takes this one.
+    constexpr uint32_t kSourcePager = 2;
+    constexpr uint32_t kStackAbove = 0;
+    sendToRoot(m_x11.connection(), m_x11.rootWindow(), static_cast<xcb_window_t>(windowId),
+               m_x11.atom("_NET_RESTACK_WINDOW"), {kSourcePager, XCB_WINDOW_NONE, kStackAbove, 0, 0});
+    xcb_flush(m_x11.connection());
+}
+
 bool X11PanelWindowHints::hasCompositingManager() const
 {
     xcb_connection_t *c = m_x11.connection();

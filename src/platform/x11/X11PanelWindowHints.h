@@ -13,6 +13,7 @@ public:
 
     void applyPanelHints(quintptr windowId) override;
     void applyAllDesktopsHint(quintptr windowId) override;
+    void raiseWithoutFocus(quintptr windowId) override;
     bool hasCompositingManager() const override;
 
 private:
