@@ -3,6 +3,10 @@
 #include "FocusStore.h"
 #include "PanelController.h"
 #include "PanelMotion.h"
+#include "PomodoroCountdown.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,11 +36,11 @@ TaskList twoHundredRows()
 struct Panel
 {
     Panel()
-        : store(false, false)
+        : store(StoreFakes::shared().servicesOnSystemClock(), {.persistent = false, .watchInbox = false})
         , controller(
               &store, [] {}, [] {})
     {
-        store.setTasks(twoHundredRows());
+        store.taskList().setTasks(twoHundredRows());
         controller.showAndPin();
         QCoreApplication::processEvents();
     }
@@ -53,12 +57,12 @@ struct Panel
 void refreshAllRows(benchmark::State &state)
 {
     Panel panel;
-    if (panel.store.visibleTasks().size() != 200)
+    if (panel.store.taskList().visibleTasks().size() != 200)
         state.SkipWithError("fixture does not give 200 rows");
     bool pressed = false;
     for (auto _ : state) {
         pressed = !pressed;
-        panel.store.setIsReorderKeyPressed(pressed);
+        panel.store.settings().setIsReorderKeyPressed(pressed);
         Panel::settle();
     }
 }
@@ -68,14 +72,14 @@ BENCHMARK(refreshAllRows)->Unit(benchmark::kMillisecond);
 void refreshOnTick(benchmark::State &state)
 {
     Panel panel;
-    panel.store.startPomodoro();
+    panel.store.countdown().startPomodoro();
     for (auto _ : state) {
-        if (panel.store.remainingSeconds() < 10)
-            panel.store.setRemainingSeconds(1500);
-        panel.store.tick();
+        if (panel.store.countdown().remainingSeconds() < 10)
+            panel.store.countdown().setRemainingSeconds(1500);
+        panel.store.countdown().tick();
         Panel::settle();
     }
-    panel.store.pauseTimer();
+    panel.store.countdown().pauseTimer();
 }
 BENCHMARK(refreshOnTick)->Unit(benchmark::kMillisecond);
 
@@ -85,8 +89,8 @@ void refreshAfterRename(benchmark::State &state)
     Panel panel;
     int round = 0;
     for (auto _ : state) {
-        const TaskItem task = panel.store.tasks().at(10);
-        panel.store.updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
+        const TaskItem task = panel.store.taskList().tasks().at(10);
+        panel.store.taskList().updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
         Panel::settle();
     }
 }
@@ -100,7 +104,7 @@ void refreshAndPaint(benchmark::State &state)
     bool pressed = false;
     for (auto _ : state) {
         pressed = !pressed;
-        panel.store.setIsReorderKeyPressed(pressed);
+        panel.store.settings().setIsReorderKeyPressed(pressed);
         Panel::settle();
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -113,15 +117,15 @@ BENCHMARK(refreshAndPaint)->Unit(benchmark::kMillisecond);
 void buildRows(benchmark::State &state)
 {
     Panel panel;
-    const TaskList rows = panel.store.tasks();
+    const TaskList rows = panel.store.taskList().tasks();
     for (auto _ : state) {
         state.PauseTiming();
-        panel.store.setTasks({});
+        panel.store.taskList().setTasks({});
         Panel::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Panel::settle();
         state.ResumeTiming();
-        panel.store.setTasks(rows);
+        panel.store.taskList().setTasks(rows);
         Panel::settle();
     }
 }

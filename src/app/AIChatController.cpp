@@ -2,6 +2,7 @@
 
 #include "AIChatView.h"
 #include "PanelWindowHints.h"
+#include "WindowMaterial.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-AIChatController::AIChatController(FocusStore *store, PanelWindowHints *hints, QObject *parent)
+AIChatController::AIChatController(FocusStore *store, bool translucent, PanelWindowHints *hints,
+                                   QObject *parent)
     : QObject(parent)
     , m_hints(hints)
 {
@@ -22,6 +24,7 @@ AIChatController::AIChatController(FocusStore *store, PanelWindowHints *hints, Q
                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_panel->setObjectName(u"aiChatWindow"_s);
     m_panel->setWindowTitle(u"Kestrane AI"_s);
+    WindowMaterial::apply(m_panel, translucent);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new AIChatView(store, m_panel);

@@ -15,8 +15,9 @@ class AIChatController : public QObject
     Q_OBJECT
 
 public:
+    // `translucent`: a compositing manager runs, so the window's background may let the desktop through.
     // `hints` (not owned, may be null) puts the window on every desktop.
-    explicit AIChatController(FocusStore *store, PanelWindowHints *hints = nullptr,
+    explicit AIChatController(FocusStore *store, bool translucent = false, PanelWindowHints *hints = nullptr,
                               QObject *parent = nullptr);
     ~AIChatController() override;
 

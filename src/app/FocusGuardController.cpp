@@ -4,6 +4,7 @@
 #include "FocusStore.h"
 #include "Notifier.h"
 #include "SoundPlayer.h"
+#include "StoreSettings.h"
 #include "Workspace.h"
 
 #include <QElapsedTimer>
@@ -51,13 +52,13 @@ FocusGuardController::FocusGuardController(FocusStore &store, std::function<void
     }
     // The switch's current value and then every change, each handled from the event loop.
     const auto follow = [this] {
-        const bool enabled = m_store.isFocusGuardEnabled();
+        const bool enabled = m_store.settings().isFocusGuardEnabled();
         QMetaObject::invokeMethod(
             this, [this, enabled] { enabled ? start() : stop(); }, Qt::QueuedConnection);
     };
-    connect(&m_store, &FocusStore::isFocusGuardEnabledChanged, this, follow);
+    connect(&m_store.settings(), &StoreSettings::isFocusGuardEnabledChanged, this, follow);
     follow();
-    if (m_store.isFocusGuardEnabled())
+    if (m_store.settings().isFocusGuardEnabled())
         start();
 }
 
@@ -120,13 +121,13 @@ void FocusGuardController::clearWarning()
 
 void FocusGuardController::checkFrontmostApplication()
 {
-    if (!m_store.isFocusGuardEnabled())
+    if (!m_store.settings().isFocusGuardEnabled())
         return;
     const std::optional<RunningApplication> front =
         m_workspace ? m_workspace->frontmostApplication() : std::optional<RunningApplication>();
     // This application is recognised by its process or its windows, never by comparing identifiers: two
     // applications without an identifier are not the same application.
-    if (!front || front->isCurrentApplication || !isBlocked(*front, m_store.blockedApps())) {
+    if (!front || front->isCurrentApplication || !isBlocked(*front, m_store.settings().blockedApps())) {
         clearWarning();
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AppNotifier.h"
 #include "BlockedApp.h"
 #include "RunningApplication.h"
 
@@ -35,8 +34,8 @@ public:
     // Subscribes to the switch and starts polling at once when it is on. showPanel leaves ghost mode, shows
     // the panel in front and activates the application. An empty clock uses the system's monotonic clock.
     FocusGuardController(FocusStore &store, std::function<void()> showPanel, Workspace &workspace,
-                         SoundPlayer &sound, Notifier &notifier = AppNotifier::shared(),
-                         MonotonicClock clock = {}, QObject *parent = nullptr);
+                         SoundPlayer &sound, Notifier &notifier, MonotonicClock clock = {},
+                         QObject *parent = nullptr);
 
     // The first entry of the list that matches blocks: by bundle identifier (letter case ignored), else by
     // its trimmed name being the application's name or a part of its name or bundle identifier.

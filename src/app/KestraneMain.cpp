@@ -1,6 +1,8 @@
 #include "KestraneMain.h"
 
 #include "AppDelegate.h"
+#include "AppServices.h"
+#include "CaretBlinkLimiter.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
 #include "OpenRouterTaskSorter.h"
@@ -91,6 +93,8 @@ int runApplication(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
+    // The composer has the keyboard from the start; an idle panel should not wake for its caret.
+    CaretBlinkLimiter caret;
 
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
@@ -185,6 +189,7 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
+    AppServices::installLogSink();
     const QStringList arguments = rawArguments(argc, argv);
     DebugLog::setRawArguments(arguments);
     const DebugCommand command = DebugCommand::parse(arguments);

@@ -2,9 +2,12 @@
 
 #include "DebugLog.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "StatusIcon.h"
 #include "StatusTrayItem.h"
+#include "StoreSettings.h"
 #include "SystemTrayStatusItem.h"
+#include "TaskListState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,16 +81,16 @@ void StatusBarController::installObservers()
     const auto redraw = [this] {
         updateStatusItem();
     };
-    connect(m_store, &FocusStore::remainingSecondsChanged, this, redraw);
-    connect(m_store, &FocusStore::isTimerRunningChanged, this, redraw);
-    connect(m_store, &FocusStore::tasksChanged, this, redraw);
-    connect(m_store, &FocusStore::activeTaskIDChanged, this, redraw);
-    connect(m_store, &FocusStore::timerPhaseChanged, this, redraw);
-    connect(m_store, &FocusStore::isGhostModeChanged, this, redraw);
-    connect(m_store, &FocusStore::alwaysShowMenubarTimerChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::remainingSecondsChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::isTimerRunningChanged, this, redraw);
+    connect(&m_store->taskList(), &TaskListState::tasksChanged, this, redraw);
+    connect(&m_store->taskList(), &TaskListState::activeTaskIDChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::timerPhaseChanged, this, redraw);
+    connect(&m_store->settings(), &StoreSettings::isGhostModeChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::alwaysShowMenubarTimerChanged, this, redraw);
     // A new length changes what counts as a begun phase, so the countdown may appear or vanish with it.
-    connect(m_store, &FocusStore::workDurationMinutesChanged, this, redraw);
-    connect(m_store, &FocusStore::breakDurationMinutesChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::workDurationMinutesChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::breakDurationMinutesChanged, this, redraw);
 }
 
 void StatusBarController::updateStatusItem()
@@ -213,17 +216,17 @@ void StatusBarController::hidePanelAction()
 
 void StatusBarController::toggleHardPinAction()
 {
-    m_store->setIsHardPinned(!m_store->isHardPinned());
+    m_store->settings().setIsHardPinned(!m_store->settings().isHardPinned());
 }
 
 void StatusBarController::toggleTodoListAction()
 {
-    m_store->setIsTodoListHidden(!m_store->isTodoListHidden());
+    m_store->settings().setIsTodoListHidden(!m_store->settings().isTodoListHidden());
 }
 
 void StatusBarController::ghostModeAction()
 {
-    m_store->setIsGhostMode(true);
+    m_store->settings().setIsGhostMode(true);
     call(m_hidePanel);
     DebugLog::ui().info(u"ghost mode on"_s);
 }
@@ -237,30 +240,30 @@ void StatusBarController::exitGhostAction()
 
 void StatusBarController::startBreakAction()
 {
-    m_store->startBreakSession();
+    m_store->countdown().startBreakSession();
 }
 
 void StatusBarController::skipBreakAction()
 {
-    m_store->skipBreakToWork();
+    m_store->countdown().skipBreakToWork();
 }
 
 void StatusBarController::toggleTimerAction()
 {
-    if (m_store->isTimerRunning())
-        m_store->pauseTimer();
+    if (m_store->countdown().isTimerRunning())
+        m_store->countdown().pauseTimer();
     else
-        m_store->startPomodoro();
+        m_store->countdown().startPomodoro();
 }
 
 void StatusBarController::startTimerAction()
 {
-    m_store->startPomodoro();
+    m_store->countdown().startPomodoro();
 }
 
 void StatusBarController::stopTimerAction()
 {
-    m_store->resetPomodoro();
+    m_store->countdown().resetPomodoro();
 }
 
 void StatusBarController::quitAction()

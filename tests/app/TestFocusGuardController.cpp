@@ -5,6 +5,8 @@
 #include "FocusGuardController.h"
 #include "FocusStore.h"
 #include "LogSink.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -107,8 +109,9 @@ void TestFocusGuardController::init()
 {
     DebugLog::setSink(&m_log);
     m_log.lines.clear();
-    m_store = std::make_unique<FocusStore>(false, false);
-    m_store->setBlockedApps(blockedList());
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
+    m_store->settings().setBlockedApps(blockedList());
     m_workspace.front.reset();
     m_workspace.hidden.clear();
     m_sound.played.clear();
@@ -176,7 +179,7 @@ void TestFocusGuardController::sequence_data()
 void TestFocusGuardController::sequence()
 {
     QFETCH(QList<Step>, steps);
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     m_now = steps.first().at;
     setFront(steps.first().front);
     auto guard = makeGuard();
@@ -217,7 +220,7 @@ void TestFocusGuardController::sequence()
 
 void TestFocusGuardController::stagesShowTheirTexts()
 {
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
     QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: LINE を検知（続けないで）"_s);
@@ -247,7 +250,7 @@ void TestFocusGuardController::stagesShowTheirTexts()
     QCOMPARE(m_log.lines.mid(4), QStringList{u"left blocked app — clear warning"_s});
 
     // Without a localized name the identity stands in; the entry's name matched its identifier.
-    m_store->setBlockedApps({BlockedApp{u"x"_s, u"game"_s, std::nullopt, std::nullopt}});
+    m_store->settings().setBlockedApps({BlockedApp{u"x"_s, u"game"_s, std::nullopt, std::nullopt}});
     m_workspace.front = RunningApplication{u"org.example.Game"_s, std::nullopt, 7, false, 7};
     guard->checkFrontmostApplication();
     QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: org.example.Game を検知（続けないで）"_s);
@@ -256,13 +259,13 @@ void TestFocusGuardController::stagesShowTheirTexts()
 
 void TestFocusGuardController::switchingOffAndOnPollsAtOnce()
 {
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
     QVERIFY(guard->isPolling());
     QCOMPARE(m_sound.played, QStringList{u"Tink"_s});
 
-    m_store->setIsFocusGuardEnabled(false);
+    m_store->settings().setIsFocusGuardEnabled(false);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!guard->isPolling());
     QCOMPARE(m_log.lines.last(), u"guard stopped"_s);
@@ -272,7 +275,7 @@ void TestFocusGuardController::switchingOffAndOnPollsAtOnce()
     QCOMPARE(m_sound.played.size(), 1);
 
     // On again: the pending warning is gone, so the first poll, made at once, warns afresh.
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     QCoreApplication::sendPostedEvents();
     QVERIFY(guard->isPolling());
     QCOMPARE(m_sound.played, (QStringList{u"Tink"_s, u"Tink"_s}));
@@ -289,7 +292,7 @@ void TestFocusGuardController::startsWithTheSwitch()
         QVERIFY(m_sound.played.isEmpty());
     }
     m_log.lines.clear();
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     // Construction polls at once; the first delivered value starts the timer again.
     auto guard = std::make_unique<FocusGuardController>(
         *m_store, [this] { ++m_showPanelCount; }, m_workspace, m_sound, m_notifier, [this] { return m_now; });

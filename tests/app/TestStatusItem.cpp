@@ -1,9 +1,13 @@
 #include "FakeStatusTrayItem.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "StatusBarController.h"
 #include "StatusIcon.h"
 #include "StatusItemAppearance.h"
 #include "StatusMenuRow.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -37,14 +41,15 @@ struct State
 
 std::unique_ptr<FocusStore> makeStore(const State &state)
 {
-    auto store = std::make_unique<FocusStore>(false, false);
+    auto store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                              FocusStoreOptions{.persistent = false, .watchInbox = false});
     if (!state.now.isEmpty())
         store->addTask(state.now, true);
-    store->setAlwaysShowMenubarTimer(state.alwaysShowTimer);
-    store->setTimerPhase(state.inBreak ? PomodoroPhase::shortBreak : PomodoroPhase::work);
-    store->setRemainingSeconds(state.remaining);
-    store->setIsTimerRunning(state.running);
-    store->setIsGhostMode(state.ghost);
+    store->countdown().setAlwaysShowMenubarTimer(state.alwaysShowTimer);
+    store->countdown().setTimerPhase(state.inBreak ? PomodoroPhase::shortBreak : PomodoroPhase::work);
+    store->countdown().setRemainingSeconds(state.remaining);
+    store->countdown().setIsTimerRunning(state.running);
+    store->settings().setIsGhostMode(state.ghost);
     return store;
 }
 
@@ -247,22 +252,23 @@ void TestStatusItem::menuVariants()
     QFETCH(QString, setup);
     QFETCH(int, row);
 
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     if (setup == u"ghost"_s) {
-        store.setIsGhostMode(true);
+        store.settings().setIsGhostMode(true);
     } else if (setup == u"break"_s) {
-        store.startBreakSession();
-        store.setIsTimerRunning(true);
+        store.countdown().startBreakSession();
+        store.countdown().setIsTimerRunning(true);
     } else if (setup == u"flags"_s) {
-        store.setIsHardPinned(false);
-        store.setIsTodoListHidden(true);
+        store.settings().setIsHardPinned(false);
+        store.settings().setIsTodoListHidden(true);
     } else if (setup == u"counts"_s) {
         store.addTask(u"done today"_s);
         store.addTask(u"open one"_s);
         store.addTask(u"open two"_s);
         store.addTask(u"deferred"_s);
-        store.deferTask(store.tasks().constFirst(), TaskQuadrant::urgentImportant);
-        store.toggleDone(store.tasks().constLast());
+        store.deferTask(store.taskList().tasks().constFirst(), TaskQuadrant::urgentImportant);
+        store.taskList().toggleDone(store.taskList().tasks().constLast());
     } else {
         store.addTask(setup, true);
     }
@@ -274,31 +280,32 @@ void TestStatusItem::menuVariants()
 
 void TestStatusItem::redrawsOnEveryObservedChange()
 {
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     FakeStatusTrayItem item;
     StatusBarController controller(&store, {}, {}, {}, {}, {}, &item);
     const auto check = [&](const char *what) {
         if (controller.appearance() != StatusItemAppearance::of(store))
             QFAIL(what);
     };
-    store.startPomodoro();
+    store.countdown().startPomodoro();
     check("start");
-    store.setRemainingSeconds(299);
+    store.countdown().setRemainingSeconds(299);
     check("second");
-    store.pauseTimer();
+    store.countdown().pauseTimer();
     check("pause");
-    store.setIsGhostMode(true);
+    store.settings().setIsGhostMode(true);
     check("ghost");
-    store.resetPomodoro();
+    store.countdown().resetPomodoro();
     store.addTask(u"A new NOW"_s, true);
     check("tasks");
-    store.setAlwaysShowMenubarTimer(false);
+    store.countdown().setAlwaysShowMenubarTimer(false);
     check("always show");
-    store.startBreakSession();
+    store.countdown().startBreakSession();
     check("phase");
-    store.setAlwaysShowMenubarTimer(true);
-    store.skipBreakToWork();
-    store.setWorkDurationMinutes(20);
+    store.countdown().setAlwaysShowMenubarTimer(true);
+    store.countdown().skipBreakToWork();
+    store.countdown().setWorkDurationMinutes(20);
     check("work length");
     QCOMPARE(item.toolTip, controller.appearance().toolTip);
     QCOMPARE(item.label, controller.appearance().label());
@@ -306,7 +313,8 @@ void TestStatusItem::redrawsOnEveryObservedChange()
 
 void TestStatusItem::clicksAndActions()
 {
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     QStringList calls;
     const auto record = [&](const QString &name) {
         return [&calls, name] {
@@ -323,31 +331,31 @@ void TestStatusItem::clicksAndActions()
     QCOMPARE(calls, QStringList{});
     QTRY_VERIFY(controller.menu()->isVisible());
     controller.menu()->hide();
-    store.setIsGhostMode(true);
+    store.settings().setIsGhostMode(true);
     Q_EMIT item.activated();
     QCOMPARE(calls, QStringList{u"show"_s});
-    QVERIFY(!store.isGhostMode());
+    QVERIFY(!store.settings().isGhostMode());
 
     // The menu is built afresh when it opens: its entries follow the state of that moment.
-    store.setIsHardPinned(false);
+    store.settings().setIsHardPinned(false);
     Q_EMIT controller.menu()->aboutToShow();
     const auto entries = controller.menu()->actions();
     QCOMPARE(entries.size(), 19);
     QCOMPARE(entries.at(8)->text(), u"最前面固定: オフ"_s);
     entries.at(8)->trigger();
-    QVERIFY(store.isHardPinned());
+    QVERIFY(store.settings().isHardPinned());
 
     calls.clear();
     const int token = store.composerFocusToken();
     controller.perform(Action::ghostMode);
-    QVERIFY(store.isGhostMode());
+    QVERIFY(store.settings().isGhostMode());
     controller.perform(Action::newTodo);
-    QVERIFY(!store.isGhostMode());
+    QVERIFY(!store.settings().isGhostMode());
     QCOMPARE(store.composerFocusToken(), token + 1);
     controller.perform(Action::toggleTimer);
-    QVERIFY(store.isTimerRunning());
+    QVERIFY(store.countdown().isTimerRunning());
     controller.perform(Action::toggleTimer);
-    QVERIFY(!store.isTimerRunning());
+    QVERIFY(!store.countdown().isTimerRunning());
     controller.perform(Action::showSettings);
     controller.perform(Action::showAIChat);
     controller.perform(Action::quit);

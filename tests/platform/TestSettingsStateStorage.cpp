@@ -3,6 +3,8 @@
 #include "FocusStore.h"
 #include "PlatformInfo.h"
 #include "SettingsStateStorage.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -133,17 +135,20 @@ void TestSettingsStateStorage::setAsideFailureIsReported()
 void TestSettingsStateStorage::storeWritesNothingUntilTheFirstChange()
 {
     FakeSecureStore keychain;
+    SettingsStateStorage storage;
     FocusStoreServices services;
+    services.storage = &storage;
     services.secureStore = &keychain;
-    FocusStore store(true, false, services);
+    services = StoreFakes::shared().complete(services);
+    FocusStore store(services, {.persistent = true, .watchInbox = false});
 
     QVERIFY(!QFileInfo::exists(settingsFile()));
-    store.setMediumGoal(u"first change"_s);
+    store.settings().setMediumGoal(u"first change"_s);
     QVERIFY(QFileInfo::exists(settingsFile()));
     QVERIFY(isUserOnly(settingsFile()));
 
-    FocusStore reloaded(true, false, services);
-    QCOMPARE(reloaded.mediumGoal(), u"first change"_s);
+    FocusStore reloaded(services, {.persistent = true, .watchInbox = false});
+    QCOMPARE(reloaded.settings().mediumGoal(), u"first change"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStateStorage)
