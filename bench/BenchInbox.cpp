@@ -1,6 +1,8 @@
 #include "FocusStore.h"
 #include "InboxFile.h"
+#include "InboxQueue.h"
 #include "Notifier.h"
+#include "StoreFakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,10 +53,12 @@ void rescanAfterBurst(benchmark::State &state)
     services.inboxDirectory = folder.path();
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = std::make_unique<FocusStore>(false, false, services);
+        auto store =
+            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
         state.ResumeTiming();
-        store->reloadInbox(true);
-        benchmark::DoNotOptimize(store->inboxItems().size());
+        store->inbox().reloadInbox(true);
+        benchmark::DoNotOptimize(store->inbox().inboxItems().size());
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();

@@ -1,9 +1,14 @@
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "FocusStore.h"
+#include "LineLimitedLabel.h"
 #include "LongUsedList.h"
 #include "PanelController.h"
 #include "PanelMotion.h"
+#include "PomodoroCountdown.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 
 #include <QApplication>
 #include <QImage>
@@ -33,11 +38,11 @@ TaskList twoHundredRows()
 struct Panel
 {
     explicit Panel(const TaskList &tasks = twoHundredRows())
-        : store(false, false)
+        : store(StoreFakes::shared().servicesOnSystemClock(), {.persistent = false, .watchInbox = false})
         , controller(
               &store, [] {}, [] {})
     {
-        store.setTasks(tasks);
+        store.taskList().setTasks(tasks);
         controller.showAndPin();
         QCoreApplication::processEvents();
     }
@@ -68,12 +73,12 @@ private:
 void refreshAllRows(benchmark::State &state)
 {
     Panel panel;
-    if (panel.store.visibleTasks().size() != 200)
+    if (panel.store.taskList().visibleTasks().size() != 200)
         state.SkipWithError("fixture does not give 200 rows");
     bool pressed = false;
     for (auto _ : state) {
         pressed = !pressed;
-        panel.store.setIsReorderKeyPressed(pressed);
+        panel.store.settings().setIsReorderKeyPressed(pressed);
         Panel::settle();
     }
 }
@@ -83,14 +88,14 @@ BENCHMARK(refreshAllRows)->Unit(benchmark::kMillisecond);
 void refreshOnTick(benchmark::State &state)
 {
     Panel panel;
-    panel.store.startPomodoro();
+    panel.store.countdown().startPomodoro();
     for (auto _ : state) {
-        if (panel.store.remainingSeconds() < 10)
-            panel.store.setRemainingSeconds(1500);
-        panel.store.tick();
+        if (panel.store.countdown().remainingSeconds() < 10)
+            panel.store.countdown().setRemainingSeconds(1500);
+        panel.store.countdown().tick();
         Panel::settle();
     }
-    panel.store.pauseTimer();
+    panel.store.countdown().pauseTimer();
 }
 BENCHMARK(refreshOnTick)->Unit(benchmark::kMillisecond);
 
@@ -100,8 +105,8 @@ void refreshAfterRename(benchmark::State &state)
     Panel panel;
     int round = 0;
     for (auto _ : state) {
-        const TaskItem task = panel.store.tasks().at(10);
-        panel.store.updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
+        const TaskItem task = panel.store.taskList().tasks().at(10);
+        panel.store.taskList().updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
         Panel::settle();
     }
 }
@@ -115,7 +120,7 @@ void refreshAndPaint(benchmark::State &state)
     bool pressed = false;
     for (auto _ : state) {
         pressed = !pressed;
-        panel.store.setIsReorderKeyPressed(pressed);
+        panel.store.settings().setIsReorderKeyPressed(pressed);
         Panel::settle();
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -128,19 +133,39 @@ BENCHMARK(refreshAndPaint)->Unit(benchmark::kMillisecond);
 void buildRows(benchmark::State &state)
 {
     Panel panel;
-    const TaskList rows = panel.store.tasks();
+    const TaskList rows = panel.store.taskList().tasks();
     for (auto _ : state) {
         state.PauseTiming();
-        panel.store.setTasks({});
+        panel.store.taskList().setTasks({});
         Panel::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Panel::settle();
         state.ResumeTiming();
-        panel.store.setTasks(rows);
+        panel.store.taskList().setTasks(rows);
         Panel::settle();
     }
 }
 BENCHMARK(buildRows)->Unit(benchmark::kMillisecond);
+
+// A two-line label given a megabyte of outside text (an inbox file, a title), measured and drawn as a row
+// does it: the cost should be that of a line.
+void megabyteLabel(benchmark::State &state)
+{
+    const QString text = QStringLiteral("長い受信テキスト ").repeated(1 << 16);
+    LineLimitedLabel label;
+    label.setMaximumLines(2);
+    QImage frame(300, 60, QImage::Format_ARGB32_Premultiplied);
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        label.setText(odd ? text : text + u'.');
+        label.resize(300, label.heightForWidth(300));
+        QPainter painter(&frame);
+        label.render(&painter);
+    }
+    state.counters["MB"] = double(text.size()) * 2 / (1 << 20);
+}
+BENCHMARK(megabyteLabel)->Unit(benchmark::kMillisecond);
 
 // ---- The list a long-time user builds up ---------------------------------------------------------------
 // Each figure is one change as the panel meets it: the store's operation (in memory; saving is the store's
@@ -164,9 +189,9 @@ void large(benchmark::internal::Benchmark *bench)
 }
 
 // The first open top-level task at or after `from` in list order.
-qsizetype openTopLevel(const FocusStore &store, qsizetype from)
+qsizetype openTopLevel(const TaskListState &list, qsizetype from)
 {
-    const TaskList &tasks = store.tasks();
+    const TaskList &tasks = list.tasks();
     for (qsizetype i = from; i < tasks.size(); ++i) {
         if (tasks.at(i).isTopLevel() && tasks.at(i).isOpen())
             return i;
@@ -180,8 +205,10 @@ void buildPanel(benchmark::State &state)
     const TaskList &tasks = longList(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = std::make_unique<FocusStore>(false, false);
-        store->setTasks(tasks);
+        auto store =
+            std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        store->taskList().setTasks(tasks);
         state.ResumeTiming();
         {
             PanelController controller(
@@ -210,7 +237,7 @@ void addTask(benchmark::State &state)
         Panel::settle();
         panel.paint();
         state.PauseTiming();
-        panel.store.undo();
+        panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
@@ -222,9 +249,9 @@ BENCHMARK(addTask)->Apply(large);
 void toggleDone(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)));
-    const qsizetype index = openTopLevel(panel.store, 3);
+    const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
-        panel.store.toggleDone(panel.store.tasks().at(index));
+        panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index));
         Panel::settle();
         panel.paint();
     }
@@ -235,13 +262,13 @@ BENCHMARK(toggleDone)->Apply(large);
 void deferTask(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)));
-    const qsizetype index = openTopLevel(panel.store, 3);
+    const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
-        panel.store.deferTask(panel.store.tasks().at(index), TaskQuadrant::importantNotUrgent);
+        panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
         Panel::settle();
         panel.paint();
         state.PauseTiming();
-        panel.store.undo();
+        panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
@@ -252,13 +279,13 @@ BENCHMARK(deferTask)->Apply(large);
 void deleteTask(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)));
-    const qsizetype index = openTopLevel(panel.store, 3);
+    const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
-        panel.store.deleteTask(panel.store.tasks().at(index));
+        panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index));
         Panel::settle();
         panel.paint();
         state.PauseTiming();
-        panel.store.undo();
+        panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
@@ -270,24 +297,24 @@ BENCHMARK(deleteTask)->Apply(large);
 void dragMove(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)));
-    const qsizetype first = openTopLevel(panel.store, 0);
-    const QUuid dragged = panel.store.tasks().at(first).id;
-    const QUuid other = panel.store.tasks().at(openTopLevel(panel.store, first + 1)).id;
-    panel.store.beginTaskReorder();
-    panel.store.setIsQuadrantDropActive(true);
+    const qsizetype first = openTopLevel(panel.store.taskList(), 0);
+    const QUuid dragged = panel.store.taskList().tasks().at(first).id;
+    const QUuid other = panel.store.taskList().tasks().at(openTopLevel(panel.store.taskList(), first + 1)).id;
+    panel.store.taskList().beginTaskReorder();
+    panel.store.settings().setIsQuadrantDropActive(true);
     Panel::settle();
     bool after = true;
     for (auto _ : state) {
         if (after)
-            panel.store.moveTask(dragged, other, true);
+            panel.store.taskList().moveTask(dragged, other, true);
         else
-            panel.store.moveTask(other, dragged, true);
+            panel.store.taskList().moveTask(other, dragged, true);
         after = !after;
         Panel::settle();
         panel.paint();
     }
-    panel.store.cancelTaskReorder();
-    panel.store.setIsQuadrantDropActive(false);
+    panel.store.taskList().cancelTaskReorder();
+    panel.store.settings().setIsQuadrantDropActive(false);
     state.counters["goalMs"] = kFrameGoalMs;
 }
 BENCHMARK(dragMove)->Apply(large);

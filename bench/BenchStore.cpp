@@ -7,6 +7,9 @@
 #include "FocusStore.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -58,16 +61,17 @@ struct StoreRig
         services.storage = &storage;
         services.secureStore = &keychain;
         services.clock = &clock;
-        store = std::make_unique<FocusStore>(true, false, services);
-        store->setTasks(makeTasks(count));
-        store->setActiveTaskID(store->tasks().first().id);
+        store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                             FocusStoreOptions{.persistent = true, .watchInbox = false});
+        store->taskList().setTasks(makeTasks(count));
+        store->taskList().setActiveTaskID(store->taskList().tasks().first().id);
     }
 
-    const TaskItem &task(qsizetype index) const { return store->tasks().at(index); }
+    const TaskItem &task(qsizetype index) const { return store->taskList().tasks().at(index); }
     // The first open top-level task at or after `from`.
     qsizetype openTopLevel(qsizetype from) const
     {
-        for (qsizetype i = from; i < store->tasks().size(); ++i) {
+        for (qsizetype i = from; i < store->taskList().tasks().size(); ++i) {
             if (task(i).isTopLevel() && task(i).isOpen())
                 return i;
         }
@@ -108,7 +112,7 @@ void saveToSettingsFile(benchmark::State &state)
     StoreRig rig(state.range(0));
     bool pinned = false;
     for (auto _ : state) {
-        rig.store->setIsHardPinned(pinned);
+        rig.store->settings().setIsHardPinned(pinned);
         pinned = !pinned;
     }
 }
@@ -150,8 +154,8 @@ void loadFromSettingsFile(benchmark::State &state)
         services.storage = &storage;
         services.secureStore = &keychain;
         services.clock = &clock;
-        FocusStore store(true, false, services);
-        benchmark::DoNotOptimize(store.tasks().size());
+        FocusStore store(StoreFakes::shared().complete(services), {.persistent = true, .watchInbox = false});
+        benchmark::DoNotOptimize(store.taskList().tasks().size());
         state.PauseTiming();
         keychain.finishAll();
         state.ResumeTiming();
@@ -165,22 +169,24 @@ BENCHMARK(loadFromSettingsFile)->Apply(sizes);
 // searched twice.
 void nowRule(benchmark::State &state)
 {
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     TaskList tasks = makeTasks(state.range(0));
     tasks.last().isDone = true;
-    store.setTasks(tasks);
-    store.setActiveTaskID(tasks.last().id);
+    store.taskList().setTasks(tasks);
+    store.taskList().setActiveTaskID(tasks.last().id);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.activeTask());
+        benchmark::DoNotOptimize(store.taskList().activeTask());
 }
 BENCHMARK(nowRule)->Apply(sizes);
 
 void visibleTasks(benchmark::State &state)
 {
-    FocusStore store(false, false);
-    store.setTasks(makeTasks(state.range(0)));
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
+    store.taskList().setTasks(makeTasks(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.visibleTasks());
+        benchmark::DoNotOptimize(store.taskList().visibleTasks());
 }
 BENCHMARK(visibleTasks)->Apply(sizes);
 
@@ -194,7 +200,7 @@ void opAddTask(benchmark::State &state)
     for (auto _ : state) {
         rig.store->addTask(u"新しいタスク"_s);
         state.PauseTiming();
-        rig.store->undo();
+        rig.store->taskList().undo();
         state.ResumeTiming();
     }
 }
@@ -205,9 +211,9 @@ void opAddSubtask(benchmark::State &state)
     StoreRig rig(kLarge);
     const QUuid parent = rig.task(rig.openTopLevel(kLarge / 2)).id;
     for (auto _ : state) {
-        rig.store->addSubtask(parent, u"サブタスク"_s);
+        rig.store->taskList().addSubtask(parent, u"サブタスク"_s);
         state.PauseTiming();
-        rig.store->undo();
+        rig.store->taskList().undo();
         state.ResumeTiming();
     }
 }
@@ -218,7 +224,7 @@ void opToggleDone(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state)
-        rig.store->toggleDone(rig.task(index));
+        rig.store->taskList().toggleDone(rig.task(index));
 }
 BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
 
@@ -228,7 +234,7 @@ void opDeferAndRestore(benchmark::State &state)
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
         if (rig.task(index).isDeferred)
-            rig.store->restoreDeferredTask(rig.task(index));
+            rig.store->taskList().restoreDeferredTask(rig.task(index));
         else
             rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
     }
@@ -242,8 +248,8 @@ void opSetQuadrant(benchmark::State &state)
     rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
     for (auto _ : state) {
         const bool first = rig.task(index).quadrant == TaskQuadrant::urgentImportant;
-        rig.store->setQuadrant(first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant,
-                               rig.task(index));
+        rig.store->taskList().setQuadrant(
+            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index));
     }
 }
 BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
@@ -255,7 +261,7 @@ void opSetActive(benchmark::State &state)
     const qsizetype second = rig.openTopLevel(first + 1);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->setActive(rig.task(flip ? first : second));
+        rig.store->taskList().setActive(rig.task(flip ? first : second));
         flip = !flip;
     }
 }
@@ -266,7 +272,7 @@ void opToggleExpanded(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
-        rig.store->toggleExpanded(rig.task(index));
+        rig.store->taskList().toggleExpanded(rig.task(index));
 }
 BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
 
@@ -275,7 +281,7 @@ void opUpdateTaskTitle(benchmark::State &state)
     StoreRig rig(kLarge);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
+        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
         flip = !flip;
     }
 }
@@ -286,9 +292,9 @@ void opDeleteTask(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
-        rig.store->deleteTask(rig.task(index));
+        rig.store->taskList().deleteTask(rig.task(index));
         state.PauseTiming();
-        rig.store->undo();
+        rig.store->taskList().undo();
         state.ResumeTiming();
     }
 }
@@ -298,9 +304,9 @@ void opClearCompleted(benchmark::State &state)
 {
     StoreRig rig(kLarge);
     for (auto _ : state) {
-        rig.store->clearCompleted();
+        rig.store->taskList().clearCompleted();
         state.PauseTiming();
-        rig.store->undo();
+        rig.store->taskList().undo();
         state.ResumeTiming();
     }
 }
@@ -309,13 +315,13 @@ BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
 void opUndoRedo(benchmark::State &state)
 {
     StoreRig rig(kLarge);
-    rig.store->toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
+    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
     bool undo = true;
     for (auto _ : state) {
         if (undo)
-            rig.store->undo();
+            rig.store->taskList().undo();
         else
-            rig.store->redo();
+            rig.store->taskList().redo();
         undo = !undo;
     }
 }
@@ -330,7 +336,7 @@ void opMoveTask(benchmark::State &state)
     const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
     bool flip = false;
     for (auto _ : state) {
-        rig.store->moveTask(a, b, !flip);
+        rig.store->taskList().moveTask(a, b, !flip);
         flip = !flip;
     }
 }
@@ -343,9 +349,9 @@ void opMoveTaskUnchanged(benchmark::State &state)
     const qsizetype first = rig.openTopLevel(kLarge / 2);
     const QUuid a = rig.task(first).id;
     const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
-    rig.store->moveTask(a, b, false);
+    rig.store->taskList().moveTask(a, b, false);
     for (auto _ : state)
-        rig.store->moveTask(a, b, false);
+        rig.store->taskList().moveTask(a, b, false);
 }
 BENCHMARK(opMoveTaskUnchanged)->Unit(benchmark::kMillisecond);
 
@@ -358,9 +364,9 @@ void opDrag(benchmark::State &state)
     const QUuid b = rig.task(rig.openTopLevel(first + 1)).id;
     bool flip = false;
     for (auto _ : state) {
-        rig.store->beginTaskReorder();
-        rig.store->moveTask(a, b, !flip);
-        rig.store->endTaskReorder();
+        rig.store->taskList().beginTaskReorder();
+        rig.store->taskList().moveTask(a, b, !flip);
+        rig.store->taskList().endTaskReorder();
         flip = !flip;
     }
 }
@@ -374,13 +380,14 @@ void undoHistoryMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        FocusStore store(false, false);
-        store.setTasks(makeTasks(kLarge));
+        FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                         {.persistent = false, .watchInbox = false});
+        store.taskList().setTasks(makeTasks(kLarge));
         const qsizetype index = 10;
         const size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         for (int step = 0; step < 50; ++step)
-            store.toggleDone(store.tasks().at(index));
+            store.taskList().toggleDone(store.taskList().tasks().at(index));
         state.PauseTiming();
         const size_t after = mallinfo2().uordblks;
         state.counters["historyMB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);

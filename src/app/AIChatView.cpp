@@ -1,5 +1,6 @@
 #include "AIChatView.h"
 
+#include "AIAssistant.h"
 #include "AIResult.h"
 #include "ActivityIndicator.h"
 #include "ChatComposerEdit.h"
@@ -8,6 +9,8 @@
 #include "MessageBubble.h"
 #include "PanelTheme.h"
 #include "ProposalCard.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "WindowStyle.h"
 
 #include <QHBoxLayout>
@@ -58,8 +61,8 @@ AIChatView::AIChatView(FocusStore *store, QWidget *parent)
     column->addWidget(transcript(), 1);
     column->addWidget(composer());
 
-    connect(m_store, &FocusStore::openRouterModelChanged, this, &AIChatView::refreshHeader);
-    connect(m_store, &FocusStore::mediumGoalChanged, this, &AIChatView::refreshHeader);
+    connect(&m_store->settings(), &StoreSettings::openRouterModelChanged, this, &AIChatView::refreshHeader);
+    connect(&m_store->settings(), &StoreSettings::mediumGoalChanged, this, &AIChatView::refreshHeader);
     refreshHeader();
 
     appendMessage(AIChatMessage::Role::assistant, kWelcome);
@@ -242,7 +245,7 @@ bool AIChatView::isSplitIntent(const QString &text)
 void AIChatView::askGeneralQuestion(const QString &text)
 {
     beginSending(u"AIが回答を作成中..."_s);
-    m_store->askAssistant(text, this, [this](const AIResult<QString> &result) {
+    m_store->assistant().askAssistant(text, this, [this](const AIResult<QString> &result) {
         if (result.ok())
             appendMessage(AIChatMessage::Role::assistant, result.value());
         else
@@ -259,11 +262,11 @@ void AIChatView::requestSortProposal()
         return;
     setPendingProposal(std::nullopt);
     beginSending(u"TODOの優先順位を検討中..."_s);
-    m_store->proposePriorityOrderWithLLM(this, [this](const AIResult<QList<QUuid>> &result) {
+    m_store->assistant().proposePriorityOrderWithLLM(this, [this](const AIResult<QList<QUuid>> &result) {
         if (result.ok()) {
             const QList<QUuid> &ids = result.value();
             QStringList titles;
-            const TaskList &tasks = m_store->tasks();
+            const TaskList &tasks = m_store->taskList().tasks();
             for (const QUuid &id : ids) {
                 const auto task = std::find_if(tasks.cbegin(), tasks.cend(),
                                                [&id](const TaskItem &t) { return t.id == id; });
@@ -289,7 +292,7 @@ void AIChatView::requestSubtaskProposal()
 {
     if (m_isSending)
         return;
-    const std::optional<TaskItem> task = m_store->activeTask();
+    const std::optional<TaskItem> task = m_store->taskList().activeTask();
     if (!task) {
         appendMessage(AIChatMessage::Role::assistant, u"NOWに固定されたTODOがまだありません。"_s);
         return;
@@ -304,20 +307,21 @@ void AIChatView::requestSubtaskProposal()
     setPendingProposal(std::nullopt);
     beginSending(u"NOWの分割案を検討中..."_s);
     const TaskItem parent = *task;
-    m_store->proposeSubtasksWithLLM(parent, this, [this, parent](const AIResult<QStringList> &result) {
-        if (result.ok()) {
-            setPendingProposal(AIActionProposal{QUuid::createUuid(), u"このサブタスクを追加しますか？"_s,
-                                                u"「"_s + parent.title + u"」の下に追加します。"_s,
-                                                result.value(), u"はい、追加"_s,
-                                                AIActionProposal::Split{parent.id, result.value()}});
-            appendMessage(AIChatMessage::Role::assistant,
-                          u"分割案を作りました。内容を確認してからTODOに追加できます。"_s);
-        } else {
-            appendMessage(AIChatMessage::Role::assistant,
-                          u"分割案を作れませんでした。APIキーとモデル設定を確認してください。"_s);
-        }
-        endSending();
-    });
+    m_store->assistant().proposeSubtasksWithLLM(
+        parent, this, [this, parent](const AIResult<QStringList> &result) {
+            if (result.ok()) {
+                setPendingProposal(AIActionProposal{QUuid::createUuid(), u"このサブタスクを追加しますか？"_s,
+                                                    u"「"_s + parent.title + u"」の下に追加します。"_s,
+                                                    result.value(), u"はい、追加"_s,
+                                                    AIActionProposal::Split{parent.id, result.value()}});
+                appendMessage(AIChatMessage::Role::assistant,
+                              u"分割案を作りました。内容を確認してからTODOに追加できます。"_s);
+            } else {
+                appendMessage(AIChatMessage::Role::assistant,
+                              u"分割案を作れませんでした。APIキーとモデル設定を確認してください。"_s);
+            }
+            endSending();
+        });
 }
 
 void AIChatView::applyProposal(const AIActionProposal &proposal)
@@ -325,9 +329,9 @@ void AIChatView::applyProposal(const AIActionProposal &proposal)
     if (const auto *split = std::get_if<AIActionProposal::Split>(&proposal.action)) {
         // The store ignores a parent that is gone or has become a subtask and titles that are all blank;
         // only a changed list means subtasks were added.
-        const TaskList before = m_store->tasks();
-        m_store->insertSubtasks(split->titles, split->taskID);
-        if (m_store->tasks() != before) {
+        const TaskList before = m_store->taskList().tasks();
+        m_store->taskList().insertSubtasks(split->titles, split->taskID);
+        if (m_store->taskList().tasks() != before) {
             m_store->setSortStatus(u"AIのサブタスクを追加しました"_s);
             appendMessage(AIChatMessage::Role::assistant, u"サブタスクをメイン画面に追加しました。"_s);
         } else {
@@ -336,7 +340,7 @@ void AIChatView::applyProposal(const AIActionProposal &proposal)
                 u"サブタスクは追加されませんでした。分割元のTODOが見つからないか、追加できる項目がありません。"_s);
         }
     } else if (const auto *sort = std::get_if<AIActionProposal::Sort>(&proposal.action)) {
-        m_store->applyPriorityOrder(sort->ids);
+        m_store->taskList().applyPriorityOrder(sort->ids);
         m_store->setSortStatus(u"AIの提案を反映しました"_s);
         appendMessage(AIChatMessage::Role::assistant, u"並べ替えをメイン画面に反映しました。"_s);
     }
@@ -405,9 +409,9 @@ void AIChatView::setDraft(const QString &text)
 
 void AIChatView::refreshHeader()
 {
-    m_model->setText(m_store->openRouterModel());
-    m_model->setToolTip(m_store->openRouterModel());
-    const QString goal = m_store->mediumGoal();
+    m_model->setText(m_store->settings().openRouterModel());
+    m_model->setToolTip(m_store->settings().openRouterModel());
+    const QString goal = m_store->settings().mediumGoal();
     m_goal->setText(goal);
     m_goal->setVisible(!goal.isEmpty());
 }

@@ -2,12 +2,11 @@
 
 #include "AIChatController.h"
 #include "AppMenu.h"
-#include "AppNotifier.h"
+#include "AppServices.h"
 #include "DebugLog.h"
 #include "FocusGuardController.h"
 #include "FocusPanel.h"
 #include "FocusStore.h"
-#include "FocusStoreServices.h"
 #include "GlobalHotKey.h"
 #include "HotKeyService.h"
 #include "MenuActions.h"
@@ -15,12 +14,12 @@
 #include "Notifier.h"
 #include "PanelController.h"
 #include "PanelWindowHints.h"
-#include "PlatformFactory.h"
 #include "ReorderKeyController.h"
 #include "SettingsController.h"
 #include "SoundPlayer.h"
 #include "StatusBarController.h"
-#include "WindowSystem.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -75,17 +74,10 @@ AppDelegate::AppDelegate(const QStringList &arguments, QObject *parent)
     // An accessory application: closing the panel or any other window never ends it, only quit does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    m_sound = PlatformFactory::createSoundPlayer();
-    m_panelHints = WindowSystem::createPanelWindowHints();
-    m_hotKeyService = WindowSystem::createHotKeyService(DebugLog::sink(), this);
-    m_modifierMonitor = WindowSystem::createModifierMonitor(DebugLog::sink(), this);
-    m_workspace = WindowSystem::createWorkspace(DebugLog::sink(), this);
-
     const bool demo = isMarketingDemo(arguments);
-    FocusStoreServices services;
-    services.sound = m_sound.get();
+    m_services = std::make_unique<AppServices>(!demo, this);
     // The demonstration neither loads nor saves and leaves the inbox folder alone.
-    m_store = new FocusStore(!demo, !demo, services, this);
+    m_store = new FocusStore(m_services->storeServices(), {.persistent = !demo, .watchInbox = !demo}, this);
     if (demo)
         fillDemoContent(arguments);
 }
@@ -98,6 +90,8 @@ AppDelegate::~AppDelegate()
     delete m_focusGuardController;
     delete m_reorderKeyController;
     delete m_panelController;
+    // The store runs on the services too.
+    delete m_store;
 }
 
 bool AppDelegate::isMarketingDemo(const QStringList &arguments)
@@ -109,11 +103,11 @@ bool AppDelegate::isMarketingDemo(const QStringList &arguments)
 
 void AppDelegate::fillDemoContent(const QStringList &arguments)
 {
-    m_store->setMediumGoal(u"今日いちばん大切なことに集中する"_s);
+    m_store->settings().setMediumGoal(u"今日いちばん大切なことに集中する"_s);
     m_store->addTask(u"リリースノートを公開する"_s, true);
-    if (const auto now = m_store->activeTask()) {
-        m_store->addSubtask(now->id, u"新機能のスクリーンショットを用意"_s);
-        m_store->addSubtask(now->id, u"更新内容を3行でまとめる"_s);
+    if (const auto now = m_store->taskList().activeTask()) {
+        m_store->taskList().addSubtask(now->id, u"新機能のスクリーンショットを用意"_s);
+        m_store->taskList().addSubtask(now->id, u"更新内容を3行でまとめる"_s);
     }
     const struct
     {
@@ -127,13 +121,13 @@ void AppDelegate::fillDemoContent(const QStringList &arguments)
     };
     for (const auto &row : deferred) {
         m_store->addTask(row.title);
-        const TaskList tasks = m_store->tasks();
+        const TaskList tasks = m_store->taskList().tasks();
         const auto found = std::find_if(tasks.cbegin(), tasks.cend(),
                                         [&](const TaskItem &task) { return task.title == row.title; });
         if (found != tasks.cend())
             m_store->deferTask(*found, row.quadrant);
     }
-    m_store->setIsQuadrantBoardVisible(!arguments.contains(demoClosedFlag));
+    m_store->settings().setIsQuadrantBoardVisible(!arguments.contains(demoClosedFlag));
 }
 
 PanelController *AppDelegate::panelController()
@@ -141,23 +135,23 @@ PanelController *AppDelegate::panelController()
     if (!m_panelController)
         m_panelController =
             new PanelController(m_store, weakAction(this, &AppDelegate::showSettings),
-                                weakAction(this, &AppDelegate::showAIChat), m_panelHints.get(), this);
+                                weakAction(this, &AppDelegate::showAIChat), m_services->panelHints(), this);
     return m_panelController;
 }
 
 FocusGuardController *AppDelegate::focusGuardController()
 {
     if (!m_focusGuardController)
-        m_focusGuardController =
-            new FocusGuardController(*m_store, weakAction(this, &AppDelegate::showPanel), *m_workspace,
-                                     *m_sound, AppNotifier::shared(), {}, this);
+        m_focusGuardController = new FocusGuardController(*m_store, weakAction(this, &AppDelegate::showPanel),
+                                                          m_services->workspace(), m_services->sound(),
+                                                          m_services->notifier(), {}, this);
     return m_focusGuardController;
 }
 
 ReorderKeyController *AppDelegate::reorderKeyController()
 {
     if (!m_reorderKeyController)
-        m_reorderKeyController = new ReorderKeyController(*m_store, m_modifierMonitor, this);
+        m_reorderKeyController = new ReorderKeyController(*m_store, m_services->modifierMonitor(), this);
     return m_reorderKeyController;
 }
 
@@ -175,40 +169,44 @@ void AppDelegate::applicationDidFinishLaunching()
     AppMenu::install(m_mainMenu.get());
     connect(m_store, &FocusStore::storeChanged, &MenuActions::shared(), &MenuActions::revalidate);
 
-    AppNotifier::requestPermissionIfNeeded();
+    m_services->notifier().requestPermissionIfNeeded();
     registerHotKeys();
 
     m_statusBarController = new StatusBarController(
         m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
         weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
-        weakAction(this, &AppDelegate::quit), this);
+        weakAction(this, &AppDelegate::quit), m_services->statusItem(), m_services->colorScheme(), this);
 
     focusGuardController();
     reorderKeyController();
-    m_store->refreshLoginItemStatus();
+    m_store->settings().refreshLoginItemStatus();
     m_store->exitGhostMode();
     panelController()->showAndPin();
     activateApplication();
 
-    DebugLog::app().info(u"ready open="_s + QString::number(m_store->openTaskCount()) + u" todayDone="_s +
-                         QString::number(m_store->completedTodayCount()));
+    DebugLog::app().info(u"ready open="_s + QString::number(m_store->taskList().openTaskCount()) +
+                         u" todayDone="_s + QString::number(m_store->taskList().completedTodayCount()));
 }
 
 void AppDelegate::registerHotKeys()
 {
     // Ctrl+Alt+Super with P, H and T; a combination another program holds is skipped, the others still work.
+    // The names stay the same from run to run: a desktop keeps the user's own trigger under them.
     const struct
     {
         Qt::Key key;
         std::function<void()> action;
+        HotKeyService::Label label;
     } keys[] = {
-        {Qt::Key_P, queuedAction(this, &AppDelegate::togglePanel)},
-        {Qt::Key_H, queuedAction(this, &AppDelegate::hidePanelByKey)},
-        {Qt::Key_T, queuedAction(this, &AppDelegate::newTaskByKey)},
+        {Qt::Key_P,
+         queuedAction(this, &AppDelegate::togglePanel),
+         {u"toggle-panel"_s, u"パネルを表示 / 隠す"_s}},
+        {Qt::Key_H, queuedAction(this, &AppDelegate::hidePanelByKey), {u"hide-panel"_s, u"パネルを隠す"_s}},
+        {Qt::Key_T, queuedAction(this, &AppDelegate::newTaskByKey), {u"new-todo"_s, u"新規TODOを追加"_s}},
     };
     for (const auto &entry : keys) {
         if (auto hotKey = GlobalHotKey::create(entry.key, GlobalHotKey::controlOptionCommand, entry.action,
-                                               *m_hotKeyService))
+                                               m_services->hotKeyService(), entry.label))
             m_hotKeys.push_back(std::move(hotKey));
     }
 }
@@ -232,17 +230,23 @@ void AppDelegate::showPanel()
     activateApplication();
 }
 
+bool AppDelegate::hasCompositingManager() const
+{
+    return m_services->panelHints() && m_services->panelHints()->hasCompositingManager();
+}
+
 SettingsController *AppDelegate::settingsController()
 {
     if (!m_settingsController)
-        m_settingsController = new SettingsController(m_store, this);
+        m_settingsController = new SettingsController(m_store, hasCompositingManager(), this);
     return m_settingsController;
 }
 
 AIChatController *AppDelegate::aiChatController()
 {
     if (!m_aiChatController)
-        m_aiChatController = new AIChatController(m_store, this);
+        m_aiChatController =
+            new AIChatController(m_store, hasCompositingManager(), m_services->panelHints(), this);
     return m_aiChatController;
 }
 
@@ -264,22 +268,22 @@ void AppDelegate::hidePanel()
 
 void AppDelegate::undo()
 {
-    m_store->undo();
+    m_store->taskList().undo();
 }
 
 void AppDelegate::redo()
 {
-    m_store->redo();
+    m_store->taskList().redo();
 }
 
 bool AppDelegate::canUndo() const
 {
-    return m_store->canUndo();
+    return m_store->taskList().canUndo();
 }
 
 bool AppDelegate::canRedo() const
 {
-    return m_store->canRedo();
+    return m_store->taskList().canRedo();
 }
 
 void AppDelegate::quit()

@@ -6,19 +6,15 @@
 #include <vector>
 
 class AIChatController;
+class AppServices;
 class FocusGuardController;
 class FocusStore;
 class GlobalHotKey;
-class HotKeyService;
-class ModifierMonitor;
 class PanelController;
-class PanelWindowHints;
 class QMenu;
 class ReorderKeyController;
 class SettingsController;
-class SoundPlayer;
 class StatusBarController;
-class Workspace;
 
 // Wires the running application together. It creates the one store of the process (filled with the
 // demonstration content in the marketing-demo mode), runs the launch sequence once the event loop is up, owns
@@ -70,16 +66,13 @@ public:
     void newTaskByKey();
 
 private:
+    bool hasCompositingManager() const;
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
     void activateApplication();
 
-    // The platform services the controllers run on, made before the store so that it can use them.
-    std::unique_ptr<SoundPlayer> m_sound;
-    std::unique_ptr<PanelWindowHints> m_panelHints;
-    HotKeyService *m_hotKeyService = nullptr;
-    ModifierMonitor *m_modifierMonitor = nullptr;
-    Workspace *m_workspace = nullptr;
+    // The platform services the store and the controllers run on, made before them and kept until last.
+    std::unique_ptr<AppServices> m_services;
 
     FocusStore *m_store = nullptr;
     PanelController *m_panelController = nullptr;

@@ -4,6 +4,7 @@
 #include "FocusStore.h"
 #include "Notifier.h"
 #include "SoundPlayer.h"
+#include "StoreSettings.h"
 #include "Workspace.h"
 
 #include <QElapsedTimer>
@@ -51,13 +52,13 @@ FocusGuardController::FocusGuardController(FocusStore &store, std::function<void
     }
     // The switch's current value and then every change, each handled from the event loop.
     const auto follow = [this] {
-        const bool enabled = m_store.isFocusGuardEnabled();
+        const bool enabled = m_store.settings().isFocusGuardEnabled();
         QMetaObject::invokeMethod(
             this, [this, enabled] { enabled ? start() : stop(); }, Qt::QueuedConnection);
     };
-    connect(&m_store, &FocusStore::isFocusGuardEnabledChanged, this, follow);
+    connect(&m_store.settings(), &StoreSettings::isFocusGuardEnabledChanged, this, follow);
     follow();
-    if (m_store.isFocusGuardEnabled())
+    if (m_store.settings().isFocusGuardEnabled())
         start();
 }
 
@@ -120,13 +121,13 @@ void FocusGuardController::clearWarning()
 
 void FocusGuardController::checkFrontmostApplication()
 {
-    if (!m_store.isFocusGuardEnabled())
+    if (!m_store.settings().isFocusGuardEnabled())
         return;
     const std::optional<RunningApplication> front =
         m_workspace ? m_workspace->frontmostApplication() : std::optional<RunningApplication>();
     // This application is recognised by its process or its windows, never by comparing identifiers: two
     // applications without an identifier are not the same application.
-    if (!front || front->isCurrentApplication || !isBlocked(*front, m_store.blockedApps())) {
+    if (!front || front->isCurrentApplication || !isBlocked(*front, m_store.settings().blockedApps())) {
         clearWarning();
         return;
     }
@@ -144,13 +145,51 @@ void FocusGuardController::checkFrontmostApplication()
     }
     if (now() - *m_warningStartedAt < graceMilliseconds)
         return;
-    if (m_workspace)
-        m_workspace->hide(*front);
+    m_warningStartedAt = now();
+    DebugLog::guard_().info(u"stage2 hide app="_s + name + u" id="_s + id);
+    if (!m_workspace) {
+        announceHidden(name);
+        return;
+    }
+    m_workspace->hide(*front);
+    // A desktop that cannot tell is taken at its word; otherwise the hiding is told once it is seen.
+    if (!m_workspace->isHidden(*front).has_value()) {
+        announceHidden(name);
+        return;
+    }
+    QTimer::singleShot(hideCheckDelayMilliseconds, this,
+                       [this, application = *front, id, name] { confirmHidden(application, id, name); });
+}
+
+void FocusGuardController::announceHidden(const QString &name)
+{
     m_sound.play(u"Funk"_s);
     m_store.setSortStatus(u"🛡 "_s + name + u" をブロックしました"_s);
     m_showPanel();
     m_notifier.notify(u"Focus Guard"_s, name + u" をブロックしました — NOW に戻りましょう"_s,
                       u"kestrane.guard.block"_s);
-    DebugLog::guard_().info(u"stage2 hide app="_s + name + u" id="_s + id);
-    m_warningStartedAt = now();
+}
+
+void FocusGuardController::confirmHidden(const RunningApplication &application, const QString &id,
+                                         const QString &name)
+{
+    if (!m_timer || !m_workspace)
+        return;
+    if (m_workspace->isHidden(application).value_or(true)) {
+        m_notHidden.remove(id);
+        announceHidden(name);
+        return;
+    }
+    // The window manager does not minimise (a tiling one): saying "blocked" at every try would be false,
+    // and a notification every 2.5 seconds. The guard keeps trying, silently.
+    if (m_notHidden.contains(id))
+        return;
+    m_notHidden.insert(id);
+    m_store.setSortStatus(u"⚠️ Focus Guard: "_s + name + u" を隠せませんでした"_s);
+    m_showPanel();
+    m_notifier.notify(u"Focus Guard"_s,
+                      name + u" を隠せませんでした — ウィンドウマネージャーが最小化しません"_s,
+                      u"kestrane.guard.block"_s);
+    DebugLog::guard_().error(u"could not hide app="_s + name + u" id="_s + id +
+                             u": its windows stayed on screen"_s);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppNotifier.h"
 #include "BlockedApp.h"
 #include "RunningApplication.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -19,7 +19,9 @@ class Workspace;
 // at the frontmost application every 0.8 seconds. A blocked application that comes to the front is warned
 // about first (a status text, the sound "Tink", the panel called forward); if the same application is
 // still in front 2.5 seconds later it is hidden (the sound "Funk", a status text, the panel, a
-// notification), and hidden again every 2.5 seconds for as long as it keeps coming back.
+// notification), and hidden again every 2.5 seconds for as long as it keeps coming back. Where the desktop
+// can tell, the hiding is announced only once the windows really left the screen; under a window manager
+// that does not minimise, the guard says once per application that it could not hide it.
 class FocusGuardController : public QObject
 {
     Q_OBJECT
@@ -31,12 +33,14 @@ public:
     static constexpr int pollIntervalMilliseconds = 800;
     // Between the warning and hiding, and between two hidings.
     static constexpr double graceInterval = 2.5;
+    // How long the window manager is given to minimise before the guard looks.
+    static constexpr int hideCheckDelayMilliseconds = 300;
 
     // Subscribes to the switch and starts polling at once when it is on. showPanel leaves ghost mode, shows
     // the panel in front and activates the application. An empty clock uses the system's monotonic clock.
     FocusGuardController(FocusStore &store, std::function<void()> showPanel, Workspace &workspace,
-                         SoundPlayer &sound, Notifier &notifier = AppNotifier::shared(),
-                         MonotonicClock clock = {}, QObject *parent = nullptr);
+                         SoundPlayer &sound, Notifier &notifier, MonotonicClock clock = {},
+                         QObject *parent = nullptr);
 
     // The first entry of the list that matches blocks: by bundle identifier (letter case ignored), else by
     // its trimmed name being the application's name or a part of its name or bundle identifier.
@@ -50,6 +54,8 @@ private:
     void start();
     void stop();
     void clearWarning();
+    void announceHidden(const QString &name);
+    void confirmHidden(const RunningApplication &application, const QString &id, const QString &name);
     qint64 now() const;
 
     FocusStore &m_store;
@@ -61,4 +67,6 @@ private:
     QTimer *m_timer = nullptr;
     std::optional<QString> m_warningBundleIdentifier;
     std::optional<qint64> m_warningStartedAt;
+    // Identities whose windows stayed on screen after hiding, already said to the user.
+    QSet<QString> m_notHidden;
 };

@@ -1,11 +1,16 @@
 #include "KestraneMain.h"
 
 #include "AppDelegate.h"
+#include "AppServices.h"
+#include "CaretBlinkLimiter.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
+#include "OpenRouterAPIKeyProvider.h"
 #include "OpenRouterTaskSorter.h"
 #include "PlatformInfo.h"
+#include "SingleInstance.h"
 #include "TaskOrdering.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -86,13 +91,36 @@ int runApplication(int argc, char **argv)
     // display is there (also XWayland under a Wayland session) the application runs on it.
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const QString missing = WindowSystem::missingDisplay(); !missing.isEmpty()) {
+        writeBytes("kestrane: cannot start: " + missing.toLocal8Bit() + '\n', stderr);
+        return 1;
+    }
     const QStringList arguments = rawArguments(argc, argv);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(PlatformInfo::applicationName());
     QGuiApplication::setDesktopFileName(PlatformInfo::applicationId());
+    // The composer has the keyboard from the start; an idle panel should not wake for its caret.
+    CaretBlinkLimiter caret;
+
+    // The demonstration saves nothing and may run beside the real application; everything else runs once
+    // per user.
+    SingleInstance instance;
+    if (!AppDelegate::isMarketingDemo(arguments)) {
+        switch (instance.claim()) {
+        case SingleInstance::Claim::owned:
+            break;
+        case SingleInstance::Claim::askedRunningInstance:
+            DebugLog::app().info(u"Kestrane is already running; asked it to show its panel"_s);
+            return 0;
+        case SingleInstance::Claim::heldElsewhere:
+            writeBytes("kestrane: not starting: " + instance.failure().toLocal8Bit() + '\n', stderr);
+            return 1;
+        }
+    }
 
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
+    QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::showPanel);
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
     // Launching has finished once the event loop runs.
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
@@ -185,6 +213,8 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
+    AppServices::installLogSink();
+    OpenRouterAPIKeyProvider::keepEnvironmentKeyFromChildProcesses();
     const QStringList arguments = rawArguments(argc, argv);
     DebugLog::setRawArguments(arguments);
     const DebugCommand command = DebugCommand::parse(arguments);

@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
-class QLabel;
+class QTextEdit;
 
 // One message of the chat transcript as a row: the user's messages on the right, the assistant's on the
-// left, each in a rounded bubble. The text is always shown as plain text.
+// left, each in a rounded bubble. The text is always shown as plain text, selectable, with two points of
+// extra space between its lines.
 class MessageBubble : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
 
     const AIChatMessage &message() const { return m_message; }
     QString text() const;
+    // The extra space between the lines of a bubble.
+    static constexpr qreal lineSpacing = 2.0;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -24,7 +27,8 @@ protected:
 private:
     // The bubble's width when nothing limits it: the longest line, padding included, at most the cap.
     int naturalBubbleWidth() const;
+    void fitHeight();
 
     AIChatMessage m_message;
-    QLabel *m_bubble = nullptr;
+    QTextEdit *m_bubble = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "FocusStore.h"
 #include "ModifierMonitor.h"
+#include "StoreSettings.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -87,6 +88,6 @@ bool ReorderKeyController::eventFilter(QObject *watched, QEvent *event)
 void ReorderKeyController::post(bool isControlPressed)
 {
     QMetaObject::invokeMethod(
-        this, [this, isControlPressed] { m_store.setIsReorderKeyPressed(isControlPressed); },
+        this, [this, isControlPressed] { m_store.settings().setIsReorderKeyPressed(isControlPressed); },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #include "SettingsController.h"
 
 #include "SettingsView.h"
+#include "WindowMaterial.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,9 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-SettingsController::SettingsController(FocusStore *store, QObject *parent)
+SettingsController::SettingsController(FocusStore *store, bool translucent, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_translucent(translucent)
 {}
 
 SettingsController::~SettingsController()
@@ -35,6 +37,7 @@ void SettingsController::show()
                                            Qt::WindowMaximizeButtonHint);
     panel->setObjectName(u"settingsWindow"_s);
     panel->setWindowTitle(u"Kestrane Settings"_s);
+    WindowMaterial::apply(panel, m_translucent);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsView(m_store, panel));

@@ -13,7 +13,8 @@ class SettingsController : public QObject
     Q_OBJECT
 
 public:
-    explicit SettingsController(FocusStore *store, QObject *parent = nullptr);
+    // `translucent`: a compositing manager runs, so the window's background may let the desktop through.
+    explicit SettingsController(FocusStore *store, bool translucent = false, QObject *parent = nullptr);
     ~SettingsController() override;
 
     void show();
@@ -24,4 +25,5 @@ public:
 private:
     FocusStore *m_store;
     QPointer<QWidget> m_panel;
+    bool m_translucent = false;
 };

@@ -1,11 +1,17 @@
 #include "SettingsView.h"
 
+#include "AIAssistant.h"
 #include "AIProvider.h"
+#include "ApiKeySetting.h"
 #include "BlockedAppRow.h"
 #include "DesktopEntry.h"
 #include "FocusStore.h"
+#include "FocusedWheelFilter.h"
 #include "PlatformInfo.h"
+#include "PomodoroCountdown.h"
 #include "SettingsSection.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "ToggleSwitch.h"
 #include "WindowStyle.h"
 
@@ -27,11 +33,11 @@ namespace {
 
 constexpr int kFieldLabelWidth = 130;
 
-// Binds a switch to a Boolean store property: a user's click writes the property, and every change of the
-// property, wherever it comes from, moves the switch. Programmatic moves never write back, so an outside
-// change is not saved a second time.
-template<typename Getter, typename Setter, typename Signal>
-ToggleSwitch *boundSwitch(const QString &text, const QString &name, FocusStore *store, Getter get, Setter set,
+// Binds a switch to a Boolean property of a store part: a user's click writes the property, and every change
+// of the property, wherever it comes from, moves the switch. Programmatic moves never write back, so an
+// outside change is not saved a second time.
+template<typename Part, typename Getter, typename Setter, typename Signal>
+ToggleSwitch *boundSwitch(const QString &text, const QString &name, Part *store, Getter get, Setter set,
                           Signal changed, QWidget *parent)
 {
     auto *toggle = new ToggleSwitch(text, parent);
@@ -42,9 +48,9 @@ ToggleSwitch *boundSwitch(const QString &text, const QString &name, FocusStore *
     return toggle;
 }
 
-template<typename Getter, typename Setter, typename Signal>
-QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, int maximum,
-                       FocusStore *store, Getter get, Setter set, Signal changed, QWidget *parent)
+template<typename Part, typename Getter, typename Setter, typename Signal>
+QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, int maximum, Part *store,
+                       Getter get, Setter set, Signal changed, QWidget *parent)
 {
     auto *stepper = new QSpinBox(parent);
     stepper->setObjectName(name);
@@ -62,8 +68,8 @@ QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, 
     return stepper;
 }
 
-template<typename Getter, typename Setter, typename Signal>
-QLineEdit *boundField(const QString &name, FocusStore *store, Getter get, Setter set, Signal changed,
+template<typename Part, typename Getter, typename Setter, typename Signal>
+QLineEdit *boundField(const QString &name, Part *store, Getter get, Setter set, Signal changed,
                       QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
@@ -131,8 +137,9 @@ SettingsView::SettingsView(FocusStore *store, QWidget *parent)
                    u"ガード"_s);
     layout->addWidget(m_tabs);
 
-    connect(m_store, &FocusStore::tasksChanged, this, &SettingsView::updateCounts);
-    connect(m_store, &FocusStore::blockedAppsChanged, this, &SettingsView::rebuildBlockedApps);
+    connect(&m_store->taskList(), &TaskListState::tasksChanged, this, &SettingsView::updateCounts);
+    connect(&m_store->settings(), &StoreSettings::blockedAppsChanged, this,
+            &SettingsView::rebuildBlockedApps);
     updateCounts();
     rebuildBlockedApps();
 }
@@ -154,6 +161,7 @@ QWidget *SettingsView::makeForm(const QList<QWidget *> &sections)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    FocusedWheelFilter::installOnControlsIn(content);
     return scroll;
 }
 
@@ -162,15 +170,15 @@ QWidget *SettingsView::makeGeneralTab()
     FocusStore *store = m_store;
 
     auto *startup = new SettingsSection(u"起動"_s);
-    startup->addRow(boundSwitch(u"ログイン時に起動"_s, u"launchAtLoginSwitch"_s, store,
-                                &FocusStore::launchAtLogin, &FocusStore::setLaunchAtLogin,
-                                &FocusStore::launchAtLoginChanged, startup));
-    QLabel *loginStatus = startup->addCaption(store->loginItemStatus());
+    startup->addRow(boundSwitch(u"ログイン時に起動"_s, u"launchAtLoginSwitch"_s, &store->settings(),
+                                &StoreSettings::launchAtLogin, &StoreSettings::setLaunchAtLogin,
+                                &StoreSettings::launchAtLoginChanged, startup));
+    QLabel *loginStatus = startup->addCaption(store->settings().loginItemStatus());
     loginStatus->setObjectName(u"loginItemStatusCaption"_s);
-    loginStatus->setVisible(!store->loginItemStatus().isEmpty());
-    connect(store, &FocusStore::loginItemStatusChanged, loginStatus, [loginStatus, store] {
-        loginStatus->setText(store->loginItemStatus());
-        loginStatus->setVisible(!store->loginItemStatus().isEmpty());
+    loginStatus->setVisible(!store->settings().loginItemStatus().isEmpty());
+    connect(&store->settings(), &StoreSettings::loginItemStatusChanged, loginStatus, [loginStatus, store] {
+        loginStatus->setText(store->settings().loginItemStatus());
+        loginStatus->setVisible(!store->settings().loginItemStatus().isEmpty());
     });
     // The autostart entry keeps pointing at the binary it was made for; an installed one does not move.
     QLabel *install = startup->addCaption(QString());
@@ -180,33 +188,37 @@ QWidget *SettingsView::makeGeneralTab()
                      u"へのインストールを推奨（make install）。"_s);
 
     auto *pomodoro = new SettingsSection(u"ポモドーロ"_s);
-    pomodoro->addLayoutRow(leadingRow(boundStepper(
-        u"作業: "_s, u"workDurationStepper"_s, 1, 90, store, &FocusStore::workDurationMinutes,
-        &FocusStore::setWorkDurationMinutes, &FocusStore::workDurationMinutesChanged, pomodoro)));
-    pomodoro->addLayoutRow(leadingRow(boundStepper(
-        u"休憩: "_s, u"breakDurationStepper"_s, 1, 30, store, &FocusStore::breakDurationMinutes,
-        &FocusStore::setBreakDurationMinutes, &FocusStore::breakDurationMinutesChanged, pomodoro)));
+    pomodoro->addLayoutRow(leadingRow(
+        boundStepper(u"作業: "_s, u"workDurationStepper"_s, 1, 90, &store->countdown(),
+                     &PomodoroCountdown::workDurationMinutes, &PomodoroCountdown::setWorkDurationMinutes,
+                     &PomodoroCountdown::workDurationMinutesChanged, pomodoro)));
+    pomodoro->addLayoutRow(leadingRow(
+        boundStepper(u"休憩: "_s, u"breakDurationStepper"_s, 1, 30, &store->countdown(),
+                     &PomodoroCountdown::breakDurationMinutes, &PomodoroCountdown::setBreakDurationMinutes,
+                     &PomodoroCountdown::breakDurationMinutesChanged, pomodoro)));
     pomodoro->addCaption(
         u"作業完了後は自動で休憩タイマーに入ります。休憩中はヘッダーのスキップで作業に戻れます。"_s);
     auto *timerButtons = new QHBoxLayout;
     auto *startBreak = new QPushButton(u"休憩をセット"_s, pomodoro);
     startBreak->setObjectName(u"startBreakButton"_s);
-    connect(startBreak, &QPushButton::clicked, store, [store] { store->startBreakSession(); });
+    connect(startBreak, &QPushButton::clicked, store, [store] { store->countdown().startBreakSession(); });
     auto *resetWork = new QPushButton(u"作業へリセット"_s, pomodoro);
     resetWork->setObjectName(u"resetPomodoroButton"_s);
-    connect(resetWork, &QPushButton::clicked, store, [store] { store->resetPomodoro(); });
+    connect(resetWork, &QPushButton::clicked, store, [store] { store->countdown().resetPomodoro(); });
     timerButtons->addWidget(startBreak);
     timerButtons->addWidget(resetWork);
     timerButtons->addStretch(1);
     pomodoro->addLayoutRow(timerButtons);
 
     auto *menubar = new SettingsSection(u"メニューバー / 追い込み"_s);
-    menubar->addRow(boundSwitch(u"メニューバーに残り時間を表示"_s, u"menubarTimerSwitch"_s, store,
-                                &FocusStore::alwaysShowMenubarTimer, &FocusStore::setAlwaysShowMenubarTimer,
-                                &FocusStore::alwaysShowMenubarTimerChanged, menubar));
-    menubar->addRow(boundSwitch(u"あと5分・1分のやさしいリマインド"_s, u"sprintNudgesSwitch"_s, store,
-                                &FocusStore::sprintNudgesEnabled, &FocusStore::setSprintNudgesEnabled,
-                                &FocusStore::sprintNudgesEnabledChanged, menubar));
+    menubar->addRow(boundSwitch(u"メニューバーに残り時間を表示"_s, u"menubarTimerSwitch"_s,
+                                &store->countdown(), &PomodoroCountdown::alwaysShowMenubarTimer,
+                                &PomodoroCountdown::setAlwaysShowMenubarTimer,
+                                &PomodoroCountdown::alwaysShowMenubarTimerChanged, menubar));
+    menubar->addRow(boundSwitch(u"あと5分・1分のやさしいリマインド"_s, u"sprintNudgesSwitch"_s,
+                                &store->countdown(), &PomodoroCountdown::sprintNudgesEnabled,
+                                &PomodoroCountdown::setSprintNudgesEnabled,
+                                &PomodoroCountdown::sprintNudgesEnabledChanged, menubar));
     menubar->addCaption(
         u"「急げ」ではなく「区切る合図」として、作業中だけ静かに知らせます。うざいときはオフにできます。"_s);
 
@@ -245,17 +257,19 @@ QWidget *SettingsView::makeIntegrationsTab()
     for (AIProvider option : AIProviders::allCases())
         provider->addItem(AIProviders::rawValue(option), static_cast<int>(option));
     auto showProvider = [provider, store] {
-        provider->setCurrentIndex(provider->findData(static_cast<int>(store->selectedAIProvider())));
+        provider->setCurrentIndex(
+            provider->findData(static_cast<int>(store->settings().selectedAIProvider())));
     };
     showProvider();
     connect(provider, &QComboBox::activated, store, [provider, store](int index) {
-        store->setSelectedAIProvider(AIProvider(provider->itemData(index).toInt()));
+        store->settings().setSelectedAIProvider(AIProvider(provider->itemData(index).toInt()));
     });
-    connect(store, &FocusStore::selectedAIProviderChanged, provider, showProvider);
+    connect(&store->settings(), &StoreSettings::selectedAIProviderChanged, provider, showProvider);
     api->addLayoutRow(labelledRow(u"AI Provider"_s, provider, api));
 
-    QLineEdit *key = boundField(u"apiKeyField"_s, store, &FocusStore::apiKeyOverride,
-                                &FocusStore::setApiKeyOverride, &FocusStore::apiKeyOverrideChanged, api);
+    QLineEdit *key =
+        boundField(u"apiKeyField"_s, &store->apiKey(), &ApiKeySetting::apiKeyOverride,
+                   &ApiKeySetting::setApiKeyOverride, &ApiKeySetting::apiKeyOverrideChanged, api);
     // The key is a secret: masked, and neither copied nor dragged out of the field.
     key->setEchoMode(QLineEdit::Password);
     key->setPlaceholderText(u"API Key"_s);
@@ -265,21 +279,23 @@ QWidget *SettingsView::makeIntegrationsTab()
     auto *importRow = new QHBoxLayout;
     importRow->setSpacing(10);
     QPushButton *import = symbolButton(u"key"_s, u"1Passwordから取り込む"_s, u"importKeyButton"_s, api);
-    connect(import, &QPushButton::clicked, store, [store] { store->importOpenRouterKeyFromOnePassword(); });
+    connect(import, &QPushButton::clicked, store,
+            [store] { store->apiKey().importOpenRouterKeyFromOnePassword(); });
     importRow->addWidget(import);
-    QLabel *importStatus = WindowStyle::makeCaption(store->apiImportStatus(), api);
+    QLabel *importStatus = WindowStyle::makeCaption(store->apiKey().apiImportStatus(), api);
     importStatus->setObjectName(u"apiImportStatusCaption"_s);
-    importStatus->setVisible(!store->apiImportStatus().isEmpty());
-    connect(store, &FocusStore::apiImportStatusChanged, importStatus, [importStatus, store] {
-        importStatus->setText(store->apiImportStatus());
-        importStatus->setVisible(!store->apiImportStatus().isEmpty());
+    importStatus->setVisible(!store->apiKey().apiImportStatus().isEmpty());
+    connect(&store->apiKey(), &ApiKeySetting::apiImportStatusChanged, importStatus, [importStatus, store] {
+        importStatus->setText(store->apiKey().apiImportStatus());
+        importStatus->setVisible(!store->apiKey().apiImportStatus().isEmpty());
     });
     importRow->addWidget(importStatus, 1);
     importRow->addStretch(0);
     api->addLayoutRow(importRow);
 
-    QLineEdit *model = boundField(u"modelField"_s, store, &FocusStore::openRouterModel,
-                                  &FocusStore::setOpenRouterModel, &FocusStore::openRouterModelChanged, api);
+    QLineEdit *model =
+        boundField(u"modelField"_s, &store->settings(), &StoreSettings::openRouterModel,
+                   &StoreSettings::setOpenRouterModel, &StoreSettings::openRouterModelChanged, api);
     model->setPlaceholderText(u"OpenRouter Model"_s);
     api->addLayoutRow(labelledRow(u"OpenRouter Model"_s, model, api));
     api->addCaption(
@@ -287,20 +303,21 @@ QWidget *SettingsView::makeIntegrationsTab()
         u"空欄なら環境変数OPENROUTER_API_KEYを使います。"_s);
 
     auto *integrations = new SettingsSection(u"連携"_s);
-    integrations->addRow(boundSwitch(
-        u"Codex連携を有効化"_s, u"codexSwitch"_s, store, &FocusStore::codexIntegrationEnabled,
-        &FocusStore::setCodexIntegrationEnabled, &FocusStore::codexIntegrationEnabledChanged, integrations));
-    integrations->addRow(boundSwitch(u"ChatGPT連携を有効化"_s, u"chatGPTSwitch"_s, store,
-                                     &FocusStore::chatGPTIntegrationEnabled,
-                                     &FocusStore::setChatGPTIntegrationEnabled,
-                                     &FocusStore::chatGPTIntegrationEnabledChanged, integrations));
-    integrations->addRow(boundSwitch(u"Ollama連携を有効化"_s, u"ollamaSwitch"_s, store,
-                                     &FocusStore::ollamaIntegrationEnabled,
-                                     &FocusStore::setOllamaIntegrationEnabled,
-                                     &FocusStore::ollamaIntegrationEnabledChanged, integrations));
+    integrations->addRow(boundSwitch(u"Codex連携を有効化"_s, u"codexSwitch"_s, &store->settings(),
+                                     &StoreSettings::codexIntegrationEnabled,
+                                     &StoreSettings::setCodexIntegrationEnabled,
+                                     &StoreSettings::codexIntegrationEnabledChanged, integrations));
+    integrations->addRow(boundSwitch(u"ChatGPT連携を有効化"_s, u"chatGPTSwitch"_s, &store->settings(),
+                                     &StoreSettings::chatGPTIntegrationEnabled,
+                                     &StoreSettings::setChatGPTIntegrationEnabled,
+                                     &StoreSettings::chatGPTIntegrationEnabledChanged, integrations));
+    integrations->addRow(boundSwitch(u"Ollama連携を有効化"_s, u"ollamaSwitch"_s, &store->settings(),
+                                     &StoreSettings::ollamaIntegrationEnabled,
+                                     &StoreSettings::setOllamaIntegrationEnabled,
+                                     &StoreSettings::ollamaIntegrationEnabledChanged, integrations));
     QLineEdit *ollama =
-        boundField(u"ollamaField"_s, store, &FocusStore::ollamaBaseURL, &FocusStore::setOllamaBaseURL,
-                   &FocusStore::ollamaBaseURLChanged, integrations);
+        boundField(u"ollamaField"_s, &store->settings(), &StoreSettings::ollamaBaseURL,
+                   &StoreSettings::setOllamaBaseURL, &StoreSettings::ollamaBaseURLChanged, integrations);
     ollama->setPlaceholderText(u"Ollama Base URL"_s);
     integrations->addLayoutRow(labelledRow(u"Ollama Base URL"_s, ollama, integrations));
     integrations->addCaption(
@@ -314,13 +331,13 @@ QWidget *SettingsView::makeAutomationTab()
     FocusStore *store = m_store;
 
     auto *sorting = new SettingsSection(u"タスク整理"_s);
-    sorting->addRow(boundSwitch(u"TODO追加後に自動で優先順に整列"_s, u"autoSortSwitch"_s, store,
-                                &FocusStore::autoSortAfterAdding, &FocusStore::setAutoSortAfterAdding,
-                                &FocusStore::autoSortAfterAddingChanged, sorting));
+    sorting->addRow(boundSwitch(u"TODO追加後に自動で優先順に整列"_s, u"autoSortSwitch"_s, &store->settings(),
+                                &StoreSettings::autoSortAfterAdding, &StoreSettings::setAutoSortAfterAdding,
+                                &StoreSettings::autoSortAfterAddingChanged, sorting));
     auto *sortRow = new QHBoxLayout;
     QPushButton *sort =
         symbolButton(u"arrow.up.arrow.down"_s, u"優先順位で自動整列"_s, u"prioritizeButton"_s, sorting);
-    connect(sort, &QPushButton::clicked, store, [store] { store->prioritizeTasksWithLLM(); });
+    connect(sort, &QPushButton::clicked, store, [store] { store->assistant().prioritizeTasksWithLLM(); });
     sortRow->addWidget(sort);
     sortRow->addStretch(1);
     sorting->addLayoutRow(sortRow);
@@ -344,9 +361,9 @@ QWidget *SettingsView::makeFocusGuardTab()
     FocusStore *store = m_store;
 
     auto *guard = new SettingsSection(u"Focus Guard"_s);
-    guard->addRow(boundSwitch(u"Focus Guardを有効化"_s, u"focusGuardSwitch"_s, store,
-                              &FocusStore::isFocusGuardEnabled, &FocusStore::setIsFocusGuardEnabled,
-                              &FocusStore::isFocusGuardEnabledChanged, guard));
+    guard->addRow(boundSwitch(u"Focus Guardを有効化"_s, u"focusGuardSwitch"_s, &store->settings(),
+                              &StoreSettings::isFocusGuardEnabled, &StoreSettings::setIsFocusGuardEnabled,
+                              &StoreSettings::isFocusGuardEnabledChanged, guard));
     guard->addCaption(u"2段階: ①検知で警告 → ②約2.5秒後も継続ならアプリを隠します。"_s);
 
     auto *column = new QWidget(guard);
@@ -374,14 +391,14 @@ QWidget *SettingsView::makeFocusGuardTab()
 void SettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_store->refreshLoginItemStatus();
+    m_store->settings().refreshLoginItemStatus();
     updateCounts();
 }
 
 void SettingsView::updateCounts()
 {
-    m_completedToday->setText(QString::number(m_store->completedTodayCount()) + u" 件"_s);
-    m_openTasks->setText(QString::number(m_store->openTaskCount()) + u" 件"_s);
+    m_completedToday->setText(QString::number(m_store->taskList().completedTodayCount()) + u" 件"_s);
+    m_openTasks->setText(QString::number(m_store->taskList().openTaskCount()) + u" 件"_s);
 }
 
 void SettingsView::rebuildBlockedApps()
@@ -397,11 +414,11 @@ void SettingsView::rebuildBlockedApps()
         row->setParent(nullptr);
         row->deleteLater();
     }
-    const QList<BlockedApp> apps = m_store->blockedApps();
+    const QList<BlockedApp> apps = m_store->settings().blockedApps();
     for (const BlockedApp &app : apps) {
         FocusStore *store = m_store;
         auto *row = new BlockedAppRow(
-            app, [store, app] { store->removeBlockedApp(app); }, m_blockedAppsRows);
+            app, [store, app] { store->settings().removeBlockedApp(app); }, m_blockedAppsRows);
         rows->addWidget(row);
         row->show();
     }
@@ -444,5 +461,5 @@ void SettingsView::chooseBlockedApp()
 void SettingsView::addChosenApps(const QStringList &files)
 {
     for (const QString &file : files)
-        m_store->addBlockedApp(QUrl::fromLocalFile(file));
+        m_store->settings().addBlockedApp(QUrl::fromLocalFile(file));
 }

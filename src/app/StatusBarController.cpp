@@ -2,13 +2,17 @@
 
 #include "DebugLog.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "StatusIcon.h"
+#include "StatusTrayItem.h"
+#include "StoreSettings.h"
+#include "SystemTrayStatusItem.h"
+#include "TaskListState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +36,7 @@ bool sameIcon(const StatusItemAppearance &a, const StatusItemAppearance &b)
 StatusBarController::StatusBarController(FocusStore *store, std::function<void()> showPanel,
                                          std::function<void()> showSettings, std::function<void()> showAIChat,
                                          std::function<void()> hidePanel, std::function<void()> quit,
+                                         StatusTrayItem *item, ColorSchemeMonitor *colorScheme,
                                          QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -40,19 +45,27 @@ StatusBarController::StatusBarController(FocusStore *store, std::function<void()
     , m_showAIChat(std::move(showAIChat))
     , m_hidePanel(std::move(hidePanel))
     , m_quit(std::move(quit))
+    , m_colorScheme(colorScheme)
 {
-    m_statusItem = new QSystemTrayIcon(this);
+    m_statusItem = item ? item : new SystemTrayStatusItem(this);
     m_statusItem->setToolTip(u"Kestrane"_s);
-    connect(m_statusItem, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemClicked);
+    connect(m_statusItem, &StatusTrayItem::activated, this, &StatusBarController::statusItemClicked);
+    connect(m_statusItem, &StatusTrayItem::contextMenuRequested, this, &StatusBarController::popUpMenu);
 
     // One menu object, emptied and filled again just before it opens, serves both tray protocols: the
     // embedded tray pops it up on a right click, and a StatusNotifier host reads it over D-Bus.
     m_menu = new QMenu;
     connect(m_menu, &QMenu::aboutToShow, this, &StatusBarController::makeMenu);
     makeMenu();
-    m_statusItem->setContextMenu(m_menu);
+    m_statusItem->setMenu(m_menu);
 
     installObservers();
+    if (m_colorScheme) {
+        connect(m_colorScheme, &ColorSchemeMonitor::schemeChanged, this, [this] {
+            m_iconDrawn = false;
+            updateStatusItem();
+        });
+    }
     updateStatusItem();
     m_statusItem->show();
     DebugLog::ui().info(u"status bar ready"_s);
@@ -68,49 +81,49 @@ void StatusBarController::installObservers()
     const auto redraw = [this] {
         updateStatusItem();
     };
-    connect(m_store, &FocusStore::remainingSecondsChanged, this, redraw);
-    connect(m_store, &FocusStore::isTimerRunningChanged, this, redraw);
-    connect(m_store, &FocusStore::tasksChanged, this, redraw);
-    connect(m_store, &FocusStore::activeTaskIDChanged, this, redraw);
-    connect(m_store, &FocusStore::timerPhaseChanged, this, redraw);
-    connect(m_store, &FocusStore::isGhostModeChanged, this, redraw);
-    connect(m_store, &FocusStore::alwaysShowMenubarTimerChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::remainingSecondsChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::isTimerRunningChanged, this, redraw);
+    connect(&m_store->taskList(), &TaskListState::tasksChanged, this, redraw);
+    connect(&m_store->taskList(), &TaskListState::activeTaskIDChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::timerPhaseChanged, this, redraw);
+    connect(&m_store->settings(), &StoreSettings::isGhostModeChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::alwaysShowMenubarTimerChanged, this, redraw);
     // A new length changes what counts as a begun phase, so the countdown may appear or vanish with it.
-    connect(m_store, &FocusStore::workDurationMinutesChanged, this, redraw);
-    connect(m_store, &FocusStore::breakDurationMinutesChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::workDurationMinutesChanged, this, redraw);
+    connect(&m_store->countdown(), &PomodoroCountdown::breakDurationMinutesChanged, this, redraw);
 }
 
 void StatusBarController::updateStatusItem()
 {
     const StatusItemAppearance next = StatusItemAppearance::of(*m_store);
-    if (!m_iconDrawn || !sameIcon(next, m_appearance)) {
-        m_statusItem->setIcon(StatusIcon::render(next));
+    const bool first = !m_iconDrawn;
+    if (first || !sameIcon(next, m_appearance)) {
+        m_statusItem->setIcon(
+            StatusIcon::render(next, m_colorScheme ? m_colorScheme->scheme() : StatusIcon::Scheme::unknown));
         m_iconDrawn = true;
     }
-    if (m_statusItem->toolTip() != next.toolTip)
+    if (first || next.toolTip != m_appearance.toolTip)
         m_statusItem->setToolTip(next.toolTip);
+    m_statusItem->setLabel(next.label(), next.labelGuide());
     m_appearance = next;
     if (DebugLog::isVerbose())
         DebugLog::ui().debug(m_appearance.logLine());
 }
 
-void StatusBarController::statusItemClicked(QSystemTrayIcon::ActivationReason reason)
+void StatusBarController::statusItemClicked()
 {
-    switch (reason) {
-    case QSystemTrayIcon::Context:
-        // The tray opens the context menu itself; a right click never shows the panel.
+    // A right click never gets here: the tray opens the menu itself.
+    if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
+        const QRect item = m_statusItem->geometry();
+        popUpMenu(item.isValid() ? item.bottomLeft() + QPoint(0, 2) : QCursor::pos());
         return;
-    case QSystemTrayIcon::Trigger:
-        if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
-            const QRect item = m_statusItem->geometry();
-            m_menu->popup(item.isValid() ? item.bottomLeft() + QPoint(0, 2) : QCursor::pos());
-            return;
-        }
-        break;
-    default:
-        break;
     }
     showPanelAction();
+}
+
+void StatusBarController::popUpMenu(const QPoint &position)
+{
+    m_menu->popup(position);
 }
 
 void StatusBarController::makeMenu()
@@ -203,17 +216,17 @@ void StatusBarController::hidePanelAction()
 
 void StatusBarController::toggleHardPinAction()
 {
-    m_store->setIsHardPinned(!m_store->isHardPinned());
+    m_store->settings().setIsHardPinned(!m_store->settings().isHardPinned());
 }
 
 void StatusBarController::toggleTodoListAction()
 {
-    m_store->setIsTodoListHidden(!m_store->isTodoListHidden());
+    m_store->settings().setIsTodoListHidden(!m_store->settings().isTodoListHidden());
 }
 
 void StatusBarController::ghostModeAction()
 {
-    m_store->setIsGhostMode(true);
+    m_store->settings().setIsGhostMode(true);
     call(m_hidePanel);
     DebugLog::ui().info(u"ghost mode on"_s);
 }
@@ -227,30 +240,30 @@ void StatusBarController::exitGhostAction()
 
 void StatusBarController::startBreakAction()
 {
-    m_store->startBreakSession();
+    m_store->countdown().startBreakSession();
 }
 
 void StatusBarController::skipBreakAction()
 {
-    m_store->skipBreakToWork();
+    m_store->countdown().skipBreakToWork();
 }
 
 void StatusBarController::toggleTimerAction()
 {
-    if (m_store->isTimerRunning())
-        m_store->pauseTimer();
+    if (m_store->countdown().isTimerRunning())
+        m_store->countdown().pauseTimer();
     else
-        m_store->startPomodoro();
+        m_store->countdown().startPomodoro();
 }
 
 void StatusBarController::startTimerAction()
 {
-    m_store->startPomodoro();
+    m_store->countdown().startPomodoro();
 }
 
 void StatusBarController::stopTimerAction()
 {
-    m_store->resetPomodoro();
+    m_store->countdown().resetPomodoro();
 }
 
 void StatusBarController::quitAction()

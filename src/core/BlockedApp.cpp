@@ -7,12 +7,12 @@ using namespace Qt::StringLiterals;
 QJsonObject BlockedApp::toJson() const
 {
     QJsonObject object;
-    object.insert("id"_L1, id);
-    object.insert("name"_L1, name);
+    object.insert(Keys::id, id);
+    object.insert(Keys::name, name);
     if (bundleIdentifier)
-        object.insert("bundleIdentifier"_L1, *bundleIdentifier);
+        object.insert(Keys::bundleIdentifier, *bundleIdentifier);
     if (path)
-        object.insert("path"_L1, *path);
+        object.insert(Keys::path, *path);
     return object;
 }
 
@@ -22,10 +22,10 @@ std::optional<BlockedApp> BlockedApp::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     BlockedApp app;
-    if (!JsonValues::readString(object, "id"_L1, app.id) ||
-        !JsonValues::readString(object, "name"_L1, app.name) ||
-        !JsonValues::readOptionalString(object, "bundleIdentifier"_L1, app.bundleIdentifier) ||
-        !JsonValues::readOptionalString(object, "path"_L1, app.path))
+    if (!JsonValues::readString(object, Keys::id, app.id) ||
+        !JsonValues::readString(object, Keys::name, app.name) ||
+        !JsonValues::readOptionalString(object, Keys::bundleIdentifier, app.bundleIdentifier) ||
+        !JsonValues::readOptionalString(object, Keys::path, app.path))
         return std::nullopt;
     return app;
 }

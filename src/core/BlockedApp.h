@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -13,6 +14,15 @@ struct BlockedApp
     QString name;
     std::optional<QString> bundleIdentifier;
     std::optional<QString> path;
+
+    // The JSON keys of an entry, named like the fields; written and read only through these.
+    struct Keys
+    {
+        static constexpr QLatin1StringView id{"id"};
+        static constexpr QLatin1StringView name{"name"};
+        static constexpr QLatin1StringView bundleIdentifier{"bundleIdentifier"};
+        static constexpr QLatin1StringView path{"path"};
+    };
 
     QJsonObject toJson() const;
     static std::optional<BlockedApp> fromJson(const QJsonValue &value);

@@ -1,7 +1,6 @@
 #include "DebugLog.h"
 
 #include "LogSink.h"
-#include "PlatformFactory.h"
 #include "PlatformInfo.h"
 
 #include <QCoreApplication>
@@ -14,6 +13,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic<LogSink *> g_overrideSink = nullptr;
+std::atomic<LogSink *> g_processSink = nullptr;
+
+// Where the lines go before the application has installed its sink.
+class DroppingLogSink : public LogSink
+{
+public:
+    void write(Level, const QString &, const QString &) override {}
+};
 
 QStringList &rawArguments()
 {
@@ -84,8 +91,16 @@ LogSink &sink()
 {
     if (LogSink * override = g_overrideSink.load())
         return *override;
-    static const std::unique_ptr<LogSink> systemSink = PlatformFactory::createLogSink();
-    return *systemSink;
+    if (LogSink *process = g_processSink.load())
+        return *process;
+    static DroppingLogSink dropping;
+    return dropping;
+}
+
+void installProcessSink(std::unique_ptr<LogSink> sink)
+{
+    // Loggers may still write from static destructors at exit: the sink is never deleted.
+    delete g_processSink.exchange(sink.release());
 }
 
 void setSink(LogSink *sink)

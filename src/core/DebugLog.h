@@ -3,6 +3,7 @@
 #include "Logger.h"
 
 #include <QStringList>
+#include <memory>
 
 class LogSink;
 
@@ -24,9 +25,13 @@ bool isVerbose();
 // The process's command line for the time before an application object exists (main() passes argv).
 void setRawArguments(const QStringList &arguments);
 
-// The sink every logger writes to; the system journal, or stderr where there is none.
+// The sink every logger writes to: the one set with setSink(), else the process's own (installed by the
+// application at start-up), else none, and the line is dropped.
 LogSink &sink();
-// Replaces the sink (tests capture lines with it); nullptr restores the default. Not owned.
+// The process's own sink, kept until the process ends.
+void installProcessSink(std::unique_ptr<LogSink> sink);
+// Replaces the sink for a while (tests capture lines with it); nullptr goes back to the process's own. Not
+// owned.
 void setSink(LogSink *sink);
 
 } // namespace DebugLog

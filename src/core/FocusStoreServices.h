@@ -10,24 +10,25 @@ class SecureStore;
 class SoundPlayer;
 class StateStorage;
 
-// The collaborators of a FocusStore. Every member is non-owning; a null member makes the store create the
-// real default, parented to itself. Tests hand in fakes so that no user file, keyring or clock is touched.
+// The collaborators of a FocusStore, composed by the application (or by a test, from fakes). Every member is
+// non-owning and must outlive the store. The store picks no default: each member it uses must be set, the
+// storage and the keyring only when the store is persistent.
 struct FocusStoreServices
 {
-    // The saved document and its set-aside copies; the default is the application's settings file.
+    // The saved document and its set-aside copies.
     StateStorage *storage = nullptr;
-    // The API key; the default is the desktop's Secret Service.
+    // The API key.
     SecureStore *secureStore = nullptr;
     // The current time for new tasks, completion dates and the start of today.
     Clock *clock = nullptr;
-    // Starting at login; the default is the desktop's autostart entry for this program.
+    // Starting at login.
     LoginItemBackend *loginItems = nullptr;
-    // The named sounds; the default is the desktop's sound theme.
+    // The named sounds of the countdown.
     SoundPlayer *sound = nullptr;
-    // User notifications; the default is the process's notifier (AppNotifier::shared()).
+    // User notifications of the countdown and the inbox.
     Notifier *notifier = nullptr;
     // The watched inbox folder; empty means InboxWatcher::inboxDirectory().
     QString inboxDirectory;
-    // The AI requests and the 1Password import; the default is the OpenRouter client, made on first use.
+    // The AI requests and the 1Password import.
     AITaskClient *ai = nullptr;
 };

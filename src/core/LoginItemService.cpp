@@ -1,9 +1,6 @@
 #include "LoginItemService.h"
 
 #include "DebugLog.h"
-#include "PlatformFactory.h"
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -24,11 +21,6 @@ std::optional<QString> setEnabled(LoginItemBackend &items, bool enabled)
     return std::nullopt;
 }
 
-std::optional<QString> setEnabled(bool enabled)
-{
-    return setEnabled(shared(), enabled);
-}
-
 QString statusWord(LoginItemStatus status)
 {
     switch (status) {
@@ -44,12 +36,6 @@ QString statusWord(LoginItemStatus status)
         break;
     }
     return u"不明"_s;
-}
-
-LoginItemBackend &shared()
-{
-    static const std::unique_ptr<LoginItemBackend> items = PlatformFactory::createLoginItems();
-    return *items;
 }
 
 } // namespace LoginItemService

@@ -11,12 +11,8 @@ namespace LoginItemService {
 // Registers (when not already enabled) or unregisters; returns the failure's description, or nothing on
 // success. Registering when already enabled counts as success and registers nothing.
 std::optional<QString> setEnabled(LoginItemBackend &items, bool enabled);
-std::optional<QString> setEnabled(bool enabled);
 
 // The short status word the settings window shows.
 QString statusWord(LoginItemStatus status);
-
-// The process's registration (the desktop's autostart entry for this program), created on first use.
-LoginItemBackend &shared();
 
 } // namespace LoginItemService

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QThread>
@@ -56,7 +57,41 @@ bool qualifiesAsKeyField(const QJsonObject &field)
            purpose.contains("password"_L1) || kind.contains("concealed"_L1);
 }
 
+constexpr const char *kEnvironmentVariable = "OPENROUTER_API_KEY";
+
+QMutex &heldKeyMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<QString> &heldKey()
+{
+    static std::optional<QString> key;
+    return key;
+}
+
+// The environment's key: the variable while it is set, else the value taken out of the environment.
+QString environmentKey()
+{
+    if (qEnvironmentVariableIsSet(kEnvironmentVariable))
+        return qEnvironmentVariable(kEnvironmentVariable);
+    const QMutexLocker locker(&heldKeyMutex());
+    return heldKey().value_or(QString());
+}
+
 } // namespace
+
+void OpenRouterAPIKeyProvider::keepEnvironmentKeyFromChildProcesses()
+{
+    if (!qEnvironmentVariableIsSet(kEnvironmentVariable))
+        return;
+    {
+        const QMutexLocker locker(&heldKeyMutex());
+        heldKey() = qEnvironmentVariable(kEnvironmentVariable);
+    }
+    qunsetenv(kEnvironmentVariable);
+}
 
 AIResult<QString> OpenRouterAPIKeyProvider::apiKey(const QString &keyOverride)
 {
@@ -65,7 +100,7 @@ AIResult<QString> OpenRouterAPIKeyProvider::apiKey(const QString &keyOverride)
         return isUsableKey(trimmed) ? AIResult<QString>(trimmed)
                                     : AIResult<QString>(OpenRouterSorterError::missingAPIKey);
 
-    const QString fromEnvironment = qEnvironmentVariable("OPENROUTER_API_KEY");
+    const QString fromEnvironment = environmentKey();
     if (!fromEnvironment.isEmpty() && isUsableKey(fromEnvironment))
         return fromEnvironment;
     return OpenRouterSorterError::missingAPIKey;
@@ -166,7 +201,7 @@ std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePasswo
             if (!qualifiesAsKeyField(field))
                 continue;
             const QString value = stringMember(field, "value"_L1).trimmed();
-            if (!value.isEmpty())
+            if (isUsableKey(value))
                 return value;
         }
     }
@@ -176,12 +211,14 @@ std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePasswo
 AIResult<QString> OpenRouterAPIKeyProvider::importFromOnePassword()
 {
     for (const QString &reference : onePasswordReferences()) {
+        // A value the lookup would refuse (a line break inside, other control characters) is no key: saving
+        // it would report success and then fail every request.
         const std::optional<QString> value = readOnePassword(reference);
-        if (value && !value->isEmpty())
+        if (value && isUsableKey(*value))
             return *value;
     }
     const std::optional<QString> fromItem = readOpenRouterItemFromOnePassword();
-    if (fromItem && !fromItem->isEmpty())
+    if (fromItem && isUsableKey(*fromItem))
         return *fromItem;
     return OpenRouterSorterError::missingAPIKey;
 }

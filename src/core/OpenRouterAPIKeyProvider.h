@@ -22,10 +22,15 @@ public:
     // missingAPIKey too. Callable on any thread.
     static AIResult<QString> apiKey(const QString &keyOverride);
     static bool isUsableKey(const QString &key);
+    // Takes the key out of the process environment and keeps it for apiKey(), so that the programs the
+    // application starts (op, the URL opener, whatever those start) never inherit it. Call once at start,
+    // before any other thread runs.
+    static void keepEnvironmentKeyFromChildProcesses();
 
     // Asks `op` for the key: the fixed references in order, then the item search. Starts child processes
     // one after another and waits for each, so it blocks for as long as the tool takes: never call it on
-    // the main thread. A non-empty, trimmed key or missingAPIKey.
+    // the main thread. A trimmed key that apiKey() would accept, or missingAPIKey: a value it would refuse
+    // is passed over like an empty one.
     static AIResult<QString> importFromOnePassword();
     // importFromOnePassword() on a thread of its own; `done` runs on the thread of `context`, or not at all
     // once `context` is gone.

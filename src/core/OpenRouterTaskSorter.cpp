@@ -152,17 +152,27 @@ AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView ke
 
 // A status outside 200-299 is the service's refusal whatever the transport adds to it; only then does a
 // transport error count, and a reply without any status was no HTTP answer at all.
-AIResult<QString> answerText(QNetworkReply *reply)
+AIResult<QString> answerText(QNetworkReply *reply, const QByteArray &body, bool tooLarge)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+    if (tooLarge || (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)))
         return OpenRouterSorterError::badResponse;
     if (reply->error() != QNetworkReply::NoError)
         return AIError::network(reply->error(), reply->errorString());
     if (!status.isValid())
         return OpenRouterSorterError::badResponse;
-    return firstChoiceContent(reply->readAll());
+    return firstChoiceContent(body);
 }
+
+// The body as it arrives, up to the cap. Qt's own buffer is bounded too, so that a fast sender cannot pile
+// up more than a chunk behind the reader.
+struct AnswerBody
+{
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 template<typename T>
 void deliverLater(QObject *context, AITaskClient::Done<T> done, AIResult<T> result)
@@ -233,16 +243,41 @@ void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &mo
 
     QNetworkReply *reply =
         m_network->post(request, requestBody(model, systemMessage, userMessage, temperature));
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto body = std::make_shared<AnswerBody>();
+    const auto refuse = [reply, body] {
+        body->tooLarge = true;
+        body->bytes = QByteArray();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, refuse] {
+        bool known = false;
+        const qlonglong announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > kMaximumAnswerBytes && !body->tooLarge)
+            refuse();
+    });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body, refuse] {
+        if (body->tooLarge)
+            return;
+        const QByteArray chunk = reply->read(kMaximumAnswerBytes - body->bytes.size() + 1);
+        if (body->bytes.size() + chunk.size() > kMaximumAnswerBytes)
+            return refuse();
+        body->bytes += chunk;
+    });
     // A flag rather than a QPointer: the abort below finishes the reply while `context` is being destroyed.
     auto wanted = std::make_shared<bool>(true);
     QObject::connect(context, &QObject::destroyed, reply, [reply, wanted] {
         *wanted = false;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, wanted, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, wanted, body, done = std::move(done)] {
         reply->deleteLater();
-        if (*wanted)
-            done(answerText(reply));
+        if (!*wanted)
+            return;
+        if (!body->tooLarge)
+            body->bytes += reply->read(kMaximumAnswerBytes - body->bytes.size() + 1);
+        const bool tooLarge = body->tooLarge || body->bytes.size() > kMaximumAnswerBytes;
+        done(answerText(reply, tooLarge ? QByteArray() : body->bytes, tooLarge));
     });
 }
 

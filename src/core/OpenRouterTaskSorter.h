@@ -21,6 +21,9 @@ public:
     // Sent when the caller's model is empty.
     static QString defaultModel();
     static constexpr int kRequestTimeoutMilliseconds = 60'000;
+    // An answer longer than this is no answer to what was asked: the request fails as badResponse, and no
+    // more than this much of it is ever held in memory.
+    static constexpr qsizetype kMaximumAnswerBytes = 4 * 1024 * 1024;
 
     // Decoding the service's answers, which are outside input. The first choice's message content from the
     // body of a successful response; then, from that text, the list that was asked for, read from its first

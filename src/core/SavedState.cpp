@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -271,29 +273,29 @@ QLatin1StringView quadrantName(TaskQuadrant quadrant)
 void writeTask(CompactJsonWriter &writer, const TaskItem &task)
 {
     writer.beginObject();
-    writer.uuid("id"_L1, task.id);
-    writer.string("title"_L1, task.title);
-    writer.boolean("isDone"_L1, task.isDone);
-    writer.date("createdAt"_L1, task.createdAt);
+    writer.uuid(TaskItem::Keys::id, task.id);
+    writer.string(TaskItem::Keys::title, task.title);
+    writer.boolean(TaskItem::Keys::isDone, task.isDone);
+    writer.date(TaskItem::Keys::createdAt, task.createdAt);
     if (task.completedAt)
-        writer.date("completedAt"_L1, *task.completedAt);
+        writer.date(TaskItem::Keys::completedAt, *task.completedAt);
     if (task.parentID)
-        writer.uuid("parentID"_L1, *task.parentID);
-    writer.boolean("isExpanded"_L1, task.isExpanded);
-    writer.boolean("isDeferred"_L1, task.isDeferred);
-    writer.plainString("quadrant"_L1, quadrantName(task.quadrant));
+        writer.uuid(TaskItem::Keys::parentID, *task.parentID);
+    writer.boolean(TaskItem::Keys::isExpanded, task.isExpanded);
+    writer.boolean(TaskItem::Keys::isDeferred, task.isDeferred);
+    writer.plainString(TaskItem::Keys::quadrant, quadrantName(task.quadrant));
     writer.endObject();
 }
 
 void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app)
 {
     writer.beginObject();
-    writer.string("id"_L1, app.id);
-    writer.string("name"_L1, app.name);
+    writer.string(BlockedApp::Keys::id, app.id);
+    writer.string(BlockedApp::Keys::name, app.name);
     if (app.bundleIdentifier)
-        writer.string("bundleIdentifier"_L1, *app.bundleIdentifier);
+        writer.string(BlockedApp::Keys::bundleIdentifier, *app.bundleIdentifier);
     if (app.path)
-        writer.string("path"_L1, *app.path);
+        writer.string(BlockedApp::Keys::path, *app.path);
     writer.endObject();
 }
 
@@ -328,6 +330,170 @@ std::optional<QString> stringElement(const QJsonValue &value)
     return value.toString();
 }
 
+// ---- The key table -------------------------------------------------------------------------------------
+// Every key of the document, once, in the order of writing, with the member that holds its value. The kind
+// of member decides how the value is written and read; a required member is a plain value, an optional one
+// is absent from the document while empty.
+
+using Member =
+    std::variant<TaskList SavedState::*, bool SavedState::*, std::optional<QUuid> SavedState::*,
+                 std::optional<QString> SavedState::*, std::optional<bool> SavedState::*,
+                 std::optional<int> SavedState::*, std::optional<BlockedAppList> SavedState::*,
+                 std::optional<QStringList> SavedState::*, std::optional<AIProvider> SavedState::*>;
+
+struct Field
+{
+    QLatin1StringView key;
+    Member member;
+};
+
+constexpr std::array kFields{
+    Field{"tasks"_L1, &SavedState::tasks},
+    Field{"activeTaskID"_L1, &SavedState::activeTaskID},
+    Field{"mediumGoal"_L1, &SavedState::mediumGoal},
+    Field{"isTodoListHidden"_L1, &SavedState::isTodoListHidden},
+    Field{"isFocusGuardEnabled"_L1, &SavedState::isFocusGuardEnabled},
+    Field{"blockedApps"_L1, &SavedState::blockedApps},
+    Field{"blockedAppNames"_L1, &SavedState::blockedAppNames},
+    Field{"selectedAIProvider"_L1, &SavedState::selectedAIProvider},
+    Field{"apiKeyOverride"_L1, &SavedState::apiKeyOverride},
+    Field{"openRouterModel"_L1, &SavedState::openRouterModel},
+    Field{"codexIntegrationEnabled"_L1, &SavedState::codexIntegrationEnabled},
+    Field{"chatGPTIntegrationEnabled"_L1, &SavedState::chatGPTIntegrationEnabled},
+    Field{"ollamaIntegrationEnabled"_L1, &SavedState::ollamaIntegrationEnabled},
+    Field{"ollamaBaseURL"_L1, &SavedState::ollamaBaseURL},
+    Field{"autoSortAfterAdding"_L1, &SavedState::autoSortAfterAdding},
+    Field{"isCompletedSectionExpanded"_L1, &SavedState::isCompletedSectionExpanded},
+    Field{"isDeferredSectionExpanded"_L1, &SavedState::isDeferredSectionExpanded},
+    Field{"isQuadrantBoardVisible"_L1, &SavedState::isQuadrantBoardVisible},
+    Field{"isHardPinned"_L1, &SavedState::isHardPinned},
+    Field{"workDurationMinutes"_L1, &SavedState::workDurationMinutes},
+    Field{"breakDurationMinutes"_L1, &SavedState::breakDurationMinutes},
+    Field{"launchAtLogin"_L1, &SavedState::launchAtLogin},
+    Field{"sprintNudgesEnabled"_L1, &SavedState::sprintNudgesEnabled},
+    Field{"alwaysShowMenubarTimer"_L1, &SavedState::alwaysShowMenubarTimer},
+};
+
+class FieldWriter
+{
+public:
+    FieldWriter(CompactJsonWriter &writer, const SavedState &state, QLatin1StringView key)
+        : m_writer(writer)
+        , m_state(state)
+        , m_key(key)
+    {}
+
+    void operator()(TaskList SavedState::*member) const
+    {
+        m_writer.beginArray(m_key);
+        for (const TaskItem &task : m_state.*member) {
+            m_writer.nextElement();
+            writeTask(m_writer, task);
+        }
+        m_writer.endArray();
+    }
+    void operator()(bool SavedState::*member) const { m_writer.boolean(m_key, m_state.*member); }
+    template<typename T>
+    void operator()(std::optional<T> SavedState::*member) const
+    {
+        if (const std::optional<T> &value = m_state.*member)
+            write(*value);
+    }
+
+private:
+    void write(const QUuid &value) const { m_writer.uuid(m_key, value); }
+    void write(const QString &value) const { m_writer.string(m_key, value); }
+    void write(bool value) const { m_writer.boolean(m_key, value); }
+    void write(int value) const { m_writer.integer(m_key, value); }
+    void write(AIProvider value) const { m_writer.string(m_key, AIProviders::rawValue(value)); }
+    void write(const BlockedAppList &apps) const
+    {
+        m_writer.beginArray(m_key);
+        for (const BlockedApp &app : apps) {
+            m_writer.nextElement();
+            writeBlockedApp(m_writer, app);
+        }
+        m_writer.endArray();
+    }
+    void write(const QStringList &names) const
+    {
+        m_writer.beginArray(m_key);
+        for (const QString &name : names)
+            m_writer.stringElement(name);
+        m_writer.endArray();
+    }
+
+    CompactJsonWriter &m_writer;
+    const SavedState &m_state;
+    QLatin1StringView m_key;
+};
+
+// Each call answers whether the key's value could be read; an absent optional key reads as empty.
+class FieldReader
+{
+public:
+    FieldReader(const QJsonObject &object, SavedState &state, QLatin1StringView key)
+        : m_object(object)
+        , m_state(state)
+        , m_key(key)
+    {}
+
+    bool operator()(TaskList SavedState::*member) const
+    {
+        std::optional<TaskList> tasks;
+        if (!readArray<TaskItem>(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
+            return false;
+        m_state.*member = std::move(*tasks);
+        return true;
+    }
+    bool operator()(bool SavedState::*member) const
+    {
+        return JsonValues::readBool(m_object, m_key, m_state.*member);
+    }
+    bool operator()(std::optional<QUuid> SavedState::*member) const
+    {
+        return JsonValues::readOptionalUuid(m_object, m_key, m_state.*member);
+    }
+    bool operator()(std::optional<QString> SavedState::*member) const
+    {
+        return JsonValues::readOptionalString(m_object, m_key, m_state.*member);
+    }
+    bool operator()(std::optional<bool> SavedState::*member) const
+    {
+        return JsonValues::readOptionalBool(m_object, m_key, m_state.*member);
+    }
+    bool operator()(std::optional<int> SavedState::*member) const
+    {
+        return JsonValues::readOptionalInt(m_object, m_key, m_state.*member);
+    }
+    bool operator()(std::optional<BlockedAppList> SavedState::*member) const
+    {
+        return readArray<BlockedApp>(m_object, m_key, m_state.*member, &BlockedApp::fromJson);
+    }
+    bool operator()(std::optional<QStringList> SavedState::*member) const
+    {
+        return readArray<QString>(m_object, m_key, m_state.*member, &stringElement);
+    }
+    // Stored as its raw text; a text that names no provider makes the document unreadable.
+    bool operator()(std::optional<AIProvider> SavedState::*member) const
+    {
+        std::optional<QString> raw;
+        if (!JsonValues::readOptionalString(m_object, m_key, raw))
+            return false;
+        if (!raw) {
+            (m_state.*member).reset();
+            return true;
+        }
+        m_state.*member = AIProviders::fromRawValue(*raw);
+        return (m_state.*member).has_value();
+    }
+
+private:
+    const QJsonObject &m_object;
+    SavedState &m_state;
+    QLatin1StringView m_key;
+};
+
 } // namespace
 
 QByteArray SavedState::encode() const
@@ -336,67 +502,8 @@ QByteArray SavedState::encode() const
     constexpr qsizetype kBytesPerTask = 220;
     CompactJsonWriter writer(1024 + tasks.size() * kBytesPerTask);
     writer.beginObject();
-    writer.beginArray("tasks"_L1);
-    for (const TaskItem &task : tasks) {
-        writer.nextElement();
-        writeTask(writer, task);
-    }
-    writer.endArray();
-    if (activeTaskID)
-        writer.uuid("activeTaskID"_L1, *activeTaskID);
-    if (mediumGoal)
-        writer.string("mediumGoal"_L1, *mediumGoal);
-    if (isTodoListHidden)
-        writer.boolean("isTodoListHidden"_L1, *isTodoListHidden);
-    if (isFocusGuardEnabled)
-        writer.boolean("isFocusGuardEnabled"_L1, *isFocusGuardEnabled);
-    if (blockedApps) {
-        writer.beginArray("blockedApps"_L1);
-        for (const BlockedApp &app : *blockedApps) {
-            writer.nextElement();
-            writeBlockedApp(writer, app);
-        }
-        writer.endArray();
-    }
-    if (blockedAppNames) {
-        writer.beginArray("blockedAppNames"_L1);
-        for (const QString &name : *blockedAppNames)
-            writer.stringElement(name);
-        writer.endArray();
-    }
-    if (selectedAIProvider)
-        writer.string("selectedAIProvider"_L1, AIProviders::rawValue(*selectedAIProvider));
-    if (apiKeyOverride)
-        writer.string("apiKeyOverride"_L1, *apiKeyOverride);
-    if (openRouterModel)
-        writer.string("openRouterModel"_L1, *openRouterModel);
-    if (codexIntegrationEnabled)
-        writer.boolean("codexIntegrationEnabled"_L1, *codexIntegrationEnabled);
-    if (chatGPTIntegrationEnabled)
-        writer.boolean("chatGPTIntegrationEnabled"_L1, *chatGPTIntegrationEnabled);
-    if (ollamaIntegrationEnabled)
-        writer.boolean("ollamaIntegrationEnabled"_L1, *ollamaIntegrationEnabled);
-    if (ollamaBaseURL)
-        writer.string("ollamaBaseURL"_L1, *ollamaBaseURL);
-    if (autoSortAfterAdding)
-        writer.boolean("autoSortAfterAdding"_L1, *autoSortAfterAdding);
-    if (isCompletedSectionExpanded)
-        writer.boolean("isCompletedSectionExpanded"_L1, *isCompletedSectionExpanded);
-    if (isDeferredSectionExpanded)
-        writer.boolean("isDeferredSectionExpanded"_L1, *isDeferredSectionExpanded);
-    if (isQuadrantBoardVisible)
-        writer.boolean("isQuadrantBoardVisible"_L1, *isQuadrantBoardVisible);
-    writer.boolean("isHardPinned"_L1, isHardPinned);
-    if (workDurationMinutes)
-        writer.integer("workDurationMinutes"_L1, *workDurationMinutes);
-    if (breakDurationMinutes)
-        writer.integer("breakDurationMinutes"_L1, *breakDurationMinutes);
-    if (launchAtLogin)
-        writer.boolean("launchAtLogin"_L1, *launchAtLogin);
-    if (sprintNudgesEnabled)
-        writer.boolean("sprintNudgesEnabled"_L1, *sprintNudgesEnabled);
-    if (alwaysShowMenubarTimer)
-        writer.boolean("alwaysShowMenubarTimer"_L1, *alwaysShowMenubarTimer);
+    for (const Field &field : kFields)
+        std::visit(FieldWriter(writer, *this, field.key), field.member);
     writer.endObject();
     return writer.take();
 }
@@ -410,41 +517,8 @@ std::optional<SavedState> SavedState::decode(const QByteArray &json)
     const QJsonObject object = document.object();
 
     SavedState state;
-    std::optional<TaskList> tasks;
-    std::optional<QString> provider;
-    if (!readArray<TaskItem>(object, "tasks"_L1, tasks, &TaskItem::fromJson) || !tasks ||
-        !JsonValues::readBool(object, "isHardPinned"_L1, state.isHardPinned) ||
-        !JsonValues::readOptionalUuid(object, "activeTaskID"_L1, state.activeTaskID) ||
-        !JsonValues::readOptionalString(object, "mediumGoal"_L1, state.mediumGoal) ||
-        !JsonValues::readOptionalBool(object, "isTodoListHidden"_L1, state.isTodoListHidden) ||
-        !JsonValues::readOptionalBool(object, "isFocusGuardEnabled"_L1, state.isFocusGuardEnabled) ||
-        !readArray<BlockedApp>(object, "blockedApps"_L1, state.blockedApps, &BlockedApp::fromJson) ||
-        !readArray<QString>(object, "blockedAppNames"_L1, state.blockedAppNames, &stringElement) ||
-        !JsonValues::readOptionalString(object, "selectedAIProvider"_L1, provider) ||
-        !JsonValues::readOptionalString(object, "apiKeyOverride"_L1, state.apiKeyOverride) ||
-        !JsonValues::readOptionalString(object, "openRouterModel"_L1, state.openRouterModel) ||
-        !JsonValues::readOptionalBool(object, "codexIntegrationEnabled"_L1, state.codexIntegrationEnabled) ||
-        !JsonValues::readOptionalBool(object, "chatGPTIntegrationEnabled"_L1,
-                                      state.chatGPTIntegrationEnabled) ||
-        !JsonValues::readOptionalBool(object, "ollamaIntegrationEnabled"_L1,
-                                      state.ollamaIntegrationEnabled) ||
-        !JsonValues::readOptionalString(object, "ollamaBaseURL"_L1, state.ollamaBaseURL) ||
-        !JsonValues::readOptionalBool(object, "autoSortAfterAdding"_L1, state.autoSortAfterAdding) ||
-        !JsonValues::readOptionalBool(object, "isCompletedSectionExpanded"_L1,
-                                      state.isCompletedSectionExpanded) ||
-        !JsonValues::readOptionalBool(object, "isDeferredSectionExpanded"_L1,
-                                      state.isDeferredSectionExpanded) ||
-        !JsonValues::readOptionalBool(object, "isQuadrantBoardVisible"_L1, state.isQuadrantBoardVisible) ||
-        !JsonValues::readOptionalInt(object, "workDurationMinutes"_L1, state.workDurationMinutes) ||
-        !JsonValues::readOptionalInt(object, "breakDurationMinutes"_L1, state.breakDurationMinutes) ||
-        !JsonValues::readOptionalBool(object, "launchAtLogin"_L1, state.launchAtLogin) ||
-        !JsonValues::readOptionalBool(object, "sprintNudgesEnabled"_L1, state.sprintNudgesEnabled) ||
-        !JsonValues::readOptionalBool(object, "alwaysShowMenubarTimer"_L1, state.alwaysShowMenubarTimer))
-        return std::nullopt;
-    state.tasks = std::move(*tasks);
-    if (provider) {
-        state.selectedAIProvider = AIProviders::fromRawValue(*provider);
-        if (!state.selectedAIProvider)
+    for (const Field &field : kFields) {
+        if (!std::visit(FieldReader(object, state, field.key), field.member))
             return std::nullopt;
     }
     return state;

@@ -10,7 +10,8 @@
 #include <QUuid>
 #include <optional>
 
-// The saved document: one compact JSON object. An absent optional member is a key that is absent from the
+// The saved document: one compact JSON object, its keys named like the members below (the key table in
+// SavedState.cpp spells each of them once). An absent optional member is a key that is absent from the
 // document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
 // not depend on the order.
 struct SavedState
@@ -44,8 +45,8 @@ struct SavedState
 
     // Compact UTF-8 JSON; dates as seconds since 2001-01-01 UTC, UUIDs in upper case.
     QByteArray encode() const;
-    // Strict: not an object, a missing "tasks" or "isHardPinned", a member of the wrong JSON type, an unknown
-    // provider text or a task or blocked app that cannot be read gives nothing.
+    // Strict: not an object, a missing task list or hard-pin flag, a member of the wrong JSON type, an
+    // unknown provider text or a task or blocked app that cannot be read gives nothing.
     static std::optional<SavedState> decode(const QByteArray &json);
 
     friend bool operator==(const SavedState &, const SavedState &) = default;

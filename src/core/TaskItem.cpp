@@ -25,17 +25,17 @@ TaskItem TaskItem::makeSubtask(const TaskItem &parent, const QString &title, con
 QJsonObject TaskItem::toJson() const
 {
     QJsonObject object;
-    object.insert("id"_L1, JsonValues::uuidToString(id));
-    object.insert("title"_L1, title);
-    object.insert("isDone"_L1, isDone);
-    object.insert("createdAt"_L1, JsonValues::dateToJson(createdAt));
+    object.insert(Keys::id, JsonValues::uuidToString(id));
+    object.insert(Keys::title, title);
+    object.insert(Keys::isDone, isDone);
+    object.insert(Keys::createdAt, JsonValues::dateToJson(createdAt));
     if (completedAt)
-        object.insert("completedAt"_L1, JsonValues::dateToJson(*completedAt));
+        object.insert(Keys::completedAt, JsonValues::dateToJson(*completedAt));
     if (parentID)
-        object.insert("parentID"_L1, JsonValues::uuidToString(*parentID));
-    object.insert("isExpanded"_L1, isExpanded);
-    object.insert("isDeferred"_L1, isDeferred);
-    object.insert("quadrant"_L1, TaskQuadrants::rawValue(quadrant));
+        object.insert(Keys::parentID, JsonValues::uuidToString(*parentID));
+    object.insert(Keys::isExpanded, isExpanded);
+    object.insert(Keys::isDeferred, isDeferred);
+    object.insert(Keys::quadrant, TaskQuadrants::rawValue(quadrant));
     return object;
 }
 
@@ -49,15 +49,15 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
     std::optional<bool> expanded;
     std::optional<bool> deferred;
     std::optional<QString> quadrantRaw;
-    if (!JsonValues::readUuid(object, "id"_L1, task.id) ||
-        !JsonValues::readString(object, "title"_L1, task.title) ||
-        !JsonValues::readBool(object, "isDone"_L1, task.isDone) ||
-        !JsonValues::readDate(object, "createdAt"_L1, task.createdAt) ||
-        !JsonValues::readOptionalDate(object, "completedAt"_L1, task.completedAt) ||
-        !JsonValues::readOptionalUuid(object, "parentID"_L1, task.parentID) ||
-        !JsonValues::readOptionalBool(object, "isExpanded"_L1, expanded) ||
-        !JsonValues::readOptionalBool(object, "isDeferred"_L1, deferred) ||
-        !JsonValues::readOptionalString(object, "quadrant"_L1, quadrantRaw))
+    if (!JsonValues::readUuid(object, Keys::id, task.id) ||
+        !JsonValues::readString(object, Keys::title, task.title) ||
+        !JsonValues::readBool(object, Keys::isDone, task.isDone) ||
+        !JsonValues::readDate(object, Keys::createdAt, task.createdAt) ||
+        !JsonValues::readOptionalDate(object, Keys::completedAt, task.completedAt) ||
+        !JsonValues::readOptionalUuid(object, Keys::parentID, task.parentID) ||
+        !JsonValues::readOptionalBool(object, Keys::isExpanded, expanded) ||
+        !JsonValues::readOptionalBool(object, Keys::isDeferred, deferred) ||
+        !JsonValues::readOptionalString(object, Keys::quadrant, quadrantRaw))
         return std::nullopt;
 
     task.isExpanded = expanded.value_or(false);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLatin1StringView>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -24,6 +25,20 @@ struct TaskItem
     bool isExpanded = false;
     bool isDeferred = false;
     TaskQuadrant quadrant = TaskQuadrant::notUrgentNotImportant;
+
+    // The JSON keys of a task, named like the fields; written and read only through these.
+    struct Keys
+    {
+        static constexpr QLatin1StringView id{"id"};
+        static constexpr QLatin1StringView title{"title"};
+        static constexpr QLatin1StringView isDone{"isDone"};
+        static constexpr QLatin1StringView createdAt{"createdAt"};
+        static constexpr QLatin1StringView completedAt{"completedAt"};
+        static constexpr QLatin1StringView parentID{"parentID"};
+        static constexpr QLatin1StringView isExpanded{"isExpanded"};
+        static constexpr QLatin1StringView isDeferred{"isDeferred"};
+        static constexpr QLatin1StringView quadrant{"quadrant"};
+    };
 
     // A new top-level task: a fresh random id, not done, created at `now`.
     static TaskItem make(const QString &title, const QDateTime &now);

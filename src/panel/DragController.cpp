@@ -2,6 +2,8 @@
 
 #include "DragFrameSource.h"
 #include "FocusStore.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 
 #include <algorithm>
 
@@ -19,7 +21,7 @@ bool DragController::containsPoint(const QRectF &rect, const QPointF &point)
 
 std::optional<TaskItem> DragController::taskWithID(const QUuid &id) const
 {
-    for (const TaskItem &task : m_store->tasks()) {
+    for (const TaskItem &task : m_store->taskList().tasks()) {
         if (task.id == id)
             return task;
     }
@@ -46,8 +48,8 @@ void DragController::dragStarted(const QUuid &taskID)
     if (m_draggingTaskID)
         cancelDrag();
 
-    m_store->beginTaskReorder();
-    m_store->setIsQuadrantDropActive(true);
+    m_store->taskList().beginTaskReorder();
+    m_store->settings().setIsQuadrantDropActive(true);
     const QHash<QUuid, QRectF> frames = m_frames->taskFrames();
     const auto frame = frames.constFind(taskID);
     m_dragStartFrame = frame != frames.cend() ? std::optional<QRectF>(*frame) : std::nullopt;
@@ -106,7 +108,7 @@ void DragController::moveDraggingTask(const QUuid &taskID, qreal y)
         const auto target = taskWithID(targetID);
         if (target && !target->isTopLevel())
             return;
-        m_store->moveTask(taskID, targetID, frame.center().y() < y);
+        m_store->taskList().moveTask(taskID, targetID, frame.center().y() < y);
         return;
     }
 }
@@ -118,13 +120,13 @@ void DragController::dragEnded(const QPointF &location)
     const QUuid taskID = *m_draggingTaskID;
     if (m_targetedQuadrant) {
         const TaskQuadrant quadrant = *m_targetedQuadrant;
-        m_store->cancelTaskReorder();
+        m_store->taskList().cancelTaskReorder();
         if (const auto task = taskWithID(taskID))
             m_store->deferTask(*task, quadrant);
     } else if (containsPoint(m_frames->mainPaneFrame(), location)) {
-        m_store->endTaskReorder();
+        m_store->taskList().endTaskReorder();
     } else {
-        m_store->cancelTaskReorder();
+        m_store->taskList().cancelTaskReorder();
     }
     finish();
 }
@@ -133,13 +135,13 @@ void DragController::cancelDrag()
 {
     if (!m_draggingTaskID)
         return;
-    m_store->cancelTaskReorder();
+    m_store->taskList().cancelTaskReorder();
     finish();
 }
 
 void DragController::finish()
 {
-    m_store->setIsQuadrantDropActive(false);
+    m_store->settings().setIsQuadrantDropActive(false);
     const bool hadTarget = m_targetedQuadrant.has_value();
     m_draggingTaskID.reset();
     m_targetedQuadrant.reset();

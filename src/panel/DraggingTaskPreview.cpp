@@ -5,6 +5,7 @@
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
+#include "ShownText.h"
 #include "SymbolIcons.h"
 
 #include <QFontMetricsF>
@@ -74,7 +75,7 @@ QStringList DraggingTaskPreview::titleLines(int cardWidth) const
     if (m_task.title.isEmpty())
         return lines;
     const qreal width = titleWidth(cardWidth);
-    QString text = m_task.title;
+    QString text = ShownText::forLines(m_task.title, 2);
     text.replace(u'\n', QChar::LineSeparator);
     const QFont font = titleFont();
     QTextLayout layout(text, font);

@@ -1,11 +1,15 @@
 #include "FocusPanelView.h"
 
+#include "AIAssistant.h"
+#include "AnimatedValue.h"
 #include "CompletedSection.h"
 #include "Composer.h"
 #include "DragController.h"
 #include "DragStrip.h"
+#include "FadeClipEffect.h"
 #include "FocusStore.h"
 #include "GoalCard.h"
+#include "InboxQueue.h"
 #include "InboxSection.h"
 #include "LaterCard.h"
 #include "NowCard.h"
@@ -13,15 +17,21 @@
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
+#include "PomodoroCountdown.h"
 #include "QuadrantBoardView.h"
 #include "RowDragCoordinator.h"
+#include "SectionFade.h"
+#include "SectionSlide.h"
 #include "StatusLine.h"
+#include "StoreSettings.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +40,9 @@ namespace {
 
 constexpr int kMinimumContentHeight = 360;
 constexpr qreal kCornerRadius = 18.0;
+// The board column comes and goes with this spring whatever started the change: the board switch, the
+// later card or a drag.
+constexpr double kBoardResponse = 0.18;
 
 void withSpring(double response, const std::function<void()> &change)
 {
@@ -48,7 +61,9 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     , m_openSettings(std::move(openSettings))
     , m_openAIChat(std::move(openAIChat))
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // A click anywhere in the panel (a row's checkbox, play/pause, a header icon, the background) leaves the
+    // keyboard where it is: the view takes the focus only when asked to.
+    setFocusPolicy(Qt::NoFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -76,14 +91,24 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     // Keeps the content at the top while the list, which otherwise takes the height, is hidden.
     m_mainLayout->addStretch(0);
     row->addWidget(m_mainPane);
+    row->addStretch(1);
 
+    // Placed by hand rather than by the row, so it can slide while the main pane stays put.
     m_boardColumn = new QWidget(this);
     m_boardColumn->setFixedWidth(boardColumnWidth);
     auto *board = new QVBoxLayout(m_boardColumn);
     board->setContentsMargins(0, 0, 0, 0);
     board->setSpacing(0);
     m_boardColumn->setVisible(false);
-    row->addWidget(m_boardColumn);
+    m_boardPresence = new AnimatedValue(0.0, this);
+    connect(m_boardPresence, &AnimatedValue::valueChanged, this, &FocusPanelView::placeBoardColumn);
+    connect(m_boardPresence, &AnimatedValue::settled, this, [this] {
+        if (m_boardPresence->value() <= 0.0 && !isBoardPresented()) {
+            setBoardColumnShown(false);
+            refreshLayout();
+        }
+        placeBoardColumn();
+    });
 
     m_overlay = new QWidget(this);
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,11 +121,13 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     m_statusLine->setUndoAction([this] {
         withSpring(0.18, [this] {
             // The offer may have gone since the line was drawn.
-            if (m_store->pendingUndo())
-                m_store->undo();
+            if (m_store->taskList().pendingUndo())
+                m_store->taskList().undo();
         });
     });
 
+    m_statusSlide = new SectionSlide(m_statusLine);
+    m_listShownHidden = m_store->settings().isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
@@ -113,28 +140,31 @@ void FocusPanelView::buildHeaderActions()
     FocusStore *store = m_store;
     PanelHeader::Actions actions;
     actions.startPomodoro = [store] {
-        store->startPomodoro();
+        store->countdown().startPomodoro();
     };
     actions.pauseTimer = [store] {
-        store->pauseTimer();
+        store->countdown().pauseTimer();
     };
     actions.skipBreakToWork = [store] {
-        store->skipBreakToWork();
+        store->countdown().skipBreakToWork();
     };
     actions.resetPomodoro = [store] {
-        store->resetPomodoro();
+        store->countdown().resetPomodoro();
     };
     actions.toggleFocusGuard = [store] {
-        store->setIsFocusGuardEnabled(!store->isFocusGuardEnabled());
+        store->settings().setIsFocusGuardEnabled(!store->settings().isFocusGuardEnabled());
     };
     actions.toggleHardPin = [store] {
-        store->setIsHardPinned(!store->isHardPinned());
+        store->settings().setIsHardPinned(!store->settings().isHardPinned());
     };
     actions.toggleTodoList = [store] {
-        withSpring(0.2, [store] { store->setIsTodoListHidden(!store->isTodoListHidden()); });
+        withSpring(0.2,
+                   [store] { store->settings().setIsTodoListHidden(!store->settings().isTodoListHidden()); });
     };
     actions.toggleQuadrantBoard = [store] {
-        withSpring(0.18, [store] { store->setIsQuadrantBoardVisible(!store->isQuadrantBoardVisible()); });
+        withSpring(0.18, [store] {
+            store->settings().setIsQuadrantBoardVisible(!store->settings().isQuadrantBoardVisible());
+        });
     };
     actions.undo = [this] {
         undo();
@@ -143,8 +173,8 @@ void FocusPanelView::buildHeaderActions()
         redo();
     };
     actions.sortTasks = [store] {
-        if (!store->isSortingTasks())
-            store->prioritizeTasksWithLLM();
+        if (!store->assistant().isSortingTasks())
+            store->assistant().prioritizeTasksWithLLM();
     };
     actions.openAIChat = [this] {
         if (m_openAIChat)
@@ -164,14 +194,14 @@ void FocusPanelView::buildCardActions()
     // Both buttons act on the NOW task of the moment of the click.
     now.complete = [store] {
         withSpring(0.22, [store] {
-            if (const std::optional<TaskItem> task = store->activeTask())
-                store->toggleDone(*task);
+            if (const std::optional<TaskItem> task = store->taskList().activeTask())
+                store->taskList().toggleDone(*task);
         });
     };
     now.deleteTask = [store] {
         withSpring(0.18, [store] {
-            if (const std::optional<TaskItem> task = store->activeTask())
-                store->deleteTask(*task);
+            if (const std::optional<TaskItem> task = store->taskList().activeTask())
+                store->taskList().deleteTask(*task);
         });
     };
     now.requestInput = [store] {
@@ -185,7 +215,7 @@ void FocusPanelView::buildCardActions()
     };
     m_nowCard->setActions(std::move(now));
 
-    m_goalCard->setGoalEdited([store](const QString &goal) { store->setMediumGoal(goal); });
+    m_goalCard->setGoalEdited([store](const QString &goal) { store->settings().setMediumGoal(goal); });
     m_goalCard->setUndoHandlers([this] { undo(); }, [this] { redo(); });
 }
 
@@ -219,11 +249,11 @@ void FocusPanelView::addDraft(bool makeActive)
 
 void FocusPanelView::undo()
 {
-    m_store->undo();
+    m_store->taskList().undo();
 }
 void FocusPanelView::redo()
 {
-    m_store->redo();
+    m_store->taskList().redo();
 }
 
 TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
@@ -231,20 +261,20 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
     FocusStore *store = m_store;
     TaskRow::Actions actions;
     actions.toggleDone = [store, task] {
-        withSpring(0.2, [&] { store->toggleDone(task); });
+        withSpring(0.2, [&] { store->taskList().toggleDone(task); });
     };
     actions.setActive = [store, task] {
-        withSpring(0.18, [&] { store->setActive(task); });
+        withSpring(0.18, [&] { store->taskList().setActive(task); });
     };
     actions.toggleExpanded = [store, task] {
-        withSpring(0.18, [&] { store->toggleExpanded(task); });
+        withSpring(0.18, [&] { store->taskList().toggleExpanded(task); });
     };
     actions.updateTitle = [store, task](const QString &title) {
-        store->updateTaskTitle(task, title);
+        store->taskList().updateTaskTitle(task, title);
     };
     actions.splitTask = [store, task] {
-        if (!store->isSortingTasks())
-            store->splitTaskWithLLM(task);
+        if (!store->assistant().isSortingTasks())
+            store->assistant().splitTaskWithLLM(task);
     };
     actions.addSubtask = [this, task] {
         m_store->beginAddSubtask(task);
@@ -255,7 +285,7 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
         withSpring(0.18, [&] { store->deferTask(task, quadrant); });
     };
     actions.deleteTask = [store, task] {
-        withSpring(0.18, [&] { store->deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
     };
     actions.dragStarted = [this, task] {
         if (m_dragHandler)
@@ -283,13 +313,13 @@ void FocusPanelView::refresh()
     // The store announces every change of every property, several for one operation; the parts read from
     // the task list are read again only when the list is another one. The view keeps the list it read, so
     // the store changes its own only by making a new one.
-    const TaskList &tasks = m_store->tasks();
+    const TaskList &tasks = m_store->taskList().tasks();
     const bool tasksChanged =
         !m_hasSeenTasks || tasks.constData() != m_seenTasks.constData() || tasks.size() != m_seenTasks.size();
     if (tasksChanged) {
         m_seenTasks = tasks;
         m_hasSeenTasks = true;
-        m_deferredCount = static_cast<int>(m_store->deferredTasks().size());
+        m_deferredCount = static_cast<int>(m_store->taskList().deferredTasks().size());
     }
     refreshLayout();
     refreshHeader();
@@ -298,7 +328,7 @@ void FocusPanelView::refresh()
     refreshTaskList(tasksChanged);
     refreshBoard(tasksChanged);
     refreshSections(tasksChanged);
-    m_statusLine->setValues(m_store->sortStatus(), m_store->pendingUndo().has_value());
+    m_statusLine->setValues(m_store->sortStatus(), m_store->taskList().pendingUndo().has_value());
 
     const int token = m_store->composerFocusToken();
     if (token != m_seenFocusToken) {
@@ -309,16 +339,51 @@ void FocusPanelView::refresh()
 
 bool FocusPanelView::isBoardPresented() const
 {
-    return m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive();
+    return m_store->settings().isQuadrantBoardVisible() || m_store->settings().isQuadrantDropActive();
+}
+
+qreal FocusPanelView::boardPresence() const
+{
+    return m_boardPresence->value();
 }
 
 void FocusPanelView::refreshLayout()
 {
-    const bool listHidden = m_store->isTodoListHidden();
-    const bool board = isBoardPresented();
+    const bool listHidden = m_store->settings().isTodoListHidden();
+    const bool presented = isBoardPresented();
+    // The NOW-only switch moves with the motion it was made in: the composer and the list fade, the status
+    // line travels to its new place.
+    const bool listSwitched = listHidden != m_listShownHidden;
+    const PanelMotion switchMotion =
+        listSwitched && m_wasShown && isVisible() ? PanelMotion::current() : PanelMotion::immediate();
+    m_listShownHidden = listHidden;
+    if (listSwitched) {
+        m_statusSlide->slideFromHere(switchMotion);
+        if (listHidden) {
+            SectionFade::fadeOut(m_composer, switchMotion);
+            SectionFade::fadeOut(m_taskList, switchMotion);
+        }
+    }
     m_composer->setVisible(!listHidden);
     m_taskList->setVisible(!listHidden);
-    m_boardColumn->setVisible(board);
+    if (listSwitched && !listHidden) {
+        SectionFade::fadeIn(m_composer, switchMotion);
+        SectionFade::fadeIn(m_taskList, switchMotion);
+    }
+
+    // A panel that nobody sees yet shows the board in place; once on screen, the column moves.
+    const PanelMotion motion =
+        m_wasShown && isVisible() ? PanelMotion::spring(kBoardResponse) : PanelMotion::immediate();
+    if (presented) {
+        setBoardColumnShown(true);
+        m_boardPresence->animateTo(1.0, motion);
+    } else if (m_boardColumnShown) {
+        // Hides the column when it has gone, or at once without motion.
+        m_boardPresence->animateTo(0.0, motion);
+        if (m_boardPresence->value() <= 0.0 && !m_boardPresence->isAnimating())
+            setBoardColumnShown(false);
+    }
+    const bool board = m_boardColumnShown;
 
     setFixedWidth(board ? mainPaneWidth + boardColumnWidth : mainPaneWidth);
     const int minimum = listHidden && !board ? 0 : kMinimumContentHeight;
@@ -333,35 +398,76 @@ void FocusPanelView::refreshLayout()
             m_mainLayout->invalidate();
         }
     }
+    if (listSwitched) {
+        // Placed now, so the status line starts from where it was drawn; the window's new height moves it
+        // again later, and it goes on from there.
+        m_mainLayout->activate();
+        m_statusSlide->layoutPlaced();
+    }
+}
+
+void FocusPanelView::setBoardColumnShown(bool shown)
+{
+    if (shown == m_boardColumnShown)
+        return;
+    m_boardColumnShown = shown;
+    m_boardColumn->setVisible(shown);
+    placeBoardColumn();
+    update();
+    Q_EMIT boardColumnShownChanged();
+}
+
+void FocusPanelView::placeBoardColumn()
+{
+    const qreal presence = m_boardPresence->value();
+    // A spring's overshoot would push the column over the main pane; it stops at its place instead.
+    const int x = mainPaneWidth + qRound(std::max(0.0, 1.0 - presence) * boardColumnWidth);
+    m_boardColumn->setGeometry(x, 0, boardColumnWidth, height());
+    if (m_boardPresence->isAnimating()) {
+        if (!m_boardEffect) {
+            m_boardEffect = new FadeClipEffect(m_boardColumn);
+            m_boardColumn->setGraphicsEffect(m_boardEffect);
+        }
+        m_boardEffect->setOpacity(std::clamp(presence, 0.0, 1.0));
+        // Kept inside the panel's rounded outline while its own trailing corners are still outside it.
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).translated(-x, 0), kCornerRadius, kCornerRadius);
+        m_boardEffect->setClipPath(outline);
+    } else if (m_boardEffect) {
+        // Deletes the effect: the column in place draws directly.
+        m_boardColumn->setGraphicsEffect(nullptr);
+        m_boardEffect = nullptr;
+    }
+    update(QRect(mainPaneWidth, 0, boardColumnWidth, height()));
 }
 
 void FocusPanelView::refreshHeader()
 {
     PanelHeader::Values values;
-    values.countdown.phase = m_store->timerPhase();
-    values.countdown.isRunning = m_store->isTimerRunning();
-    values.countdown.remainingSeconds = m_store->remainingSeconds();
-    values.countdown.phaseDurationSeconds = m_store->phaseDurationSeconds();
-    values.countdown.urgency = m_store->timerUrgency();
-    values.countdown.workMinutes = m_store->workDurationMinutes();
-    values.countdown.breakMinutes = m_store->breakDurationMinutes();
-    values.remainingText = m_store->remainingText();
-    values.toggles.isFocusGuardEnabled = m_store->isFocusGuardEnabled();
-    values.toggles.isHardPinned = m_store->isHardPinned();
-    values.toggles.isTodoListHidden = m_store->isTodoListHidden();
-    values.toggles.isQuadrantBoardVisible = m_store->isQuadrantBoardVisible();
+    values.countdown.phase = m_store->countdown().timerPhase();
+    values.countdown.isRunning = m_store->countdown().isTimerRunning();
+    values.countdown.remainingSeconds = m_store->countdown().remainingSeconds();
+    values.countdown.phaseDurationSeconds = m_store->countdown().phaseDurationSeconds();
+    values.countdown.urgency = m_store->countdown().timerUrgency();
+    values.countdown.workMinutes = m_store->countdown().workDurationMinutes();
+    values.countdown.breakMinutes = m_store->countdown().breakDurationMinutes();
+    values.remainingText = m_store->countdown().remainingText();
+    values.toggles.isFocusGuardEnabled = m_store->settings().isFocusGuardEnabled();
+    values.toggles.isHardPinned = m_store->settings().isHardPinned();
+    values.toggles.isTodoListHidden = m_store->settings().isTodoListHidden();
+    values.toggles.isQuadrantBoardVisible = m_store->settings().isQuadrantBoardVisible();
     values.toggles.deferredCount = m_deferredCount;
-    values.toggles.canUndo = m_store->canUndo();
-    values.toggles.canRedo = m_store->canRedo();
-    values.toggles.isSortingTasks = m_store->isSortingTasks();
-    values.completedTodayCount = m_store->completedTodayCount();
+    values.toggles.canUndo = m_store->taskList().canUndo();
+    values.toggles.canRedo = m_store->taskList().canRedo();
+    values.toggles.isSortingTasks = m_store->assistant().isSortingTasks();
+    values.completedTodayCount = m_store->taskList().completedTodayCount();
     m_header->setValues(values);
 }
 
 void FocusPanelView::refreshCards()
 {
-    m_nowCard->setTask(m_store->activeTask());
-    m_goalCard->setGoal(m_store->mediumGoal());
+    m_nowCard->setTask(m_store->taskList().activeTask());
+    m_goalCard->setGoal(m_store->settings().mediumGoal());
 }
 
 void FocusPanelView::refreshComposer()
@@ -370,7 +476,7 @@ void FocusPanelView::refreshComposer()
     const std::optional<QUuid> parentID = m_store->subtaskComposerParentID();
     values.isSubtaskMode = parentID.has_value();
     if (parentID) {
-        for (const TaskItem &task : m_store->tasks()) {
+        for (const TaskItem &task : m_store->taskList().tasks()) {
             if (task.id == *parentID) {
                 values.parentTitle = task.title;
                 break;
@@ -382,14 +488,14 @@ void FocusPanelView::refreshComposer()
 
 void FocusPanelView::refreshTaskList(bool tasksChanged)
 {
-    if (m_store->isTodoListHidden()) {
+    if (m_store->settings().isTodoListHidden()) {
         m_listInputs.reset();
         return;
     }
-    const std::optional<TaskItem> active = m_store->activeTask();
+    const std::optional<TaskItem> active = m_store->taskList().activeTask();
     ListInputs inputs;
     inputs.activeTaskID = active ? std::optional(active->id) : std::nullopt;
-    inputs.isReorderKeyPressed = m_store->isReorderKeyPressed();
+    inputs.isReorderKeyPressed = m_store->settings().isReorderKeyPressed();
     inputs.draggingTaskID = m_drag.draggingTaskID;
     if (!tasksChanged && m_listInputs == inputs)
         return;
@@ -398,12 +504,12 @@ void FocusPanelView::refreshTaskList(bool tasksChanged)
     // Every parent's subtasks in list order, whatever their state: numbering and counts use them all.
     QHash<QUuid, int> childCounts;
     QHash<QUuid, int> subtaskNumbers;
-    for (const TaskItem &task : m_store->tasks()) {
+    for (const TaskItem &task : m_store->taskList().tasks()) {
         if (task.parentID)
             subtaskNumbers.insert(task.id, ++childCounts[*task.parentID]);
     }
 
-    const TaskList visible = m_store->visibleTasks();
+    const TaskList visible = m_store->taskList().visibleTasks();
     QList<TaskRow::Values> rows;
     rows.reserve(visible.size());
     for (const TaskItem &task : visible) {
@@ -484,8 +590,11 @@ void FocusPanelView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     PanelPainting::roundedRect(painter, rect(), kCornerRadius, PanelTheme::ultraThinMaterial(),
                                PanelTheme::withOpacity(PanelTheme::primary(), 0.08));
-    if (isBoardPresented()) {
-        const QRectF divider(mainPaneWidth, 0, 1, height());
+    if (m_boardColumnShown) {
+        // The divider belongs to the column: it moves and fades with it.
+        const qreal presence = std::clamp(m_boardPresence->value(), 0.0, 1.0);
+        painter.setOpacity(presence);
+        const QRectF divider(m_boardColumn->x(), 0, 1, height());
         painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::primary(), 0.1));
         painter.fillRect(divider, PanelTheme::withOpacity(PanelTheme::green(), 0.16));
     }
@@ -514,6 +623,7 @@ void FocusPanelView::showEvent(QShowEvent *event)
 void FocusPanelView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeBoardColumn();
     m_overlay->setGeometry(rect());
     m_overlay->raise();
 }
@@ -537,7 +647,7 @@ void FocusPanelView::buildBoardAndSections()
     m_taskList->inboxSlot()->layout()->addWidget(m_inbox);
     InboxSection::Actions inbox;
     inbox.approveAll = spring(0.18, [store] { store->approveAllInboxItems(); });
-    inbox.dismissAll = spring(0.18, [store] { store->dismissAllInboxItems(); });
+    inbox.dismissAll = spring(0.18, [store] { store->inbox().dismissAllInboxItems(); });
     inbox.approve = [store](const InboxItem &item) {
         withSpring(0.18, [&] { store->approveInboxItem(item, false); });
     };
@@ -545,7 +655,7 @@ void FocusPanelView::buildBoardAndSections()
         withSpring(0.18, [&] { store->approveInboxItem(item, true); });
     };
     inbox.dismiss = [store](const InboxItem &item) {
-        withSpring(0.18, [&] { store->dismissInboxItem(item); });
+        withSpring(0.18, [&] { store->inbox().dismissInboxItem(item); });
     };
     inbox.openURL = [](const QUrl &url) {
         // The row offers only web and mail links; a failure to open is not reported.
@@ -557,20 +667,22 @@ void FocusPanelView::buildBoardAndSections()
     m_laterCard = new LaterCard(m_taskList->laterSlot());
     m_taskList->laterSlot()->layout()->addWidget(m_laterCard);
     m_taskList->laterSlot()->setVisible(true);
-    m_laterCard->setToggleAction(
-        spring(0.18, [store] { store->setIsQuadrantBoardVisible(!store->isQuadrantBoardVisible()); }));
+    m_laterCard->setToggleAction(spring(0.18, [store] {
+        store->settings().setIsQuadrantBoardVisible(!store->settings().isQuadrantBoardVisible());
+    }));
 
     m_completed = new CompletedSection(m_taskList->completedSlot());
     m_taskList->completedSlot()->layout()->addWidget(m_completed);
     CompletedSection::Actions completed;
-    completed.toggleExpanded =
-        spring(0.18, [store] { store->setIsCompletedSectionExpanded(!store->isCompletedSectionExpanded()); });
-    completed.clearCompleted = spring(0.18, [store] { store->clearCompleted(); });
+    completed.toggleExpanded = spring(0.18, [store] {
+        store->settings().setIsCompletedSectionExpanded(!store->settings().isCompletedSectionExpanded());
+    });
+    completed.clearCompleted = spring(0.18, [store] { store->taskList().clearCompleted(); });
     completed.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
     };
     completed.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
     };
     m_completed->setActions(std::move(completed));
 }
@@ -594,19 +706,19 @@ void FocusPanelView::makeBoard()
     QuadrantBoardView::Actions board;
     // During a drag the board stays until the drop, because it also follows the drop flag.
     board.close = [store] {
-        withSpring(0.18, [store] { store->setIsQuadrantBoardVisible(false); });
+        withSpring(0.18, [store] { store->settings().setIsQuadrantBoardVisible(false); });
     };
     board.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->restoreDeferredTask(task); });
+        withSpring(0.18, [&] { store->taskList().restoreDeferredTask(task); });
     };
     board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->setQuadrant(quadrant, task); });
+        withSpring(0.18, [&] { store->taskList().setQuadrant(quadrant, task); });
     };
     board.toggleDone = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
     };
     board.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
     };
     m_board->setActions(std::move(board));
     // Shown now rather than on the layout's queued call, so it is there in the frame that presents it.
@@ -624,7 +736,7 @@ void FocusPanelView::refreshBoard(bool tasksOrDragChanged)
     if (!tasksOrDragChanged)
         return;
     QuadrantBoardView::Values values;
-    values.sections = QuadrantBoardView::sections(m_store->tasks());
+    values.sections = QuadrantBoardView::sections(m_store->taskList().tasks());
     values.targetedQuadrant = m_drag.targetedQuadrant;
     values.isDragging = m_drag.draggingTaskID.has_value();
     m_board->setValues(values);
@@ -634,16 +746,16 @@ void FocusPanelView::refreshSections(bool tasksChanged)
 {
     if (!m_inbox)
         return;
-    const QList<InboxItem> &items = m_store->inboxItems();
+    const QList<InboxItem> &items = m_store->inbox().inboxItems();
     m_inbox->setItems(items);
     m_taskList->inboxSlot()->setVisible(!items.isEmpty());
 
-    m_laterCard->setValues({m_deferredCount, m_store->isQuadrantBoardVisible()});
+    m_laterCard->setValues({m_deferredCount, m_store->settings().isQuadrantBoardVisible()});
 
-    const bool expanded = m_store->isCompletedSectionExpanded();
+    const bool expanded = m_store->settings().isCompletedSectionExpanded();
     if (!tasksChanged && expanded == m_completed->values().isExpanded)
         return;
-    const TaskList completed = m_store->completedTasks();
+    const TaskList completed = m_store->taskList().completedTasks();
     m_completed->setValues({completed, expanded});
     m_taskList->completedSlot()->setVisible(!completed.isEmpty());
 }

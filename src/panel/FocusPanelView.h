@@ -13,9 +13,11 @@
 #include <functional>
 #include <optional>
 
+class AnimatedValue;
 class CompletedSection;
 class Composer;
 class DragStrip;
+class FadeClipEffect;
 class FocusStore;
 class GoalCard;
 class InboxSection;
@@ -25,6 +27,7 @@ class PanelHeader;
 class QVBoxLayout;
 class QuadrantBoardView;
 class RowDragCoordinator;
+class SectionSlide;
 class StatusLine;
 class TaskListArea;
 
@@ -41,6 +44,7 @@ class TaskListArea;
 class FocusPanelView : public QWidget, public PanelDragSurface
 {
     Q_OBJECT
+    Q_PROPERTY(bool boardColumnShown READ isBoardColumnShown NOTIFY boardColumnShownChanged)
 
 public:
     using DragState = PanelDragState;
@@ -82,6 +86,11 @@ public:
     // holds the board.
     QWidget *boardColumn() const { return m_boardColumn; }
     bool isBoardPresented() const;
+    // The column is on screen from the moment the board is presented until its exit has run: it enters
+    // from the trailing edge with a fade and leaves the same way, and the view stays wide meanwhile.
+    bool isBoardColumnShown() const { return m_boardColumnShown; }
+    // How far the column has come in: 0 outside, 1 in place.
+    qreal boardPresence() const;
 
     // Parts, for the sections built on top of them and for tests.
     DragStrip *dragStrip() const { return m_strip; }
@@ -100,6 +109,9 @@ public:
     // The wiring of the rows' drags to the drag logic, with its preview.
     RowDragCoordinator *rowDrag() const { return m_rowDrag; }
 
+Q_SIGNALS:
+    void boardColumnShownChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -115,6 +127,8 @@ private:
     void refreshComposer();
     void refreshTaskList(bool tasksChanged);
     void refreshLayout();
+    void setBoardColumnShown(bool shown);
+    void placeBoardColumn();
     // The board column and the list's inbox, later card and completed section.
     void buildBoardAndSections();
     void makeBoard();
@@ -161,6 +175,12 @@ private:
     TaskListArea *m_taskList = nullptr;
     StatusLine *m_statusLine = nullptr;
     QWidget *m_boardColumn = nullptr;
+    AnimatedValue *m_boardPresence = nullptr;
+    FadeClipEffect *m_boardEffect = nullptr;
+    bool m_boardColumnShown = false;
+    // The list's visibility as last laid out, to tell a switch of the NOW-only mode from a redraw.
+    bool m_listShownHidden = false;
+    SectionSlide *m_statusSlide = nullptr;
     QWidget *m_overlay = nullptr;
     QuadrantBoardView *m_board = nullptr;
     LaterCard *m_laterCard = nullptr;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +104,23 @@ bool InboxRow::isOpenableURL(const QUrl &url)
     return (scheme == "http"_L1 || scheme == "https"_L1) && !url.host().isEmpty();
 }
 
+QUrl InboxRow::urlToOpen(const QUrl &url)
+{
+    if (url.scheme().compare("mailto"_L1, Qt::CaseInsensitive) != 0 || !url.hasQuery())
+        return url;
+    static const QStringList kept{u"subject"_s, u"body"_s, u"cc"_s, u"bcc"_s};
+    const QUrlQuery query(url);
+    QUrlQuery safe;
+    const QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyEncoded);
+    for (const auto &[name, value] : items) {
+        if (kept.contains(QUrl::fromPercentEncoding(name.toLatin1()), Qt::CaseInsensitive))
+            safe.addQueryItem(name, value);
+    }
+    QUrl result = url;
+    result.setQuery(safe.isEmpty() ? QString() : safe.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return result;
+}
+
 void InboxRow::setItem(const InboxItem &item)
 {
     if (m_hasItem && item == m_item)
@@ -146,7 +164,7 @@ QMenu *InboxRow::buildContextMenu(QWidget *parent)
         open->setEnabled(isOpenableURL(url));
         connect(open, &QAction::triggered, menu, [this, url] {
             if (isOpenableURL(url) && m_actions.openURL)
-                m_actions.openURL(url);
+                m_actions.openURL(urlToOpen(url));
         });
     }
     menu->addSeparator();

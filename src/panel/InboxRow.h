@@ -23,7 +23,8 @@ public:
         std::function<void()> approve;
         std::function<void()> approveAndPin;
         std::function<void()> dismiss;
-        // Opens the item's message; only ever called with a URL that isOpenableURL() accepts.
+        // Opens the item's message; only ever called with a URL that isOpenableURL() accepts,
+        // in the form urlToOpen() gives it.
         std::function<void(const QUrl &)> openURL;
     };
 
@@ -41,6 +42,9 @@ public:
     static QString timeText(const QTime &time, const QLocale &locale = QLocale());
     // An inbox file is outside input: its link is opened only when it is a web page or a mail address.
     static bool isOpenableURL(const QUrl &url);
+    // The form of `url` that is handed to the system: a mail link keeps only the subject, body, cc and bcc
+    // fields, since others (attach=, in some mail programs) would make the mail program act on local files.
+    static QUrl urlToOpen(const QUrl &url);
 
     // The caller owns the menu.
     QMenu *buildContextMenu(QWidget *parent);

@@ -6,10 +6,12 @@
 #include "FocusStore.h"
 #include "PanelGeometry.h"
 #include "PanelWindowHints.h"
+#include "StoreSettings.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -48,13 +50,53 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     }
 
     applyWindowLevel();
-    connect(m_store, &FocusStore::isHardPinnedChanged, this, &PanelController::applyWindowLevel);
-    connect(m_store, &FocusStore::isGhostModeChanged, this, &PanelController::applyGhostMode);
-    connect(m_store, &FocusStore::isTodoListHiddenChanged, this, &PanelController::applyLayoutFlags);
-    connect(m_store, &FocusStore::isQuadrantBoardVisibleChanged, this, &PanelController::applyLayoutFlags);
-    connect(m_store, &FocusStore::isQuadrantDropActiveChanged, this, &PanelController::applyLayoutFlags);
+    connect(&m_store->settings(), &StoreSettings::isHardPinnedChanged, this,
+            &PanelController::applyWindowLevel);
+    connect(&m_store->settings(), &StoreSettings::isGhostModeChanged, this, &PanelController::applyGhostMode);
+    connect(&m_store->settings(), &StoreSettings::isTodoListHiddenChanged, this,
+            &PanelController::applyLayoutFlags);
+    connect(&m_store->settings(), &StoreSettings::isQuadrantBoardVisibleChanged, this,
+            &PanelController::applyLayoutFlags);
+    connect(&m_store->settings(), &StoreSettings::isQuadrantDropActiveChanged, this,
+            &PanelController::applyLayoutFlags);
+    connect(m_view, &FocusPanelView::boardColumnShownChanged, this, &PanelController::applyLayoutFlags);
     applyGhostMode();
     applyLayoutFlags();
+
+    // The window manager raises another window of ours (the AI chat, the settings) as it gives it the focus
+    // and as it is clicked; a hard-pinned panel then goes back above it, as above every other floating
+    // window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (isOtherOwnWindow(focus))
+            QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    });
+    qGuiApp->installEventFilter(this);
+}
+
+bool PanelController::isOtherOwnWindow(const QWindow *window) const
+{
+    return window && window != m_panel->windowHandle() && window->type() != Qt::Popup &&
+           window->type() != Qt::ToolTip;
+}
+
+bool PanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press is what raises a window that already has the focus; an exposure follows the mapping of a
+    // window that the window manager shows without giving it the focus.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Expose) && watched->isWindowType() &&
+        isOtherOwnWindow(static_cast<QWindow *>(watched)))
+        QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelController::restackAboveOwnWindows()
+{
+    if (!m_store->settings().isHardPinned() || !m_panel->isVisible())
+        return;
+    m_panel->raise();
+    if (m_hints)
+        m_hints->raiseWithoutFocus(m_panel->winId());
 }
 
 PanelController::~PanelController() = default;
@@ -72,7 +114,8 @@ void PanelController::showAndPin()
     if (m_hints)
         m_hints->applyPanelHints(m_panel->winId());
     if (DebugLog::isVerbose())
-        DebugLog::ui().debug(u"panel shown hardPin="_s + (m_store->isHardPinned() ? u"true"_s : u"false"_s));
+        DebugLog::ui().debug(u"panel shown hardPin="_s +
+                             (m_store->settings().isHardPinned() ? u"true"_s : u"false"_s));
 }
 
 void PanelController::hide()
@@ -90,26 +133,30 @@ bool PanelController::isClickThrough() const
 
 void PanelController::applyWindowLevel()
 {
-    m_level = m_store->isHardPinned() ? WindowLevel::screenSaver : WindowLevel::floating;
+    m_level = m_store->settings().isHardPinned() ? WindowLevel::screenSaver : WindowLevel::floating;
     // Both levels keep the panel above ordinary windows; the window system has no level above "above" for
     // a client to ask for.
     if (QWindow *window = m_panel->windowHandle()) {
         if (!window->flags().testFlag(Qt::WindowStaysOnTopHint))
             window->setFlag(Qt::WindowStaysOnTopHint, true);
     }
+    restackAboveOwnWindows();
 }
 
 void PanelController::applyGhostMode()
 {
     // Changed on the native window: QWidget::setWindowFlags would hide the panel.
     if (QWindow *window = m_panel->windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, m_store->isGhostMode());
+        window->setFlag(Qt::WindowTransparentForInput, m_store->settings().isGhostMode());
 }
 
 void PanelController::applyLayoutFlags()
 {
-    resizePanel(m_store->isTodoListHidden(),
-                m_store->isQuadrantBoardVisible() || m_store->isQuadrantDropActive());
+    // The window widens as soon as the board is presented, and narrows once the board column has left:
+    // its exit runs inside the wide window.
+    resizePanel(m_store->settings().isTodoListHidden(), m_store->settings().isQuadrantBoardVisible() ||
+                                                            m_store->settings().isQuadrantDropActive() ||
+                                                            m_view->isBoardColumnShown());
 }
 
 void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresented)

@@ -46,6 +46,9 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
     , m_motion(new RowMotion(this))
 {
     setFrameShape(QFrame::NoFrame);
+    // A scroll area takes the focus on a click by default, and a click on a row's checkbox or button
+    // reaches it: the keyboard would leave the composer, and what is typed next would go nowhere.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumHeight(96);

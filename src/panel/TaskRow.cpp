@@ -13,6 +13,7 @@
 #include "SymbolButton.h"
 #include "SymbolLabel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -39,7 +40,6 @@ constexpr QSize kChevron{14, 18};
 constexpr QSize kBadge{17, 17};
 constexpr QSize kNowIndicator{14, 18};
 constexpr QMargins kCountPadding{6, 2, 6, 2};
-constexpr int kTitleLines = 2;
 // The title's size hint is its one-line width, up to this.
 constexpr int kTitleHintWidth = 320;
 
@@ -119,10 +119,10 @@ int TaskRow::titleLineCount(const QString &title, qreal naturalWidth, int width)
         return 1;
     if (naturalWidth <= width && !title.contains(u'\n'))
         return 1;
-    return kTitleLines;
+    return titleLines;
 }
 
-int TaskRow::restingHeight(const Values &values, int titleLines)
+int TaskRow::restingHeight(const Values &values, int lines)
 {
     int controls = std::max(values.isSubtask ? kSubtaskSpacer.height() : ReorderHandle::boxSize.height(),
                             kCheckbox.height());
@@ -135,7 +135,7 @@ int TaskRow::restingHeight(const Values &values, int titleLines)
     }
     if (values.isActive)
         controls = std::max(controls, kNowIndicator.height());
-    const int title = titleLines * titleLineHeight(values.isSubtask);
+    const int title = lines * titleLineHeight(values.isSubtask);
     return std::max(controls, title) + 2 * kVerticalPadding;
 }
 
@@ -163,7 +163,7 @@ TaskRow::TaskRow(QWidget *coordinateSpace, QWidget *parent)
     place(m_checkbox, Rank::checkbox);
 
     m_title = new LineLimitedLabel(this);
-    m_title->setMaximumLines(kTitleLines);
+    m_title->setMaximumLines(titleLines);
     place(m_title, Rank::title, 1);
 
     connect(m_checkbox, &QAbstractButton::clicked, this, [this] { run(m_actions.toggleDone); });
@@ -458,6 +458,8 @@ QString TaskRow::draftTitle() const
 void TaskRow::beginEditing()
 {
     ensureEditor();
+    if (QWidget *focused = QApplication::focusWidget(); focused != m_editor)
+        m_focusBeforeEditing = focused;
     m_editor->setText(m_values.task.title);
     m_editing = true;
     updateControls();
@@ -469,6 +471,7 @@ void TaskRow::commitEditing()
     if (!m_editing)
         return;
     const QString title = m_editor->text();
+    giveBackFocus();
     if (const auto updateTitle = m_actions.updateTitle)
         updateTitle(title);
     m_editing = false;
@@ -479,8 +482,23 @@ void TaskRow::cancelEditing()
 {
     if (!m_editing)
         return;
+    giveBackFocus();
     m_editing = false;
     updateControls();
+}
+
+void TaskRow::giveBackFocus()
+{
+    // Hiding a focused field hands the keyboard to the next field of the window (the goal), which would
+    // then take the next keystrokes and save them. The keyboard goes back where it was instead, or
+    // nowhere.
+    const QPointer<QWidget> before = std::exchange(m_focusBeforeEditing, nullptr);
+    if (!m_editor->hasFocus())
+        return;
+    if (before && before->isVisible() && before->isEnabled() && before->window() == window())
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        m_editor->clearFocus();
 }
 
 void TaskRow::setHovering(bool hovering)

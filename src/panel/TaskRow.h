@@ -3,6 +3,7 @@
 #include "TaskItem.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -68,9 +69,11 @@ public:
     TaskRow(QWidget *coordinateSpace, QWidget *parent = nullptr);
 
     // How tall a row of `values` is at `width` while it is neither hovered nor edited, worked out from the
-    // values without making the row: the list places the rows it has not made with it. `titleLines` comes
-    // from titleLineCount() with the width restingTitleWidth() leaves to the title.
-    static int restingHeight(const Values &values, int titleLines);
+    // values without making the row: the list places the rows it has not made with it. `lines` comes from
+    // titleLineCount() with the width restingTitleWidth() leaves to the title.
+    static int restingHeight(const Values &values, int lines);
+    // The most lines a title takes.
+    static constexpr int titleLines = 2;
     static int restingTitleWidth(const Values &values, int width);
     // The lines the title takes at `width`, given its width on one line.
     static int titleLineCount(const QString &title, qreal naturalWidth, int width);
@@ -126,6 +129,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void giveBackFocus();
     enum class Rank {
         spacer,
         handle,
@@ -169,6 +173,8 @@ private:
     CapsuleLabel *m_badge = nullptr;
     LineLimitedLabel *m_title = nullptr;
     PanelLineEdit *m_editor = nullptr;
+    // Where the keyboard was when editing began; it goes back there when editing ends.
+    QPointer<QWidget> m_focusBeforeEditing;
     CapsuleLabel *m_count = nullptr;
     QWidget *m_trailing = nullptr;
     RowIconButton *m_save = nullptr;

@@ -4,11 +4,13 @@
 #include "ReorderHandle.h"
 #include "RowGhost.h"
 #include "RowMotion.h"
+#include "ShownText.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TaskRowsColumn::TaskRowsColumn(QWidget *coordinateSpace, QWidget *host, RowMotion *motion, QObject *parent)
     : QObject(parent)
@@ -122,20 +124,34 @@ void TaskRowsColumn::applyValues(TaskRow *row, const Entry &entry)
         row->setActions(m_actionsFor(entry.values.task));
 }
 
+void TaskRowsColumn::measureTitle(Entry &entry) const
+{
+    // Only the part a two-line title can show is measured, as the title's label does: a title of megabytes
+    // is as wide as its first thousand characters, which always wrap.
+    bool isCut = false;
+    const QString shown = ShownText::forLines(entry.values.task.title, TaskRow::titleLines, &isCut);
+    if (isCut) {
+        entry.naturalWidth = std::numeric_limits<qreal>::infinity();
+        entry.isExact = true;
+        return;
+    }
+    TitleWidths &widths = entry.values.isSubtask ? m_subtaskWidths : m_topLevelWidths;
+    const TitleWidths::Width estimate = widths.estimate(shown);
+    entry.naturalWidth = estimate.value;
+    entry.isExact = estimate.isExact;
+}
+
 int TaskRowsColumn::restingHeight(Entry &entry, int width)
 {
     if (entry.laidOutWidth == width)
         return entry.restingHeight;
-    TitleWidths &widths = entry.values.isSubtask ? m_subtaskWidths : m_topLevelWidths;
     const QString &title = entry.values.task.title;
-    if (entry.naturalWidth < 0) {
-        const TitleWidths::Width estimate = widths.estimate(title);
-        entry.naturalWidth = estimate.value;
-        entry.isExact = estimate.isExact;
-    }
+    if (entry.naturalWidth < 0)
+        measureTitle(entry);
     const int titleWidth = TaskRow::restingTitleWidth(entry.values, width);
     if (TitleWidths::isUncertain({entry.naturalWidth, entry.isExact}, titleWidth)) {
-        entry.naturalWidth = widths.exact(title);
+        TitleWidths &widths = entry.values.isSubtask ? m_subtaskWidths : m_topLevelWidths;
+        entry.naturalWidth = widths.exact(ShownText::forLines(title, TaskRow::titleLines));
         entry.isExact = true;
     }
     entry.restingHeight =
@@ -169,13 +185,10 @@ int TaskRowsColumn::preferredHeight() const
 {
     if (!m_preferredHeight) {
         int sum = 0;
-        for (const Entry &entry : m_entries) {
-            qreal natural = entry.naturalWidth;
-            if (natural < 0) {
-                TitleWidths &widths = entry.values.isSubtask ? m_subtaskWidths : m_topLevelWidths;
-                natural = widths.estimate(entry.values.task.title).value;
-            }
-            sum += TaskRow::preferredHeight(entry.values, natural) + spacing;
+        for (Entry &entry : m_entries) {
+            if (entry.naturalWidth < 0)
+                measureTitle(entry);
+            sum += TaskRow::preferredHeight(entry.values, entry.naturalWidth) + spacing;
         }
         m_preferredHeight = m_entries.isEmpty() ? 0 : sum - spacing;
     }

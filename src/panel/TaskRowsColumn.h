@@ -97,6 +97,7 @@ private:
         int contentTop = 0;
     };
 
+    void measureTitle(Entry &entry) const;
     int restingHeight(Entry &entry, int width);
     int heightOf(qsizetype index) const;
     qsizetype firstBelow(int y) const;
@@ -116,7 +117,8 @@ private:
     mutable TitleWidths m_topLevelWidths;
     mutable TitleWidths m_subtaskWidths;
 
-    QList<Entry> m_entries;
+    // Filled in as the rows are measured, also by the queries.
+    mutable QList<Entry> m_entries;
     QHash<QUuid, qsizetype> m_index;
     QList<int> m_tops;
     int m_width = -1;

@@ -1,5 +1,6 @@
 #include "SettingsFileFormat.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 
@@ -214,11 +215,17 @@ std::optional<QByteArray> quotedByteArray(QByteArrayView raw)
     return bytes;
 }
 
-// One value: quoted parts, escapes and, outside quotes, commas that make a list.
-QVariant parsedValue(QByteArrayView raw)
+// One value: quoted parts, escapes and, outside quotes, commas that make a list. `written` tells whether the
+// text is in the form write() gives a byte array or a string, quotes around the whole.
+QVariant parsedValue(QByteArrayView raw, bool *written = nullptr)
 {
-    if (std::optional<QByteArray> bytes = quotedByteArray(raw))
+    if (std::optional<QByteArray> bytes = quotedByteArray(raw)) {
+        if (written)
+            *written = true;
         return *bytes;
+    }
+    if (written)
+        *written = false;
     QStringList items;
     QString current;
     current.reserve(raw.size());
@@ -307,6 +314,9 @@ QVariant parsedValue(QByteArrayView raw)
         items.append(current);
         return items;
     }
+    if (written)
+        *written = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
+                   (!current.startsWith(u'@') || current.startsWith("@@"_L1));
     if (current.startsWith("@ByteArray("_L1) && current.endsWith(u')')) {
         const QStringView inner = QStringView(current).sliced(11, current.size() - 12);
         QByteArray bytes;
@@ -338,7 +348,13 @@ QSettings::Format format()
 
 bool read(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QByteArray content = device.readAll();
+    readEntries(device.readAll(), map, nullptr);
+    return true;
+}
+
+void readEntries(const QByteArray &content, QSettings::SettingsMap &map,
+                 QHash<QString, QByteArray> *foreignTexts)
+{
     QString section;
     qsizetype lineStart = 0;
     while (lineStart < content.size()) {
@@ -360,10 +376,17 @@ bool read(QIODevice &device, QSettings::SettingsMap &map)
         if (equals <= 0)
             continue;
         const QString key = unescapedKey(trimmed(line.first(equals)));
-        map.insert(section.isEmpty() ? key : section + u'/' + key,
-                   parsedValue(trimmed(line.sliced(equals + 1))));
+        const QString fullKey = section.isEmpty() ? key : section + u'/' + key;
+        const QByteArrayView raw = trimmed(line.sliced(equals + 1));
+        bool written = false;
+        map.insert(fullKey, parsedValue(raw, &written));
+        if (foreignTexts) {
+            if (written)
+                foreignTexts->remove(fullKey);
+            else
+                foreignTexts->insert(fullKey, raw.toByteArray());
+        }
     }
-    return true;
 }
 
 bool write(QIODevice &device, const QSettings::SettingsMap &map)

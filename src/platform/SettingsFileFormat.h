@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSettings>
 
 // The settings file in the INI form that QSettings::IniFormat reads and writes, with a writer and reader of
@@ -15,6 +16,12 @@ namespace SettingsFileFormat {
 QSettings::Format format();
 
 bool read(QIODevice &device, QSettings::SettingsMap &map);
+// read() on the file's bytes. For each value in another form than write() gives a string or a byte array
+// (a hand edit: text without quotes, a list, "@ByteArray(...)" without its quotes), `foreignTexts` gets the
+// value's text as the file has it, spaces around it left out; the value itself goes to `map` as read() has
+// it.
+void readEntries(const QByteArray &content, QSettings::SettingsMap &map,
+                 QHash<QString, QByteArray> *foreignTexts);
 bool write(QIODevice &device, const QSettings::SettingsMap &map);
 
 } // namespace SettingsFileFormat

@@ -19,4 +19,12 @@ public:
     // Minimises every window of the application (never one of ours). Fire and forget: the window manager
     // may refuse, and the application may come straight back.
     virtual void hide(const RunningApplication &application) = 0;
+    // Whether the application is off the screen: each of its windows minimised or gone. Window managers
+    // that do not minimise (tiling ones) leave the windows where they are, so a caller asks a moment after
+    // hide(). None when this workspace cannot tell.
+    virtual std::optional<bool> isHidden(const RunningApplication &application)
+    {
+        Q_UNUSED(application);
+        return std::nullopt;
+    }
 };

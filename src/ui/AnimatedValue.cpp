@@ -71,6 +71,9 @@ bool AnimatedValue::step(double seconds)
         setCurrent(m_start + (m_target - m_start) * m_motion.progressAt(elapsed));
         return true;
     }
+    // Off the clock before anyone hears of the end, so a listener sees a still value and may start the
+    // next run.
+    MotionDriver::instance()->remove(this);
     setCurrent(m_target);
     Q_EMIT settled();
     return false;

@@ -1,6 +1,7 @@
 #include "LineLimitedLabel.h"
 
 #include "PanelFonts.h"
+#include "ShownText.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -23,7 +24,18 @@ void LineLimitedLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    updateShownText();
     invalidate();
+}
+
+void LineLimitedLabel::updateShownText()
+{
+    if (m_maxLines > 0) {
+        m_shown = ShownText::forLines(m_text, m_maxLines, &m_shownIsCut);
+    } else {
+        m_shown = m_text;
+        m_shownIsCut = false;
+    }
 }
 
 void LineLimitedLabel::setMaximumLines(int lines)
@@ -31,6 +43,7 @@ void LineLimitedLabel::setMaximumLines(int lines)
     if (lines == m_maxLines)
         return;
     m_maxLines = lines;
+    updateShownText();
     invalidate();
 }
 
@@ -79,7 +92,7 @@ void LineLimitedLabel::invalidate()
 qreal LineLimitedLabel::naturalWidth() const
 {
     if (m_naturalWidth < 0)
-        m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_text);
+        m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_shown);
     return m_naturalWidth;
 }
 
@@ -94,16 +107,16 @@ const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const
     m_layouts.append(Layout());
     Layout &result = m_layouts.last();
     result.width = width;
-    if (m_text.isEmpty() || width <= 0)
+    if (m_shown.isEmpty() || width <= 0)
         return result;
     // Most titles fit on one line: no line breaking needed.
-    if (naturalWidth() <= width && !m_text.contains(u'\n')) {
-        result.lines.append(m_text);
+    if (!m_shownIsCut && naturalWidth() <= width && !m_shown.contains(u'\n')) {
+        result.lines.append(m_shown);
         return result;
     }
 
     // Line breaks inside a title are kept as breaks; the layout only breaks at its own separator.
-    QString text = m_text;
+    QString text = m_shown;
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, m_font);
     QTextOption option;
@@ -124,9 +137,12 @@ const LineLimitedLabel::Layout &LineLimitedLabel::layoutFor(int width) const
     const qsizetype shown = m_maxLines > 0 ? std::min<qsizetype>(ranges.size(), m_maxLines) : ranges.size();
     for (qsizetype i = 0; i < shown; ++i) {
         const bool last = i == shown - 1;
-        if (last && shown < ranges.size()) {
+        if (last && (shown < ranges.size() || m_shownIsCut)) {
             QString rest = text.mid(ranges.at(i).first).simplified();
             rest.replace(QChar::LineSeparator, u' ');
+            // What was left out of the shown part counts as more text, even when the rest would fit.
+            if (shown == ranges.size())
+                rest += u'\u2026';
             result.lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
             result.elided = true;
         } else {

@@ -8,7 +8,8 @@
 
 // Plain text wrapped to the width it gets and cut after a number of lines, the last one ending in an
 // ellipsis. The text is never interpreted: no markup, no mnemonics, no string-table look-up, which is what
-// outside text such as task titles needs.
+// outside text such as task titles needs. Only as much of the text as the lines can show is ever measured
+// and shaped, so a megabyte costs what a line costs.
 class LineLimitedLabel : public QWidget
 {
     Q_OBJECT
@@ -58,7 +59,12 @@ private:
     qreal naturalWidth() const;
     void invalidate();
 
+    void updateShownText();
+
     QString m_text;
+    // The part of the text the lines can show at most, and whether more follows it.
+    QString m_shown;
+    bool m_shownIsCut = false;
     int m_maxLines = 1;
     QFont m_font;
     QColor m_color;

@@ -35,11 +35,13 @@ void MotionDriver::add(QObject *owner, Step step)
     const qsizetype index = indexOf(owner);
     if (index >= 0) {
         m_steps[index].step = std::move(step);
+        m_steps[index].serial = ++m_nextSerial;
         return;
     }
     Entry entry;
     entry.owner = owner;
     entry.step = std::move(step);
+    entry.serial = ++m_nextSerial;
     entry.ownerGone = connect(owner, &QObject::destroyed, this, [this, owner] { remove(owner); });
     m_steps.append(std::move(entry));
     updateTimer();
@@ -86,10 +88,14 @@ void MotionDriver::tickAt(double seconds)
         const qsizetype index = indexOf(owner);
         if (index < 0)
             continue;
-        // A copy: the step may replace itself while it runs.
+        // A copy: the step may replace or remove itself while it runs.
         const Step step = m_steps.at(index).step;
-        if (!step(seconds))
-            remove(owner);
+        const quint64 serial = m_steps.at(index).serial;
+        if (!step(seconds)) {
+            const qsizetype now = indexOf(owner);
+            if (now >= 0 && m_steps.at(now).serial == serial)
+                remove(owner);
+        }
     }
     m_ticking = false;
 }

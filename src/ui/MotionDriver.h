@@ -53,6 +53,8 @@ private:
     {
         QObject *owner = nullptr;
         Step step;
+        // Tells a step from the one that replaced it while it ran.
+        quint64 serial = 0;
         QMetaObject::Connection ownerGone;
     };
     void tick();
@@ -67,4 +69,5 @@ private:
     qint64 m_manualMs = 0;
     qint64 m_offsetMs = 0;
     bool m_ticking = false;
+    quint64 m_nextSerial = 0;
 };

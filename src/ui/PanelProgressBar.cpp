@@ -27,6 +27,11 @@ qreal PanelProgressBar::fraction() const
     return std::clamp(m_fraction->target(), 0.0, 1.0);
 }
 
+qreal PanelProgressBar::shownFraction() const
+{
+    return std::clamp(m_fraction->value(), 0.0, 1.0);
+}
+
 void PanelProgressBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -21,6 +21,8 @@ public:
     void setTint(const QColor &tint);
 
     qreal fraction() const;
+    // The fraction drawn now, on its way to fraction().
+    qreal shownFraction() const;
     QColor tint() const { return m_tint; }
 
     QSize sizeHint() const override { return {200, 4}; }

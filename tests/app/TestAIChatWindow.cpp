@@ -6,8 +6,13 @@
 #include "LineLimitedLabel.h"
 #include "MessageBubble.h"
 #include "ProposalCard.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
+#include "WindowMaterial.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,6 +20,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QtMath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +50,8 @@ private Q_SLOTS:
     void composerReturnSendsShiftReturnBreaks();
     void nextStepAsksItsQuestion();
     void answersArePlainText();
+    void bubbleLinesAreSpaced();
+    void backgroundIsTranslucentOnlyWithCompositing();
     void sortProposal();
     void failures_data();
     void failures();
@@ -85,7 +96,8 @@ void TestAIChatWindow::init()
     m_ai = std::make_unique<FakeAITaskClient>();
     FocusStoreServices services;
     services.ai = m_ai.get();
-    m_store = std::make_unique<FocusStore>(false, false, services);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
     m_controller = std::make_unique<AIChatController>(m_store.get());
 }
 
@@ -134,7 +146,8 @@ void TestAIChatWindow::windowIsBuiltHiddenAndKeepsItsConversation()
     QVERIFY(window->isVisible());
     const QPoint placed = window->pos();
     type(u"sort please"_s);
-    QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->tasks().at(1).id, m_store->tasks().at(0).id}));
+    QVERIFY(m_ai->answerPriority(
+        QList<QUuid>{m_store->taskList().tasks().at(1).id, m_store->taskList().tasks().at(0).id}));
     const QList<AIChatMessage> before = view()->messages();
     window->close();
     QVERIFY(!window->isVisible());
@@ -255,7 +268,16 @@ void TestAIChatWindow::answersArePlainText()
     const auto bubbles = m_controller->window()->findChildren<MessageBubble *>();
     const MessageBubble *last = bubbles.constLast();
     QCOMPARE(last->text(), answer);
-    QCOMPARE(last->findChild<QLabel *>(u"bubbleText"_s)->textFormat(), Qt::PlainText);
+    // The markup is shown as written: no bold run, no link.
+    const QTextEdit *bubble = last->findChild<QTextEdit *>(u"bubbleText"_s);
+    QVERIFY(!bubble->acceptRichText());
+    QCOMPARE(bubble->toPlainText(), answer);
+    for (QTextBlock block = bubble->document()->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.textFormats()) {
+            QVERIFY(!range.format.isAnchor());
+            QVERIFY(range.format.fontWeight() <= QFont::Normal);
+        }
+    }
     QVERIFY(control<QWidget>(u"busyRow"_s)->isHidden());
 
     type(u"and now?"_s);
@@ -264,11 +286,54 @@ void TestAIChatWindow::answersArePlainText()
     QCOMPARE(view()->messages().constLast().role, AIChatMessage::Role::assistant);
 }
 
+void TestAIChatWindow::bubbleLinesAreSpaced()
+{
+    m_controller->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_controller->window()));
+    // Two lines of its own and one long enough to wrap: both kinds of line break get the extra space.
+    type(u"一行目\n二行目 "_s + QString(60, u'長'));
+    QCoreApplication::processEvents();
+    const auto bubbles = m_controller->window()->findChildren<MessageBubble *>();
+    const QTextEdit *bubble = bubbles.constLast()->findChild<QTextEdit *>(u"bubbleText"_s);
+    const QTextDocument *document = bubble->document();
+    const qreal natural = QFontMetricsF(bubble->font()).height();
+
+    const QTextBlock first = document->firstBlock();
+    const QTextBlock second = first.next();
+    const qreal blockStep = document->documentLayout()->blockBoundingRect(second).top() -
+                            document->documentLayout()->blockBoundingRect(first).top();
+    QVERIFY2(qAbs(blockStep - (natural + MessageBubble::lineSpacing)) < 1.0,
+             qPrintable(u"%1 against %2"_s.arg(blockStep).arg(natural)));
+    const QTextLayout *wrapped = second.layout();
+    QVERIFY(wrapped->lineCount() >= 2);
+    const qreal lineStep = wrapped->lineAt(1).y() - wrapped->lineAt(0).y();
+    QVERIFY2(qAbs(lineStep - (natural + MessageBubble::lineSpacing)) < 1.0,
+             qPrintable(QString::number(lineStep)));
+    // The whole text shows: the bubble is as tall as its spaced lines and never scrolls.
+    QVERIFY(bubble->height() >= qCeil(document->size().height()) + 16);
+    QCOMPARE(bubble->verticalScrollBar()->maximum(), 0);
+}
+
+void TestAIChatWindow::backgroundIsTranslucentOnlyWithCompositing()
+{
+    QVERIFY(!WindowMaterial::isTranslucent(m_controller->window()));
+    QCOMPARE(m_controller->window()->grab().toImage().pixelColor(2, 2).alpha(), 255);
+
+    AIChatController translucent(m_store.get(), true);
+    QWidget *window = translucent.window();
+    QVERIFY(WindowMaterial::isTranslucent(window));
+    QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+    // The corner is background only: the material lets some of the desktop through.
+    const QImage image = window->grab().toImage();
+    const int alpha = image.pixelColor(2, 2).alpha();
+    QVERIFY2(alpha > 128 && alpha < 255, qPrintable(QString::number(alpha)));
+}
+
 void TestAIChatWindow::sortProposal()
 {
     addTasks({u"A"_s, u"B"_s, u"C"_s});
-    m_store->toggleDone(m_store->tasks().at(2));
-    const TaskList tasks = m_store->tasks();
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(2));
+    const TaskList tasks = m_store->taskList().tasks();
     const QUuid a = tasks.at(0).id, b = tasks.at(1).id, c = tasks.at(2).id;
     const QUuid unknown = QUuid::createUuid();
 
@@ -283,16 +348,16 @@ void TestAIChatWindow::sortProposal()
     QCOMPARE(proposal.detail, u"目標とNOWを見て、上から着手しやすい順に並べています。"_s);
     QCOMPARE(proposal.confirmTitle, u"はい、反映"_s);
     QCOMPARE(std::get<AIActionProposal::Sort>(proposal.action).ids, (QList<QUuid>{b, unknown, c, b, a}));
-    QCOMPARE(m_store->tasks(), tasks);
+    QCOMPARE(m_store->taskList().tasks(), tasks);
 
     control<QPushButton>(u"applyProposalButton"_s)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_store->tasks().at(0).id, b);
+    QCOMPARE(m_store->taskList().tasks().at(0).id, b);
     QCOMPARE(m_store->sortStatus(), u"AIの提案を反映しました"_s);
     QCOMPARE(lastMessage(), u"並べ替えをメイン画面に反映しました。"_s);
     QVERIFY(!view()->pendingProposal());
     QVERIFY(m_controller->window()->findChildren<ProposalCard *>().isEmpty());
-    QVERIFY(m_store->canUndo());
+    QVERIFY(m_store->taskList().canUndo());
 }
 
 void TestAIChatWindow::failures_data()
@@ -330,10 +395,11 @@ void TestAIChatWindow::failures()
     if (setup == u"two"_s)
         m_store->addTask(u"second"_s);
     if (setup == u"subtask"_s) {
-        m_store->addSubtask(m_store->tasks().constFirst().id, u"child"_s);
-        m_store->setActive(m_store->childTasks(m_store->tasks().constFirst().id).constFirst());
+        m_store->taskList().addSubtask(m_store->taskList().tasks().constFirst().id, u"child"_s);
+        m_store->taskList().setActive(
+            m_store->taskList().childTasks(m_store->taskList().tasks().constFirst().id).constFirst());
     }
-    const TaskList tasks = m_store->tasks();
+    const TaskList tasks = m_store->taskList().tasks();
 
     if (action == u"chat"_s)
         type(u"hello"_s);
@@ -351,7 +417,7 @@ void TestAIChatWindow::failures()
     QTRY_VERIFY(!view()->isSending());
     QCOMPARE(lastMessage(), message);
     QVERIFY(!view()->pendingProposal());
-    QCOMPARE(m_store->tasks(), tasks);
+    QCOMPARE(m_store->taskList().tasks(), tasks);
     if (error < 0)
         QVERIFY(m_ai->calls().isEmpty());
 }
@@ -360,10 +426,10 @@ void TestAIChatWindow::noNowTaskKeepsThePendingCard()
 {
     addTasks({u"A"_s, u"B"_s});
     control<QPushButton>(u"sortQuickAction"_s)->click();
-    QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->tasks().at(1).id}));
+    QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->taskList().tasks().at(1).id}));
     QVERIFY(view()->pendingProposal());
-    m_store->toggleDone(m_store->tasks().at(0));
-    m_store->toggleDone(m_store->tasks().at(1));
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(0));
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(1));
 
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QCOMPARE(lastMessage(), u"NOWに固定されたTODOがまだありません。"_s);
@@ -377,7 +443,7 @@ void TestAIChatWindow::cancelChangesNothing()
 {
     addTasks({u"A"_s, u"B"_s});
     m_store->setSortStatus(u"before"_s);
-    const TaskList tasks = m_store->tasks();
+    const TaskList tasks = m_store->taskList().tasks();
     type(u"並べ替えて"_s);
     QVERIFY(m_ai->answerPriority(QList<QUuid>{tasks.at(1).id, tasks.at(0).id}));
 
@@ -386,16 +452,16 @@ void TestAIChatWindow::cancelChangesNothing()
     QCOMPARE(lastMessage(), u"提案は反映せずに閉じました。"_s);
     QVERIFY(!view()->pendingProposal());
     QVERIFY(m_controller->window()->findChildren<ProposalCard *>().isEmpty());
-    QCOMPARE(m_store->tasks(), tasks);
+    QCOMPARE(m_store->taskList().tasks(), tasks);
     QCOMPARE(m_store->sortStatus(), u"before"_s);
-    QVERIFY(!m_store->canUndo() || m_store->tasks() == tasks);
+    QVERIFY(!m_store->taskList().canUndo() || m_store->taskList().tasks() == tasks);
 }
 
 void TestAIChatWindow::splitProposal()
 {
     addTasks({u"Write report"_s, u"Other"_s});
-    m_store->setActive(m_store->tasks().constFirst());
-    const TaskItem parent = *m_store->activeTask();
+    m_store->taskList().setActive(m_store->taskList().tasks().constFirst());
+    const TaskItem parent = *m_store->taskList().activeTask();
     QCOMPARE(parent.title, u"Write report"_s);
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QCOMPARE(view()->activityText(), u"NOWの分割案を検討中..."_s);
@@ -411,7 +477,7 @@ void TestAIChatWindow::splitProposal()
 
     control<QPushButton>(u"applyProposalButton"_s)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_store->childTasks(parent.id).size(), 6);
+    QCOMPARE(m_store->taskList().childTasks(parent.id).size(), 6);
     QCOMPARE(m_store->sortStatus(), u"AIのサブタスクを追加しました"_s);
     QCOMPARE(lastMessage(), u"サブタスクをメイン画面に追加しました。"_s);
     QVERIFY(!view()->pendingProposal());
@@ -432,13 +498,13 @@ void TestAIChatWindow::splitThatAddsNothingSaysSo()
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QVERIFY(m_ai->answerSplit(change == u"blank"_s ? QStringList{u" "_s, u"\n"_s} : QStringList{u"step"_s}));
     if (change == u"delete"_s)
-        m_store->deleteTask(m_store->tasks().constFirst());
+        m_store->taskList().deleteTask(m_store->taskList().tasks().constFirst());
     m_store->setSortStatus(u"before"_s);
-    const TaskList tasks = m_store->tasks();
+    const TaskList tasks = m_store->taskList().tasks();
 
     control<QPushButton>(u"applyProposalButton"_s)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_store->tasks(), tasks);
+    QCOMPARE(m_store->taskList().tasks(), tasks);
     QCOMPARE(m_store->sortStatus(), u"before"_s);
     QCOMPARE(
         lastMessage(),
@@ -450,26 +516,26 @@ void TestAIChatWindow::headerFollowsTheStore()
 {
     auto *model = control<LineLimitedLabel>(u"modelLabel"_s);
     auto *goal = control<QWidget>(u"goalLabel"_s);
-    QCOMPARE(model->text(), m_store->openRouterModel());
+    QCOMPARE(model->text(), m_store->settings().openRouterModel());
     QVERIFY(goal->isHidden());
-    m_store->setOpenRouterModel(u"vendor/model-x"_s);
-    m_store->setMediumGoal(u"Ship the release"_s);
+    m_store->settings().setOpenRouterModel(u"vendor/model-x"_s);
+    m_store->settings().setMediumGoal(u"Ship the release"_s);
     QCOMPARE(model->text(), u"vendor/model-x"_s);
     QVERIFY(!goal->isHidden());
-    m_store->setMediumGoal(QString());
+    m_store->settings().setMediumGoal(QString());
     QVERIFY(goal->isHidden());
 }
 
 void TestAIChatWindow::renderWindow()
 {
     addTasks({u"企画書のドラフトを書く"_s, u"メールの返信"_s, u"経費精算"_s});
-    m_store->setMediumGoal(u"今月中に新機能をリリースする"_s);
+    m_store->settings().setMediumGoal(u"今月中に新機能をリリースする"_s);
     m_controller->show();
     type(u"今日は何から始めるべき？"_s);
     QVERIFY(m_ai->answerChat(
         u"まずは「企画書のドラフトを書く」から。締め切りが近く、ほかの作業の前提になるためです。"_s));
     type(u"並べ替えて"_s);
-    const TaskList tasks = m_store->tasks();
+    const TaskList tasks = m_store->taskList().tasks();
     QVERIFY(m_ai->answerPriority(QList<QUuid>{tasks.at(0).id, tasks.at(2).id, tasks.at(1).id}));
     type(u"ほかに気をつけることは？"_s);
 

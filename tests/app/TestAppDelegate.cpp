@@ -1,16 +1,43 @@
 #include "AppDelegate.h"
+#include "CaretBlinkLimiter.h"
+#include "Composer.h"
 #include "FocusPanel.h"
+#include "FocusPanelView.h"
 #include "FocusStore.h"
 #include "PanelController.h"
+#include "PanelMotion.h"
+#include "PomodoroCountdown.h"
 #include "StatusBarController.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every timer event the application delivers, by the class of its receiver.
+class TimerEvents : public QObject
+{
+public:
+    TimerEvents() { qApp->installEventFilter(this); }
+    ~TimerEvents() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            receivers.append(QString::fromLatin1(watched->metaObject()->className()));
+        return false;
+    }
+    QStringList receivers;
+};
+
+} // namespace
 
 class TestAppDelegate : public QObject
 {
@@ -22,6 +49,7 @@ private Q_SLOTS:
     void demoContent_data();
     void demoContent();
     void launchAndSharedActions();
+    void idleRunsNoTimer();
 
 private:
     TestEnvironment m_environment;
@@ -76,8 +104,8 @@ void TestAppDelegate::demoContent()
 
     AppDelegate delegate(arguments);
     const FocusStore &store = *delegate.store();
-    QCOMPARE(store.mediumGoal(), u"今日いちばん大切なことに集中する"_s);
-    QTEST(store.isQuadrantBoardVisible(), "boardVisible");
+    QCOMPARE(store.settings().mediumGoal(), u"今日いちばん大切なことに集中する"_s);
+    QTEST(store.settings().isQuadrantBoardVisible(), "boardVisible");
 
     struct Row
     {
@@ -96,7 +124,7 @@ void TestAppDelegate::demoContent()
         {u"新機能のスクリーンショットを用意"_s, false, TaskQuadrant::notUrgentNotImportant, true},
         {u"更新内容を3行でまとめる"_s, false, TaskQuadrant::notUrgentNotImportant, true},
     };
-    const TaskList &tasks = store.tasks();
+    const TaskList &tasks = store.taskList().tasks();
     QCOMPARE(tasks.size(), expected.size());
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         QCOMPARE(tasks[i].title, expected[i].title);
@@ -106,9 +134,9 @@ void TestAppDelegate::demoContent()
         QVERIFY(!tasks[i].isDone);
     }
     QCOMPARE(tasks[5].parentID, tasks[4].id);
-    QCOMPARE(store.activeTask()->title, u"リリースノートを公開する"_s);
+    QCOMPARE(store.taskList().activeTask()->title, u"リリースノートを公開する"_s);
     // Built by the ordinary operations, so the steps can be undone.
-    QVERIFY(store.canUndo());
+    QVERIFY(store.taskList().canUndo());
     // Nothing of the demonstration reaches the settings file.
     QVERIFY(QDir(m_environment.configHome()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
@@ -125,9 +153,9 @@ void TestAppDelegate::launchAndSharedActions()
 
     // The main menu's shortcuts reach the panel: Ctrl+Z undoes the last demonstration step.
     QVERIFY(QTest::qWaitForWindowActive(panel));
-    const TaskList before = delegate.store()->tasks();
+    const TaskList before = delegate.store()->taskList().tasks();
     QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(delegate.store()->tasks() != before);
+    QVERIFY(delegate.store()->taskList().tasks() != before);
     QVERIFY(delegate.canRedo());
 
     // Only the hot key's action toggles; the menu's show entry always shows.
@@ -141,10 +169,10 @@ void TestAppDelegate::launchAndSharedActions()
     // In ghost mode the panel is away; the toggle leaves ghost mode and brings it back.
     delegate.statusBarController()->perform(StatusMenuRow::Action::ghostMode);
     QVERIFY(!panel->isVisible());
-    QVERIFY(delegate.store()->isGhostMode());
+    QVERIFY(delegate.store()->settings().isGhostMode());
     delegate.togglePanel();
     QVERIFY(panel->isVisible());
-    QVERIFY(!delegate.store()->isGhostMode());
+    QVERIFY(!delegate.store()->settings().isGhostMode());
 
     const int token = delegate.store()->composerFocusToken();
     delegate.hidePanelByKey();
@@ -152,6 +180,45 @@ void TestAppDelegate::launchAndSharedActions()
     delegate.newTaskByKey();
     QVERIFY(panel->isVisible());
     QCOMPARE(delegate.store()->composerFocusToken(), token + 1);
+}
+
+void TestAppDelegate::idleRunsNoTimer()
+{
+    // As a person runs it: with motion, the composer focused, the countdown stopped and the guard off.
+    PanelMotion::setAnimationsEnabled(true);
+    CaretBlinkLimiter caret(1500);
+    AppDelegate delegate({u"kestrane"_s});
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    delegate.applicationDidFinishLaunching();
+    FocusPanel *panel = delegate.panelController()->panel();
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    Composer *composer = delegate.panelController()->view()->composer();
+    QTRY_VERIFY(composer->isInputFocused());
+    QVERIFY(!delegate.store()->countdown().isTimerRunning());
+    QVERIFY(!delegate.store()->settings().isFocusGuardEnabled());
+
+    // The caret blinks at first: the count sees the text field's own clock.
+    {
+        TimerEvents blinking;
+        QTest::qWait(1100);
+        QVERIFY(!blinking.receivers.isEmpty());
+    }
+    // Then it stands still, and nothing else in the application ticks.
+    QTRY_VERIFY(!caret.isBlinking());
+    QCOMPARE(QApplication::cursorFlashTime(), 0);
+    // Start-up's own single waits (the tray item gives a registration 1.5 s) are over by then.
+    QTest::qWait(qMax(0LL, 2500 - sinceLaunch.elapsed()));
+    {
+        TimerEvents idle;
+        QTest::qWait(1800);
+        QVERIFY2(idle.receivers.isEmpty(), qPrintable(idle.receivers.join(u", "_s)));
+    }
+    // A key brings the blink back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QVERIFY(caret.isBlinking());
+    QVERIFY(QApplication::cursorFlashTime() > 0);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -1,6 +1,8 @@
 #include "AppMenu.h"
 #include "FocusStore.h"
 #include "MenuActions.h"
+#include "StoreFakes.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -129,10 +131,11 @@ void TestAppMenu::rebinding()
 
 void TestAppMenu::undoShortcutOnAShownWindow()
 {
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     std::unique_ptr<QMenu> menu(AppMenu::make(
-        {}, {}, {}, {}, [&] { store.undo(); }, [&] { store.redo(); }, [&] { return store.canUndo(); },
-        [&] { return store.canRedo(); }, {}));
+        {}, {}, {}, {}, [&] { store.taskList().undo(); }, [&] { store.taskList().redo(); },
+        [&] { return store.taskList().canUndo(); }, [&] { return store.taskList().canRedo(); }, {}));
     AppMenu::install(menu.get());
     connect(&store, &FocusStore::storeChanged, &MenuActions::shared(), &MenuActions::revalidate);
     QAction *undo = entry(menu.get(), 1, 0);
@@ -151,13 +154,13 @@ void TestAppMenu::undoShortcutOnAShownWindow()
     QVERIFY(!redo->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(store.tasks().isEmpty());
+    QVERIFY(store.taskList().tasks().isEmpty());
     QCOMPARE(store.sortStatus(), u"TODOを追加を元に戻しました"_s);
     QVERIFY(!undo->isEnabled());
     QVERIFY(redo->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(store.tasks().size(), 1);
+    QCOMPARE(store.taskList().tasks().size(), 1);
 }
 
 QTEST_MAIN(TestAppMenu)

@@ -5,6 +5,8 @@
 #include "FocusGuardController.h"
 #include "FocusStore.h"
 #include "LogSink.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void sequence_data();
     void sequence();
     void stagesShowTheirTexts();
+    void hidingIsToldOnceSeen();
     void switchingOffAndOnPollsAtOnce();
     void startsWithTheSwitch();
     void isBlocked_data();
@@ -107,10 +110,12 @@ void TestFocusGuardController::init()
 {
     DebugLog::setSink(&m_log);
     m_log.lines.clear();
-    m_store = std::make_unique<FocusStore>(false, false);
-    m_store->setBlockedApps(blockedList());
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
+    m_store->settings().setBlockedApps(blockedList());
     m_workspace.front.reset();
     m_workspace.hidden.clear();
+    m_workspace.hiddenAnswer.reset();
     m_sound.played.clear();
     m_notifier.posts.clear();
     m_now = 0;
@@ -176,7 +181,7 @@ void TestFocusGuardController::sequence_data()
 void TestFocusGuardController::sequence()
 {
     QFETCH(QList<Step>, steps);
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     m_now = steps.first().at;
     setFront(steps.first().front);
     auto guard = makeGuard();
@@ -217,7 +222,7 @@ void TestFocusGuardController::sequence()
 
 void TestFocusGuardController::stagesShowTheirTexts()
 {
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
     QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: LINE を検知（続けないで）"_s);
@@ -247,22 +252,64 @@ void TestFocusGuardController::stagesShowTheirTexts()
     QCOMPARE(m_log.lines.mid(4), QStringList{u"left blocked app — clear warning"_s});
 
     // Without a localized name the identity stands in; the entry's name matched its identifier.
-    m_store->setBlockedApps({BlockedApp{u"x"_s, u"game"_s, std::nullopt, std::nullopt}});
+    m_store->settings().setBlockedApps({BlockedApp{u"x"_s, u"game"_s, std::nullopt, std::nullopt}});
     m_workspace.front = RunningApplication{u"org.example.Game"_s, std::nullopt, 7, false, 7};
     guard->checkFrontmostApplication();
     QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: org.example.Game を検知（続けないで）"_s);
     QCOMPARE(m_log.lines.last(), u"stage1 warn app=org.example.Game id=org.example.Game"_s);
 }
 
+void TestFocusGuardController::hidingIsToldOnceSeen()
+{
+    // A tiling window manager: the request to minimise changes nothing on screen.
+    m_workspace.hiddenAnswer = false;
+    m_store->settings().setIsFocusGuardEnabled(true);
+    setFront(Front::line);
+    auto guard = makeGuard();
+    const auto hideAndLook = [&](qint64 at) {
+        m_now = at;
+        guard->checkFrontmostApplication();
+        QTest::qWait(FocusGuardController::hideCheckDelayMilliseconds + 50);
+    };
+    const QList<FakeNotifier::Post> couldNotHide{
+        {u"Focus Guard"_s, u"LINE を隠せませんでした — ウィンドウマネージャーが最小化しません"_s,
+         u"kestrane.guard.block"_s}};
+
+    hideAndLook(2500);
+    QCOMPARE(m_workspace.hidden.size(), 1);
+    QCOMPARE(m_store->sortStatus(), u"⚠️ Focus Guard: LINE を隠せませんでした"_s);
+    QCOMPARE(m_notifier.posts, couldNotHide);
+    QCOMPARE(m_sound.played, QStringList{u"Tink"_s});
+    QCOMPARE(m_showPanelCount, 2);
+
+    // It keeps trying, and says nothing more about it.
+    m_store->setSortStatus(u"other"_s);
+    hideAndLook(5000);
+    hideAndLook(7500);
+    QCOMPARE(m_workspace.hidden.size(), 3);
+    QCOMPARE(m_notifier.posts, couldNotHide);
+    QCOMPARE(m_store->sortStatus(), u"other"_s);
+    QCOMPARE(m_showPanelCount, 2);
+
+    // Once a try works, the hiding is told as usual.
+    m_workspace.hiddenAnswer = true;
+    hideAndLook(10000);
+    QCOMPARE(m_store->sortStatus(), u"🛡 LINE をブロックしました"_s);
+    QCOMPARE(m_notifier.posts.size(), 2);
+    QCOMPARE(m_sound.played, (QStringList{u"Tink"_s, u"Funk"_s}));
+    QVERIFY(
+        m_log.lines.contains(u"could not hide app=LINE id=jp.naver.line: its windows stayed on screen"_s));
+}
+
 void TestFocusGuardController::switchingOffAndOnPollsAtOnce()
 {
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     setFront(Front::line);
     auto guard = makeGuard();
     QVERIFY(guard->isPolling());
     QCOMPARE(m_sound.played, QStringList{u"Tink"_s});
 
-    m_store->setIsFocusGuardEnabled(false);
+    m_store->settings().setIsFocusGuardEnabled(false);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!guard->isPolling());
     QCOMPARE(m_log.lines.last(), u"guard stopped"_s);
@@ -272,7 +319,7 @@ void TestFocusGuardController::switchingOffAndOnPollsAtOnce()
     QCOMPARE(m_sound.played.size(), 1);
 
     // On again: the pending warning is gone, so the first poll, made at once, warns afresh.
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     QCoreApplication::sendPostedEvents();
     QVERIFY(guard->isPolling());
     QCOMPARE(m_sound.played, (QStringList{u"Tink"_s, u"Tink"_s}));
@@ -289,7 +336,7 @@ void TestFocusGuardController::startsWithTheSwitch()
         QVERIFY(m_sound.played.isEmpty());
     }
     m_log.lines.clear();
-    m_store->setIsFocusGuardEnabled(true);
+    m_store->settings().setIsFocusGuardEnabled(true);
     // Construction polls at once; the first delivered value starts the timer again.
     auto guard = std::make_unique<FocusGuardController>(
         *m_store, [this] { ++m_showPanelCount; }, m_workspace, m_sound, m_notifier, [this] { return m_now; });

@@ -1,6 +1,8 @@
 #include "FakeModifierMonitor.h"
 #include "FocusStore.h"
 #include "ReorderKeyController.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -37,7 +39,8 @@ private:
 
 void TestReorderKeyController::init()
 {
-    m_store = std::make_unique<FocusStore>(false, false);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
     m_monitor = std::make_unique<FakeModifierMonitor>();
     m_window = std::make_unique<QWindow>();
 }
@@ -58,25 +61,25 @@ void TestReorderKeyController::sendKey(QEvent::Type type, Qt::Key key, Qt::Keybo
 void TestReorderKeyController::globalMonitorFollowsControl()
 {
     ReorderKeyController controller(*m_store, m_monitor.get());
-    QSignalSpy changes(m_store.get(), &FocusStore::isReorderKeyPressedChanged);
+    QSignalSpy changes(&m_store->settings(), &StoreSettings::isReorderKeyPressedChanged);
 
     m_monitor->report(Qt::ControlModifier);
     // Handed to the event loop, never set inside the window system's event.
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_store->isReorderKeyPressed());
+    QVERIFY(m_store->settings().isReorderKeyPressed());
 
     m_monitor->report(Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_store->isReorderKeyPressed());
+    QVERIFY(m_store->settings().isReorderKeyPressed());
 
     m_monitor->report(Qt::ShiftModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
 
     m_monitor->report(Qt::NoModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
     // Every change sets the flag, also to the value it already has.
     QCOMPARE(changes.size(), 4);
 }
@@ -92,15 +95,15 @@ void TestReorderKeyController::ownKeyEventsFollowControl()
 {
     QFETCH(bool, withMonitor);
     ReorderKeyController controller(*m_store, withMonitor ? m_monitor.get() : nullptr);
-    QSignalSpy changes(m_store.get(), &FocusStore::isReorderKeyPressedChanged);
+    QSignalSpy changes(&m_store->settings(), &StoreSettings::isReorderKeyPressedChanged);
 
     sendKey(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_store->isReorderKeyPressed());
+    QVERIFY(m_store->settings().isReorderKeyPressed());
 
     sendKey(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_store->isReorderKeyPressed());
+    QVERIFY(m_store->settings().isReorderKeyPressed());
 
     // An ordinary key is no modifier change.
     sendKey(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
@@ -109,7 +112,7 @@ void TestReorderKeyController::ownKeyEventsFollowControl()
 
     sendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
     QCOMPARE(changes.size(), 3);
 }
 
@@ -118,11 +121,11 @@ void TestReorderKeyController::deactivationClears()
     ReorderKeyController controller(*m_store, m_monitor.get());
     m_monitor->report(Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_store->isReorderKeyPressed());
+    QVERIFY(m_store->settings().isReorderKeyPressed());
 
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
 }
 
 void TestReorderKeyController::nothingAfterDestruction()
@@ -132,12 +135,12 @@ void TestReorderKeyController::nothingAfterDestruction()
     m_monitor->report(Qt::ControlModifier);
     controller.reset();
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
 
     m_monitor->report(Qt::ControlModifier);
     sendKey(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!m_store->isReorderKeyPressed());
+    QVERIFY(!m_store->settings().isReorderKeyPressed());
 }
 
 QTEST_MAIN(TestReorderKeyController)

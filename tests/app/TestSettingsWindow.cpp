@@ -1,11 +1,18 @@
+#include "ApiKeySetting.h"
 #include "BlockedAppRow.h"
 #include "FakeAITaskClient.h"
 #include "FakeLoginItems.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "SettingsController.h"
 #include "SettingsView.h"
+#include "StoreFakes.h"
+#include "StoreProperty.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 #include "ToggleSwitch.h"
+#include "WindowMaterial.h"
 #include "WindowStyle.h"
 
 #include <QApplication>
@@ -19,6 +26,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +48,8 @@ private Q_SLOTS:
     void fieldsFollowTheStore_data();
     void fieldsFollowTheStore();
     void providerPicker();
+    void wheelChangesOnlyAFocusedControl_data();
+    void wheelChangesOnlyAFocusedControl();
     void statusCaptionsShowOnlyWithText_data();
     void statusCaptionsShowOnlyWithText();
     void loginStatusIsReadAtEachShow();
@@ -50,6 +60,7 @@ private Q_SLOTS:
     void countsFollowTheTasks();
     void commandButtons();
     void blockedAppsAreAddedOnceAndRemoved();
+    void backgroundIsTranslucentOnlyWithCompositing();
     void renderTabs();
 
 private:
@@ -86,7 +97,8 @@ void TestSettingsWindow::init()
     services.ai = m_ai.get();
     m_loginItems = FakeLoginItems();
     services.loginItems = &m_loginItems;
-    m_store = std::make_unique<FocusStore>(false, false, services);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
     m_controller = std::make_unique<SettingsController>(m_store.get());
     m_controller->show();
 }
@@ -138,14 +150,14 @@ void TestSettingsWindow::switchesFollowTheStore()
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *toggle = control<ToggleSwitch>(name);
-    const bool initial = m_store->property(property.constData()).toBool();
+    const bool initial = storePropertyOwner(*m_store, property)->property(property.constData()).toBool();
     QCOMPARE(toggle->isChecked(), initial);
 
     toggle->click();
-    QCOMPARE(m_store->property(property.constData()).toBool(), !initial);
+    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toBool(), !initial);
     QCOMPARE(toggle->isChecked(), !initial);
 
-    m_store->setProperty(property.constData(), initial);
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), initial);
     QCOMPARE(toggle->isChecked(), initial);
 }
 
@@ -168,16 +180,17 @@ void TestSettingsWindow::steppersStayInRange()
     QFETCH(QString, label);
     QFETCH(int, maximum);
     auto *stepper = control<QSpinBox>(name);
-    QCOMPARE(stepper->value(), m_store->property(property.constData()).toInt());
+    QCOMPARE(stepper->value(),
+             storePropertyOwner(*m_store, property)->property(property.constData()).toInt());
 
     stepper->stepBy(1000);
-    QCOMPARE(m_store->property(property.constData()).toInt(), maximum);
+    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toInt(), maximum);
     QCOMPARE(stepper->text(), label + QString::number(maximum) + u" 分"_s);
     stepper->stepBy(-1000);
-    QCOMPARE(m_store->property(property.constData()).toInt(), 1);
+    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toInt(), 1);
     QCOMPARE(stepper->text(), label + u"1 分"_s);
 
-    m_store->setProperty(property.constData(), 7);
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), 7);
     QCOMPARE(stepper->value(), 7);
 }
 
@@ -197,14 +210,15 @@ void TestSettingsWindow::fieldsFollowTheStore()
     QFETCH(QByteArray, property);
     QFETCH(bool, masked);
     auto *field = control<QLineEdit>(name);
-    QCOMPARE(field->text(), m_store->property(property.constData()).toString());
+    QCOMPARE(field->text(),
+             storePropertyOwner(*m_store, property)->property(property.constData()).toString());
     QCOMPARE(field->echoMode() == QLineEdit::Password, masked);
 
     field->selectAll();
     QTest::keyClicks(field, u"typed-1"_s);
-    QCOMPARE(m_store->property(property.constData()).toString(), u"typed-1"_s);
+    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toString(), u"typed-1"_s);
 
-    m_store->setProperty(property.constData(), u"from elsewhere"_s);
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), u"from elsewhere"_s);
     QCOMPARE(field->text(), u"from elsewhere"_s);
 }
 
@@ -218,10 +232,57 @@ void TestSettingsWindow::providerPicker()
     QCOMPARE(picker->currentText(), u"OpenRouter"_s);
 
     QTest::keyClick(picker, Qt::Key_Down);
-    QCOMPARE(m_store->selectedAIProvider(), AIProvider::chatGPT);
+    QCOMPARE(m_store->settings().selectedAIProvider(), AIProvider::chatGPT);
 
-    m_store->setSelectedAIProvider(AIProvider::ollama);
+    m_store->settings().setSelectedAIProvider(AIProvider::ollama);
     QCOMPARE(picker->currentText(), u"Ollama"_s);
+}
+
+void TestSettingsWindow::wheelChangesOnlyAFocusedControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("property");
+    QTest::newRow("break stepper") << u"breakDurationStepper"_s << 0 << QByteArray("breakDurationMinutes");
+    QTest::newRow("provider picker") << u"providerPicker"_s << 1 << QByteArray("selectedAIProvider");
+}
+
+void TestSettingsWindow::wheelChangesOnlyAFocusedControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tab);
+    QFETCH(QByteArray, property);
+    auto *tabs = m_controller->window()->findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(tab);
+    auto *widget = control<QWidget>(name);
+    QVERIFY(QTest::qWaitForWindowExposed(m_controller->window()));
+    const auto value = [widget] {
+        if (auto *stepper = qobject_cast<QSpinBox *>(widget))
+            return stepper->value();
+        return qobject_cast<QComboBox *>(widget)->currentIndex();
+    };
+    const auto turnWheel = [widget](int steps) {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    };
+    const QVariant before = m_store->property(property.constData());
+    const int shown = value();
+
+    // Scrolling the page past the control leaves the setting as it was.
+    widget->clearFocus();
+    turnWheel(1);
+    QCOMPARE(value(), shown);
+    QVERIFY(!widget->hasFocus());
+    QCOMPARE(m_store->property(property.constData()), before);
+
+    // Once the user has put the focus there, the wheel works the control.
+    widget->setFocus(Qt::MouseFocusReason);
+    QVERIFY(widget->hasFocus());
+    turnWheel(1);
+    QVERIFY(value() != shown);
 }
 
 void TestSettingsWindow::statusCaptionsShowOnlyWithText_data()
@@ -238,26 +299,26 @@ void TestSettingsWindow::statusCaptionsShowOnlyWithText()
     QFETCH(QByteArray, property);
     auto *caption = control<QLabel>(name);
 
-    m_store->setProperty(property.constData(), QString());
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), QString());
     QVERIFY(caption->isHidden());
-    m_store->setProperty(property.constData(), u"<b>状態</b> & more"_s);
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), u"<b>状態</b> & more"_s);
     QVERIFY(!caption->isHidden());
     QCOMPARE(caption->text(), u"<b>状態</b> & more"_s);
     QCOMPARE(caption->textFormat(), Qt::PlainText);
-    m_store->setProperty(property.constData(), QString());
+    storePropertyOwner(*m_store, property)->setProperty(property.constData(), QString());
     QVERIFY(caption->isHidden());
 }
 
 void TestSettingsWindow::loginStatusIsReadAtEachShow()
 {
-    QCOMPARE(m_store->loginItemStatus(), u"状態: 未登録"_s);
+    QCOMPARE(m_store->settings().loginItemStatus(), u"状態: 未登録"_s);
     QVERIFY(!control<ToggleSwitch>(u"launchAtLoginSwitch"_s)->isChecked());
 
     // The user turns it on in the desktop's own settings while the window is closed.
     m_controller->window()->close();
     m_loginItems.currentStatus = LoginItemStatus::enabled;
     m_controller->show();
-    QCOMPARE(m_store->loginItemStatus(), u"状態: 有効"_s);
+    QCOMPARE(m_store->settings().loginItemStatus(), u"状態: 有効"_s);
     QVERIFY(control<ToggleSwitch>(u"launchAtLoginSwitch"_s)->isChecked());
     QVERIFY(!control<QLabel>(u"loginItemStatusCaption"_s)->isHidden());
     QCOMPARE(m_loginItems.registerCalls, 0);
@@ -282,7 +343,7 @@ void TestSettingsWindow::loginSwitchFollowsTheSession()
     auto *toggle = control<ToggleSwitch>(u"launchAtLoginSwitch"_s);
     toggle->click();
     QCOMPARE(m_loginItems.registerCalls, 1);
-    QCOMPARE(m_store->launchAtLogin(), switchedOn);
+    QCOMPARE(m_store->settings().launchAtLogin(), switchedOn);
     QCOMPARE(toggle->isChecked(), switchedOn);
     QCOMPARE(control<QLabel>(u"loginItemStatusCaption"_s)->text(), status);
 }
@@ -338,7 +399,7 @@ void TestSettingsWindow::countsFollowTheTasks()
     m_store->addTask(u"first"_s);
     m_store->addTask(u"second"_s);
     m_store->addTask(u"third"_s);
-    m_store->toggleDone(m_store->tasks().constFirst());
+    m_store->taskList().toggleDone(m_store->taskList().tasks().constFirst());
     QCOMPARE(control<QLabel>(u"completedTodayValue"_s)->text(), u"1 件"_s);
     QCOMPARE(control<QLabel>(u"openTaskValue"_s)->text(), u"2 件"_s);
 }
@@ -346,10 +407,10 @@ void TestSettingsWindow::countsFollowTheTasks()
 void TestSettingsWindow::commandButtons()
 {
     control<QPushButton>(u"startBreakButton"_s)->click();
-    QCOMPARE(m_store->timerPhase(), PomodoroPhase::shortBreak);
+    QCOMPARE(m_store->countdown().timerPhase(), PomodoroPhase::shortBreak);
     control<QPushButton>(u"resetPomodoroButton"_s)->click();
-    QCOMPARE(m_store->timerPhase(), PomodoroPhase::work);
-    QVERIFY(!m_store->isTimerRunning());
+    QCOMPARE(m_store->countdown().timerPhase(), PomodoroPhase::work);
+    QVERIFY(!m_store->countdown().isTimerRunning());
 
     m_store->addTask(u"first"_s);
     m_store->addTask(u"second"_s);
@@ -361,7 +422,7 @@ void TestSettingsWindow::commandButtons()
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::priority), 1);
 
     control<QPushButton>(u"importKeyButton"_s)->click();
-    QCOMPARE(m_store->apiImportStatus(), u"1Passwordから取得中..."_s);
+    QCOMPARE(m_store->apiKey().apiImportStatus(), u"1Passwordから取得中..."_s);
     QCOMPARE(m_ai->openCount(FakeAITaskClient::Kind::import), 1);
 }
 
@@ -396,7 +457,7 @@ void TestSettingsWindow::chooseInPicker(const QStringList &fileNames)
 
 void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
 {
-    m_store->setBlockedApps({});
+    m_store->settings().setBlockedApps({});
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
     writeDesktopEntry(u"chat.desktop"_s, u"Chat"_s);
     auto rowNames = [this] {
@@ -408,17 +469,17 @@ void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
     };
 
     chooseInPicker({u"editor.desktop"_s, u"chat.desktop"_s});
-    QCOMPARE(m_store->blockedApps().size(), 2);
+    QCOMPARE(m_store->settings().blockedApps().size(), 2);
     QCOMPARE(rowNames(), (QStringList{u"Editor"_s, u"Chat"_s}));
 
     chooseInPicker({u"chat.desktop"_s});
-    QCOMPARE(m_store->blockedApps().size(), 2);
+    QCOMPARE(m_store->settings().blockedApps().size(), 2);
 
     const auto rows = m_controller->window()->findChildren<BlockedAppRow *>();
     rows.constFirst()->findChild<QAbstractButton *>(u"removeButton"_s)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_store->blockedApps().size(), 1);
-    QCOMPARE(m_store->blockedApps().constFirst().name, u"Chat"_s);
+    QCOMPARE(m_store->settings().blockedApps().size(), 1);
+    QCOMPARE(m_store->settings().blockedApps().constFirst().name, u"Chat"_s);
     QCOMPARE(rowNames(), QStringList{u"Chat"_s});
 
     m_controller->window()
@@ -427,17 +488,31 @@ void TestSettingsWindow::blockedAppsAreAddedOnceAndRemoved()
         ->findChild<QAbstractButton *>(u"removeButton"_s)
         ->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(m_store->blockedApps().isEmpty());
+    QVERIFY(m_store->settings().blockedApps().isEmpty());
     QVERIFY(rowNames().isEmpty());
     QVERIFY(!control<QPushButton>(u"addBlockedAppButton"_s)->isHidden());
+}
+
+void TestSettingsWindow::backgroundIsTranslucentOnlyWithCompositing()
+{
+    QVERIFY(!WindowMaterial::isTranslucent(m_controller->window()));
+    QCOMPARE(m_controller->window()->grab().toImage().pixelColor(2, 2).alpha(), 255);
+
+    SettingsController translucent(m_store.get(), true);
+    translucent.show();
+    QWidget *window = translucent.window();
+    QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+    // Outside the tabs there is only the window's material, which lets some of the desktop through.
+    const int alpha = window->grab().toImage().pixelColor(2, 2).alpha();
+    QVERIFY2(alpha > 128 && alpha < 255, qPrintable(QString::number(alpha)));
 }
 
 void TestSettingsWindow::renderTabs()
 {
     m_store->addTask(u"first"_s);
-    m_store->setApiImportStatus(u"OpenRouter APIキーを保存しました"_s);
+    m_store->apiKey().setApiImportStatus(u"OpenRouter APIキーを保存しました"_s);
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
-    m_store->addBlockedApp(
+    m_store->settings().addBlockedApp(
         QUrl::fromLocalFile(m_environment->dataHome() + u"/applications/editor.desktop"_s));
     QWidget *window = m_controller->window();
     auto *tabs = control<QTabWidget>(u"settingsTabs"_s);

@@ -1,12 +1,21 @@
+#include "FakeStatusTrayItem.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "StatusBarController.h"
+#include "StatusIcon.h"
 #include "StatusItemAppearance.h"
 #include "StatusMenuRow.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +24,7 @@ using Tint = StatusItemAppearance::Tint;
 using Action = StatusMenuRow::Action;
 Q_DECLARE_METATYPE(StatusItemAppearance::Tint)
 Q_DECLARE_METATYPE(StatusMenuRow::Action)
+Q_DECLARE_METATYPE(StatusIcon::Scheme)
 
 namespace {
 
@@ -31,15 +41,33 @@ struct State
 
 std::unique_ptr<FocusStore> makeStore(const State &state)
 {
-    auto store = std::make_unique<FocusStore>(false, false);
+    auto store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                              FocusStoreOptions{.persistent = false, .watchInbox = false});
     if (!state.now.isEmpty())
         store->addTask(state.now, true);
-    store->setAlwaysShowMenubarTimer(state.alwaysShowTimer);
-    store->setTimerPhase(state.inBreak ? PomodoroPhase::shortBreak : PomodoroPhase::work);
-    store->setRemainingSeconds(state.remaining);
-    store->setIsTimerRunning(state.running);
-    store->setIsGhostMode(state.ghost);
+    store->countdown().setAlwaysShowMenubarTimer(state.alwaysShowTimer);
+    store->countdown().setTimerPhase(state.inBreak ? PomodoroPhase::shortBreak : PomodoroPhase::work);
+    store->countdown().setRemainingSeconds(state.remaining);
+    store->countdown().setIsTimerRunning(state.running);
+    store->settings().setIsGhostMode(state.ghost);
     return store;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -57,6 +85,8 @@ private Q_SLOTS:
     void menuVariants();
     void redrawsOnEveryObservedChange();
     void clicksAndActions();
+    void iconReadsOnTheTray_data();
+    void iconReadsOnTheTray();
 
 private:
     TestEnvironment m_environment;
@@ -75,49 +105,57 @@ void TestStatusItem::appearance_data()
     QTest::addColumn<Tint>("tint");
     QTest::addColumn<QString>("compact");
     QTest::addColumn<QString>("toolTip");
+    // The label's widest form: the title itself, or the countdown with the widest prefix and zeros.
+    QTest::addColumn<QString>("guide");
 
     const QString title19 = u"あいうえおかきくけこさしすせそたちつて"_s;
     QTest::newRow("symbol alone") << true << false << false << 1500 << false << QString() << QString()
-                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s;
+                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s
+                                  << QString();
     QTest::newRow("NOW title") << true << false << false << 1500 << false << u"Write the report"_s
                                << u" Write the report"_s << false << Tint::label << QString()
-                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s;
+                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s
+                               << u"Write the report"_s;
     QTest::newRow("long NOW title") << true << false << false << 1500 << false << title19
                                     << u" あいうえおかきくけこさしすせそた…"_s << false << Tint::label
-                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s;
+                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s
+                                    << u"あいうえおかきくけこさしすせそた…"_s;
     QTest::newRow("ghost") << true << false << false << 1500 << true << u"Write"_s << u" 👻"_s << false
                            << Tint::label << u"👻"_s
-                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s
+                           << u"👻"_s;
     QTest::newRow("running work") << true << false << true << 1499 << false << QString() << u" 24:59"_s
                                   << true << Tint::green << u"24"_s
-                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s;
+                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last five minutes")
         << true << false << true << 299 << false << QString() << u" 04:59"_s << true << Tint::orange << u"4"_s
-        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last minute") << true << false << true << 59 << false << QString() << u" ⚡00:59"_s << true
-                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s;
+                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s
+                                 << u"☕️00:00"_s;
     QTest::newRow("paused") << true << false << false << 600 << false << QString() << u" ⏸10:00"_s << true
-                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s;
-    QTest::newRow("paused near the end") << true << false << false << 240 << false << QString() << u" 04:00"_s
-                                         << true << Tint::orange << u"4"_s << u"Kestrane\n今日の完了: 0"_s;
+                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
+    QTest::newRow("paused near the end")
+        << true << false << false << 240 << false << QString() << u" 04:00"_s << true << Tint::orange
+        << u"4"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break running") << true << true << true << 299 << false << QString() << u" ☕️04:59"_s
                                    << true << Tint::orange << u"4"_s
-                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s;
+                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break set, stopped")
         << true << true << false << 300 << false << QString() << u" ☕️05:00"_s << true << Tint::orange
-        << u"5"_s << u"Kestrane\n今日の完了: 0"_s;
+        << u"5"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("ghost beside the countdown")
         << true << false << true << 1499 << true << QString() << u" 24:59"_s << true << Tint::green << u"24"_s
-        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("timer off, paused")
         << false << false << false << 600 << false << u"Write"_s << u" Write"_s << false << Tint::label
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, paused near the end")
         << false << false << false << 240 << false << u"Write"_s << u" Write"_s << false << Tint::orange
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, running")
         << false << false << true << 1499 << false << u"Write"_s << u" 24:59"_s << true << Tint::green
-        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s;
+        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
 }
 
 void TestStatusItem::appearance()
@@ -142,6 +180,8 @@ void TestStatusItem::appearance()
     QTEST(appearance.tint, "tint");
     QTEST(appearance.compactText, "compact");
     QTEST(appearance.toolTip, "toolTip");
+    QCOMPARE(appearance.label(), appearance.title.mid(1));
+    QTEST(appearance.labelGuide(), "guide");
 }
 
 void TestStatusItem::logLine()
@@ -212,22 +252,23 @@ void TestStatusItem::menuVariants()
     QFETCH(QString, setup);
     QFETCH(int, row);
 
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     if (setup == u"ghost"_s) {
-        store.setIsGhostMode(true);
+        store.settings().setIsGhostMode(true);
     } else if (setup == u"break"_s) {
-        store.startBreakSession();
-        store.setIsTimerRunning(true);
+        store.countdown().startBreakSession();
+        store.countdown().setIsTimerRunning(true);
     } else if (setup == u"flags"_s) {
-        store.setIsHardPinned(false);
-        store.setIsTodoListHidden(true);
+        store.settings().setIsHardPinned(false);
+        store.settings().setIsTodoListHidden(true);
     } else if (setup == u"counts"_s) {
         store.addTask(u"done today"_s);
         store.addTask(u"open one"_s);
         store.addTask(u"open two"_s);
         store.addTask(u"deferred"_s);
-        store.deferTask(store.tasks().constFirst(), TaskQuadrant::urgentImportant);
-        store.toggleDone(store.tasks().constLast());
+        store.deferTask(store.taskList().tasks().constFirst(), TaskQuadrant::urgentImportant);
+        store.taskList().toggleDone(store.taskList().tasks().constLast());
     } else {
         store.addTask(setup, true);
     }
@@ -239,77 +280,139 @@ void TestStatusItem::menuVariants()
 
 void TestStatusItem::redrawsOnEveryObservedChange()
 {
-    FocusStore store(false, false);
-    StatusBarController controller(&store, {}, {}, {}, {}, {});
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
+    FakeStatusTrayItem item;
+    StatusBarController controller(&store, {}, {}, {}, {}, {}, &item);
     const auto check = [&](const char *what) {
         if (controller.appearance() != StatusItemAppearance::of(store))
             QFAIL(what);
     };
-    store.startPomodoro();
+    store.countdown().startPomodoro();
     check("start");
-    store.setRemainingSeconds(299);
+    store.countdown().setRemainingSeconds(299);
     check("second");
-    store.pauseTimer();
+    store.countdown().pauseTimer();
     check("pause");
-    store.setIsGhostMode(true);
+    store.settings().setIsGhostMode(true);
     check("ghost");
-    store.resetPomodoro();
+    store.countdown().resetPomodoro();
     store.addTask(u"A new NOW"_s, true);
     check("tasks");
-    store.setAlwaysShowMenubarTimer(false);
+    store.countdown().setAlwaysShowMenubarTimer(false);
     check("always show");
-    store.startBreakSession();
+    store.countdown().startBreakSession();
     check("phase");
-    store.setAlwaysShowMenubarTimer(true);
-    store.skipBreakToWork();
-    store.setWorkDurationMinutes(20);
+    store.countdown().setAlwaysShowMenubarTimer(true);
+    store.countdown().skipBreakToWork();
+    store.countdown().setWorkDurationMinutes(20);
     check("work length");
-    QCOMPARE(controller.statusItem()->toolTip(), controller.appearance().toolTip);
+    QCOMPARE(item.toolTip, controller.appearance().toolTip);
+    QCOMPARE(item.label, controller.appearance().label());
 }
 
 void TestStatusItem::clicksAndActions()
 {
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     QStringList calls;
     const auto record = [&](const QString &name) {
         return [&calls, name] {
             calls.append(name);
         };
     };
+    FakeStatusTrayItem item;
     StatusBarController controller(&store, record(u"show"_s), record(u"settings"_s), record(u"chat"_s),
-                                   record(u"hide"_s), record(u"quit"_s));
+                                   record(u"hide"_s), record(u"quit"_s), &item);
+    QCOMPARE(item.menu, controller.menu());
 
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Context);
+    // The host asking for the menu opens it and never shows the panel.
+    Q_EMIT item.contextMenuRequested(QPoint(10, 10));
     QCOMPARE(calls, QStringList{});
-    store.setIsGhostMode(true);
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(controller.menu()->isVisible());
+    controller.menu()->hide();
+    store.settings().setIsGhostMode(true);
+    Q_EMIT item.activated();
     QCOMPARE(calls, QStringList{u"show"_s});
-    QVERIFY(!store.isGhostMode());
+    QVERIFY(!store.settings().isGhostMode());
 
     // The menu is built afresh when it opens: its entries follow the state of that moment.
-    store.setIsHardPinned(false);
+    store.settings().setIsHardPinned(false);
     Q_EMIT controller.menu()->aboutToShow();
     const auto entries = controller.menu()->actions();
     QCOMPARE(entries.size(), 19);
     QCOMPARE(entries.at(8)->text(), u"最前面固定: オフ"_s);
     entries.at(8)->trigger();
-    QVERIFY(store.isHardPinned());
+    QVERIFY(store.settings().isHardPinned());
 
     calls.clear();
     const int token = store.composerFocusToken();
     controller.perform(Action::ghostMode);
-    QVERIFY(store.isGhostMode());
+    QVERIFY(store.settings().isGhostMode());
     controller.perform(Action::newTodo);
-    QVERIFY(!store.isGhostMode());
+    QVERIFY(!store.settings().isGhostMode());
     QCOMPARE(store.composerFocusToken(), token + 1);
     controller.perform(Action::toggleTimer);
-    QVERIFY(store.isTimerRunning());
+    QVERIFY(store.countdown().isTimerRunning());
     controller.perform(Action::toggleTimer);
-    QVERIFY(!store.isTimerRunning());
+    QVERIFY(!store.countdown().isTimerRunning());
     controller.perform(Action::showSettings);
     controller.perform(Action::showAIChat);
     controller.perform(Action::quit);
     QCOMPARE(calls, (QStringList{u"hide"_s, u"show"_s, u"settings"_s, u"chat"_s, u"quit"_s}));
+}
+
+void TestStatusItem::iconReadsOnTheTray_data()
+{
+    QTest::addColumn<StatusIcon::Scheme>("scheme");
+    QTest::addColumn<QColor>("tray");
+
+    // xfce4-panel's dark default and a light panel of the common GTK theme.
+    const QColor dark(0x35, 0x35, 0x35);
+    const QColor light(0xF6, 0xF5, 0xF4);
+    QTest::newRow("dark desktop") << StatusIcon::Scheme::dark << dark;
+    QTest::newRow("light desktop") << StatusIcon::Scheme::light << light;
+    QTest::newRow("no preference, dark tray") << StatusIcon::Scheme::unknown << dark;
+    QTest::newRow("no preference, light tray") << StatusIcon::Scheme::unknown << light;
+}
+
+void TestStatusItem::iconReadsOnTheTray()
+{
+    QFETCH(StatusIcon::Scheme, scheme);
+    QFETCH(QColor, tray);
+
+    // Every tint: the pin beside the NOW title, and the countdown's pin and digits.
+    const State states[] = {
+        {false, false, false, 1500, false, u"Write"_s},
+        {true, false, true, 1499, false, {}},
+        {true, false, true, 299, false, {}},
+        {true, false, true, 59, false, {}},
+        {true, true, true, 299, false, {}},
+    };
+    for (const State &state : states) {
+        const auto store = makeStore(state);
+        const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+        const QImage icon = StatusIcon::render(appearance, scheme)
+                                .pixmap(22)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        int ink = 0;
+        int faint = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                ++ink;
+                if (contrast(pixel, tray) < 3.0)
+                    ++faint;
+            }
+        }
+        QVERIFY2(ink > 40, qPrintable(appearance.logLine()));
+        QVERIFY2(
+            faint == 0,
+            qPrintable(u"%1: %2 of %3 pixels below 3:1"_s.arg(appearance.logLine()).arg(faint).arg(ink)));
+    }
 }
 
 QTEST_MAIN(TestStatusItem)

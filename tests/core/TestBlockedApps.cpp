@@ -1,5 +1,6 @@
 #include "DataRows.h"
 #include "StoreHarness.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -101,10 +102,10 @@ void TestBlockedApps::addsFromADesktopEntry()
 
     const QString path = contents.isNull() ? m_environment.root() + u'/' + file : writeEntry(file, contents);
     StoreHarness harness;
-    harness->addBlockedApp(QUrl::fromLocalFile(path));
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(path));
 
-    QCOMPARE(harness->blockedApps().size(), 2);
-    const BlockedApp &added = harness->blockedApps().constLast();
+    QCOMPARE(harness->settings().blockedApps().size(), 2);
+    const BlockedApp &added = harness->settings().blockedApps().constLast();
     const std::optional<QString> id = desktopFileId.isEmpty() ? std::nullopt : std::optional(desktopFileId);
     QCOMPARE(added, (BlockedApp{id.value_or(path), name, id, path}));
     QCOMPARE(savedIds(harness), QStringList({u"jp.naver.line.mac"_s, id.value_or(path)}));
@@ -114,12 +115,12 @@ void TestBlockedApps::addingAgainKeepsTheFirstEntry()
 {
     const QString path = writeEntry(u"data/applications/org.example.Renamed.desktop"_s, chat);
     StoreHarness harness;
-    harness->addBlockedApp(QUrl::fromLocalFile(path));
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(path));
     writeEntry(u"data/applications/org.example.Renamed.desktop"_s,
                "[Desktop Entry]\nType=Application\nName[ja]=新しい名前\n");
-    harness->addBlockedApp(QUrl::fromLocalFile(path));
-    QCOMPARE(harness->blockedApps().size(), 2);
-    QCOMPARE(harness->blockedApps().constLast().name, u"チャット"_s);
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(path));
+    QCOMPARE(harness->settings().blockedApps().size(), 2);
+    QCOMPARE(harness->settings().blockedApps().constLast().name, u"チャット"_s);
 }
 
 void TestBlockedApps::sameFileElsewhereIsAnotherEntry()
@@ -127,9 +128,9 @@ void TestBlockedApps::sameFileElsewhereIsAnotherEntry()
     const QString first = writeEntry(u"Desktop/tool.desktop"_s, chat);
     const QString second = writeEntry(u"Downloads/tool.desktop"_s, chat);
     StoreHarness harness;
-    harness->addBlockedApp(QUrl::fromLocalFile(first));
-    harness->addBlockedApp(QUrl::fromLocalFile(second));
-    harness->addBlockedApp(QUrl::fromLocalFile(first));
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(first));
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(second));
+    harness->settings().addBlockedApp(QUrl::fromLocalFile(first));
     QCOMPARE(savedIds(harness), QStringList({u"jp.naver.line.mac"_s, first, second}));
 }
 
@@ -137,9 +138,9 @@ void TestBlockedApps::ignoresWhatIsNoFile()
 {
     StoreHarness harness;
     const int writes = harness.storage.writeCount;
-    harness->addBlockedApp(QUrl(u"https://example.com/app.desktop"_s));
-    harness->addBlockedApp(QUrl());
-    QCOMPARE(harness->blockedApps().size(), 1);
+    harness->settings().addBlockedApp(QUrl(u"https://example.com/app.desktop"_s));
+    harness->settings().addBlockedApp(QUrl());
+    QCOMPARE(harness->settings().blockedApps().size(), 1);
     QCOMPARE(harness.storage.writeCount, writes);
 }
 
@@ -160,11 +161,13 @@ void TestBlockedApps::removes()
     QFETCH(QStringList, remaining);
 
     StoreHarness harness;
-    harness->addBlockedApp(QUrl::fromLocalFile(writeEntry(u"data/applications/chat.desktop"_s, chat)));
-    harness->addBlockedApp(QUrl::fromLocalFile(writeEntry(u"data/applications/mail.desktop"_s, chat)));
+    harness->settings().addBlockedApp(
+        QUrl::fromLocalFile(writeEntry(u"data/applications/chat.desktop"_s, chat)));
+    harness->settings().addBlockedApp(
+        QUrl::fromLocalFile(writeEntry(u"data/applications/mail.desktop"_s, chat)));
     const int writes = harness.storage.writeCount;
     // Matched by id alone: the row's other fields may be out of date.
-    harness->removeBlockedApp(BlockedApp{removeId, u"whatever"_s, std::nullopt, std::nullopt});
+    harness->settings().removeBlockedApp(BlockedApp{removeId, u"whatever"_s, std::nullopt, std::nullopt});
     QCOMPARE(savedIds(harness), remaining);
     QCOMPARE(harness.storage.writeCount, writes + 1);
 }

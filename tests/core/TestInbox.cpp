@@ -3,7 +3,10 @@
 #include "FakeNotifier.h"
 #include "FocusStore.h"
 #include "InboxFile.h"
+#include "InboxQueue.h"
 #include "InboxWatcher.h"
+#include "StoreFakes.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -290,13 +293,14 @@ struct InboxStoreFixture
     {
         FocusStoreServices services;
         services.notifier = &notifier;
-        store = std::make_unique<FocusStore>(false, true, services);
+        store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                             FocusStoreOptions{.persistent = false, .watchInbox = true});
     }
     QString folder() const { return InboxWatcher::inboxDirectory(); }
     QStringList titles() const
     {
         QStringList list;
-        for (const TaskItem &task : store->tasks())
+        for (const TaskItem &task : store->taskList().tasks())
             list.append(task.title);
         return list;
     }
@@ -320,10 +324,11 @@ void TestInbox::storeReadsWaitingFilesWithoutNotifying()
     const CapturingLogSink log;
     FocusStoreServices services;
     services.notifier = &notifier;
-    const FocusStore store(false, true, services);
+    const FocusStore store(StoreFakes::shared().complete(services),
+                           {.persistent = false, .watchInbox = true});
 
-    QCOMPARE(store.inboxItems().size(), 2);
-    QCOMPARE(store.inboxItems().at(0).text, u"older"_s);
+    QCOMPARE(store.inbox().inboxItems().size(), 2);
+    QCOMPARE(store.inbox().inboxItems().at(0).text, u"older"_s);
     QVERIFY(notifier.posts.isEmpty());
     QVERIFY(log.messages(u"store"_s).contains(u"inbox reloaded items=2 new=2"_s));
     // Nothing more is announced for them once the watcher settles.
@@ -334,7 +339,7 @@ void TestInbox::storeReadsWaitingFilesWithoutNotifying()
 void TestInbox::storeAnnouncesABurstOnce()
 {
     InboxStoreFixture fixture;
-    QSignalSpy published(fixture.store.get(), &FocusStore::inboxItemsChanged);
+    QSignalSpy published(&fixture.store->inbox(), &InboxQueue::inboxItemsChanged);
     writeFile(fixture.folder(), u"first.json"_s, candidate("newer", "2024-05-01T11:00:00+09:00"));
     writeFile(fixture.folder(), u"second.json"_s, candidate("older", "2024-05-01T01:00:00Z"));
 
@@ -351,15 +356,15 @@ void TestInbox::storeFollowsRewritesAndRemovals()
 {
     InboxStoreFixture fixture;
     writeFile(fixture.folder(), u"note.json"_s, candidate("draft", "2024-05-01T10:00:00Z"));
-    QTRY_COMPARE(fixture.store->inboxItems().size(), 1);
+    QTRY_COMPARE(fixture.store->inbox().inboxItems().size(), 1);
     QCOMPARE(fixture.notifier.posts.size(), 1);
 
     writeFile(fixture.folder(), u"note.json"_s, candidate("final", "2024-05-01T10:00:00Z"));
-    QTRY_COMPARE(fixture.store->inboxItems().at(0).text, u"final"_s);
+    QTRY_COMPARE(fixture.store->inbox().inboxItems().at(0).text, u"final"_s);
     QCOMPARE(fixture.notifier.posts.size(), 1);
 
     QVERIFY(QFile::remove(fixture.folder() + u"/note.json"_s));
-    QTRY_VERIFY(fixture.store->inboxItems().isEmpty());
+    QTRY_VERIFY(fixture.store->inbox().inboxItems().isEmpty());
     QCOMPARE(fixture.notifier.posts.size(), 1);
 
     // A file that comes back counts as new again.
@@ -377,20 +382,20 @@ void TestInbox::approveAllAddsNewestOnTop()
     writeFile(fixture.folder(), u"x.json"_s, candidate("二番目", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"y.json"_s, candidate("一番古い", "2024-05-01T09:00:00Z"));
     writeFile(fixture.folder(), u"z.json"_s, candidate("一番新しい", "2024-05-01T11:00:00Z"));
-    fixture.store->reloadInbox(false);
-    QCOMPARE(fixture.store->inboxItems().size(), 3);
+    fixture.store->inbox().reloadInbox(false);
+    QCOMPARE(fixture.store->inbox().inboxItems().size(), 3);
 
     fixture.store->approveAllInboxItems();
     QCOMPARE(fixture.titles(), (QStringList{u"一番新しい"_s, u"二番目"_s, u"一番古い"_s}));
     QCOMPARE(fixture.store->sortStatus(), u"Inboxの3件をTODOに追加しました"_s);
-    QVERIFY(fixture.store->inboxItems().isEmpty());
+    QVERIFY(fixture.store->inbox().inboxItems().isEmpty());
     QVERIFY(QDir(fixture.folder()).isEmpty());
     // The store's own deletions are found by the watcher and announce nothing.
     QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
     QVERIFY(fixture.notifier.posts.isEmpty());
 
     // Each item is an undo step of its own; undoing does not bring a file back.
-    fixture.store->undo();
+    fixture.store->taskList().undo();
     QCOMPARE(fixture.titles(), (QStringList{u"二番目"_s, u"一番古い"_s}));
     QVERIFY(QDir(fixture.folder()).isEmpty());
 }
@@ -399,39 +404,39 @@ void TestInbox::approveOneWhileComposingASubtask()
 {
     InboxStoreFixture fixture;
     fixture.store->addTask(u"親"_s);
-    const TaskItem parent = fixture.store->tasks().first();
+    const TaskItem parent = fixture.store->taskList().tasks().first();
     fixture.store->beginAddSubtask(parent);
     writeFile(fixture.folder(), u"a.json"_s, candidate("候補", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"b.json"_s, candidate("残る", "2024-05-01T11:00:00Z"));
-    fixture.store->reloadInbox(false);
+    fixture.store->inbox().reloadInbox(false);
 
-    fixture.store->approveInboxItem(fixture.store->inboxItems().first(), true);
+    fixture.store->approveInboxItem(fixture.store->inbox().inboxItems().first(), true);
     QCOMPARE(fixture.titles(), (QStringList{u"候補"_s, u"親"_s}));
-    QVERIFY(fixture.store->tasks().first().isTopLevel());
-    QCOMPARE(fixture.store->activeTask()->title, u"候補"_s);
+    QVERIFY(fixture.store->taskList().tasks().first().isTopLevel());
+    QCOMPARE(fixture.store->taskList().activeTask()->title, u"候補"_s);
     QCOMPARE(fixture.store->subtaskComposerParentID(), std::nullopt);
     QCOMPARE(fixture.store->sortStatus(), u"InboxからTODOに追加しました"_s);
-    QCOMPARE(fixture.store->inboxItems().size(), 1);
+    QCOMPARE(fixture.store->inbox().inboxItems().size(), 1);
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"b.json"_s});
 }
 
 void TestInbox::dismissAll()
 {
     InboxStoreFixture fixture;
-    fixture.store->dismissAllInboxItems();
+    fixture.store->inbox().dismissAllInboxItems();
     QCOMPARE(fixture.store->sortStatus(), QString());
     writeFile(fixture.folder(), u"a.json"_s, candidate("一", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"b.json"_s, candidate("二", "2024-05-01T11:00:00Z"));
     writeFile(fixture.folder(), u"bad.json"_s, "[]");
-    fixture.store->reloadInbox(false);
+    fixture.store->inbox().reloadInbox(false);
 
-    fixture.store->dismissInboxItem(fixture.store->inboxItems().first());
-    QCOMPARE(fixture.store->inboxItems().size(), 1);
+    fixture.store->inbox().dismissInboxItem(fixture.store->inbox().inboxItems().first());
+    QCOMPARE(fixture.store->inbox().inboxItems().size(), 1);
     QCOMPARE(fixture.store->sortStatus(), QString());
-    fixture.store->dismissAllInboxItems();
+    fixture.store->inbox().dismissAllInboxItems();
     QCOMPARE(fixture.store->sortStatus(), u"Inboxの1件を削除しました"_s);
-    QVERIFY(fixture.store->tasks().isEmpty());
-    QVERIFY(!fixture.store->canUndo());
+    QVERIFY(fixture.store->taskList().tasks().isEmpty());
+    QVERIFY(!fixture.store->taskList().canUndo());
     // Only the unreadable file is left behind.
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"bad.json"_s});
 }
@@ -444,20 +449,23 @@ void TestInbox::storeWithoutInbox()
     services.notifier = &notifier;
     {
         // The demonstration mode neither creates, watches nor reads the folder.
-        const FocusStore store(false, false, services);
+        const FocusStore store(StoreFakes::shared().complete(services),
+                               {.persistent = false, .watchInbox = false});
         QVERIFY(!QFileInfo::exists(InboxWatcher::inboxDirectory()));
     }
     writeFile(InboxWatcher::inboxDirectory(), u"a.json"_s, candidate("一", "2024-05-01T10:00:00Z"));
-    const FocusStore store(false, false, services);
+    const FocusStore store(StoreFakes::shared().complete(services),
+                           {.persistent = false, .watchInbox = false});
     QTest::qWait(2 * InboxWatcher::kDebounceMilliseconds);
-    QVERIFY(store.inboxItems().isEmpty());
+    QVERIFY(store.inbox().inboxItems().isEmpty());
 
     // A regular file in the folder's place: the store runs on without an inbox.
     QVERIFY(QDir(InboxWatcher::inboxDirectory()).removeRecursively());
     writeFile(environment.dataHome() + u"/Kestrane"_s, u"inbox"_s, "x");
     const CapturingLogSink log;
-    const FocusStore blocked(false, true, services);
-    QVERIFY(blocked.inboxItems().isEmpty());
+    const FocusStore blocked(StoreFakes::shared().complete(services),
+                             {.persistent = false, .watchInbox = true});
+    QVERIFY(blocked.inbox().inboxItems().isEmpty());
     QVERIFY(
         log.messages(u"store"_s).contains(u"inbox watcher: cannot open "_s + InboxWatcher::inboxDirectory()));
 }

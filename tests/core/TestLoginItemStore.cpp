@@ -5,6 +5,9 @@
 #include "FixedClock.h"
 #include "FocusStore.h"
 #include "LogTexts.h"
+#include "StoreFakes.h"
+#include "StorePersistence.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -59,12 +62,13 @@ std::unique_ptr<FocusStore> TestLoginItemStore::makeStore(LoginItemStatus status
     services.secureStore = &m_keychain;
     services.clock = &m_clock;
     services.loginItems = &m_items;
-    return std::make_unique<FocusStore>(true, false, services);
+    return std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                        FocusStoreOptions{.persistent = true, .watchInbox = false});
 }
 
 std::optional<bool> TestLoginItemStore::savedSwitch() const
 {
-    const QByteArray document = m_storage.values.value(QString(FocusStore::storageKey));
+    const QByteArray document = m_storage.values.value(QString(StorePersistence::storageKey));
     const QJsonValue value = QJsonDocument::fromJson(document).object().value("launchAtLogin"_L1);
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
@@ -85,8 +89,8 @@ void TestLoginItemStore::startUpReadsTheSessionBack()
     QFETCH(int, status);
     QFETCH(bool, launchAtLogin);
     const auto store = makeStore(static_cast<LoginItemStatus>(status));
-    QCOMPARE(store->launchAtLogin(), launchAtLogin);
-    QCOMPARE(store->loginItemStatus(), QString());
+    QCOMPARE(store->settings().launchAtLogin(), launchAtLogin);
+    QCOMPARE(store->settings().loginItemStatus(), QString());
     QCOMPARE(m_items.registerCalls + m_items.unregisterCalls, 0);
     QCOMPARE(m_storage.writeCount, 0);
 }
@@ -150,16 +154,16 @@ void TestLoginItemStore::switching()
     m_items.statusAfterRegistering = static_cast<LoginItemStatus>(statusAfterRegistering);
     if (!failure.isEmpty())
         m_items.failure = failure;
-    QCOMPARE(store->launchAtLogin(), !switchTo);
+    QCOMPARE(store->settings().launchAtLogin(), !switchTo);
 
     CapturingLogSink capture;
-    QSignalSpy changed(store.get(), &FocusStore::launchAtLoginChanged);
-    store->setLaunchAtLogin(switchTo);
+    QSignalSpy changed(&store->settings(), &StoreSettings::launchAtLoginChanged);
+    store->settings().setLaunchAtLogin(switchTo);
 
     QCOMPARE(m_items.registerCalls, registerCalls);
     QCOMPARE(m_items.unregisterCalls, unregisterCalls);
-    QCOMPARE(store->launchAtLogin(), launchAtLogin);
-    QCOMPARE(store->loginItemStatus(), statusText);
+    QCOMPARE(store->settings().launchAtLogin(), launchAtLogin);
+    QCOMPARE(store->settings().loginItemStatus(), statusText);
     QCOMPARE(logTexts(capture), log);
     QVERIFY(changed.size() >= 1);
     // Saved once, with the switch as it finally stands.
@@ -170,10 +174,10 @@ void TestLoginItemStore::switching()
 void TestLoginItemStore::settingTheSameValueDoesNothing()
 {
     const auto store = makeStore(LoginItemStatus::enabled);
-    store->setLaunchAtLogin(true);
+    store->settings().setLaunchAtLogin(true);
     QCOMPARE(m_items.registerCalls + m_items.unregisterCalls, 0);
     QCOMPARE(m_storage.writeCount, 0);
-    QCOMPARE(store->loginItemStatus(), QString());
+    QCOMPARE(store->settings().loginItemStatus(), QString());
 }
 
 void TestLoginItemStore::refreshMirrorsTheSession_data()
@@ -199,9 +203,9 @@ void TestLoginItemStore::refreshMirrorsTheSession()
 
     const auto store = makeStore(LoginItemStatus::enabled);
     m_items.currentStatus = static_cast<LoginItemStatus>(status);
-    store->refreshLoginItemStatus();
-    QCOMPARE(store->launchAtLogin(), launchAtLogin);
-    QCOMPARE(store->loginItemStatus(), statusText);
+    store->settings().refreshLoginItemStatus();
+    QCOMPARE(store->settings().launchAtLogin(), launchAtLogin);
+    QCOMPARE(store->settings().loginItemStatus(), statusText);
     QCOMPARE(m_items.registerCalls + m_items.unregisterCalls, 0);
     QCOMPARE(m_storage.writeCount, 0);
 }

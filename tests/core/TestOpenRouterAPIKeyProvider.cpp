@@ -2,6 +2,7 @@
 #include "OpenRouterAPIKeyProvider.h"
 #include "TestEnvironment.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void itemSearch();
     void toolMissing();
     void backgroundImportAnswersOnTheCallersThread();
+    // Last: the key it takes out of the environment stays taken for the process.
+    void environmentKeyIsKeptFromChildProcesses();
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
@@ -96,6 +99,9 @@ void TestOpenRouterAPIKeyProvider::fixedReferences_data()
                                     << QList<int>{0, 0, 0, 0, 0, 0, 0, 0} << 0 << u"sk-8"_s << 8;
     QTest::newRow("large stderr does not block")
         << QStringList{u"sk-loud"_s} << QList<int>{0} << 1'000'000 << u"sk-loud"_s << 1;
+    QTest::newRow("key with a line break inside is refused")
+        << QStringList{u"sk-or-v1\nabc\n"_s, u"sk\u0007bell"_s, u"sk-good"_s} << QList<int>{0, 0, 0} << 0
+        << u"sk-good"_s << 3;
     QTest::newRow("nothing anywhere") << QStringList{} << QList<int>{} << 0 << u"error:missingAPIKey"_s << 9;
 }
 
@@ -168,6 +174,11 @@ void TestOpenRouterAPIKeyProvider::itemSearch_data()
         << QByteArray(R"([{"id":"o1","title":"openrouter"},"x"])")
         << QStringList{u"o1"_s, uR"({"fields":[{"label":"credential","value":"sk"}]})"_s} << missing
         << QStringList{};
+    QTest::newRow("value the lookup refuses")
+        << list
+        << QStringList{u"o1"_s, uR"({"fields":[{"label":"credential","value":"sk-a\r\nsk-b"}]})"_s, u"o2"_s,
+                       uR"({"fields":[{"label":"credential","value":"sk-clean"}]})"_s}
+        << u"sk-clean"_s << QStringList{u"o1"_s, u"o2"_s};
     QTest::newRow("list not JSON") << QByteArray("Sign in first") << QStringList{} << missing
                                    << QStringList{};
 }
@@ -218,6 +229,18 @@ void TestOpenRouterAPIKeyProvider::backgroundImportAnswersOnTheCallersThread()
     QVERIFY(QTest::qWaitFor([&] { return key.has_value(); }, 30'000));
     QCOMPARE(*key, u"sk-bg"_s);
     QCOMPARE(answeredOn, QThread::currentThread());
+}
+
+void TestOpenRouterAPIKeyProvider::environmentKeyIsKeptFromChildProcesses()
+{
+    qputenv("OPENROUTER_API_KEY", "sk-env-secret");
+    OpenRouterAPIKeyProvider::keepEnvironmentKeyFromChildProcesses();
+
+    QProcess child;
+    child.start(u"/usr/bin/env"_s, {});
+    QVERIFY(child.waitForFinished(30'000));
+    QVERIFY(!child.readAllStandardOutput().contains("OPENROUTER_API_KEY"));
+    QCOMPARE(describe(OpenRouterAPIKeyProvider::apiKey(QString())), u"sk-env-secret"_s);
 }
 
 QTEST_GUILESS_MAIN(TestOpenRouterAPIKeyProvider)

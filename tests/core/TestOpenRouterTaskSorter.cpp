@@ -21,6 +21,8 @@ private Q_SLOTS:
     void answers_data();
     void answers();
     void transportFailures();
+    void answerSizeIsCapped_data();
+    void answerSizeIsCapped();
     void missingKeySendsNothing_data();
     void missingKeySendsNothing();
     void redirectsStayOnTheOrigin();
@@ -274,6 +276,34 @@ void TestOpenRouterTaskSorter::answers()
     OpenRouterTaskSorter sorter(server.origin(), nullptr);
     QTEST(run(sorter, operation), "expected");
     QCOMPARE(server.requests().size(), 1);
+}
+
+void TestOpenRouterTaskSorter::answerSizeIsCapped_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("unannounced");
+    QTest::addColumn<QString>("expected");
+
+    const qsizetype cap = OpenRouterTaskSorter::kMaximumAnswerBytes;
+    QTest::newRow("at the cap") << cap << false << u"ok:fits"_s;
+    QTest::newRow("at the cap, unannounced") << cap << true << u"ok:fits"_s;
+    QTest::newRow("over the cap") << cap + 1 << false << u"error:badResponse"_s;
+    QTest::newRow("over the cap, unannounced") << 3 * cap << true << u"error:badResponse"_s;
+}
+
+void TestOpenRouterTaskSorter::answerSizeIsCapped()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, unannounced);
+
+    // A valid answer padded with white space after its JSON to the wanted size.
+    FakeOpenRouterServer::Response response = FakeOpenRouterServer::answer(u"fits"_s);
+    response.body += QByteArray(size - response.body.size(), ' ');
+    response.unannounced = unannounced;
+    FakeOpenRouterServer server;
+    server.setResponse(response);
+    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    QTEST(run(sorter, u"chat"_s), "expected");
 }
 
 void TestOpenRouterTaskSorter::transportFailures()

@@ -1,7 +1,10 @@
 #include "DataRows.h"
 #include "FakeNotifier.h"
 #include "FakeSoundPlayer.h"
-#include "FocusStore.h"
+#include "FixedClock.h"
+#include "PomodoroCountdown.h"
+#include "SaveBatching.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -42,7 +45,7 @@ private:
     void tick(int times)
     {
         for (int i = 0; i < times; ++i)
-            store->tick();
+            countdown->tick();
     }
     QStringList postLines() const
     {
@@ -51,12 +54,18 @@ private:
             lines.append(post.title + u" | "_s + post.body + u" | "_s + post.identifier);
         return lines;
     }
-    bool timerActive() const { return store->findChild<QTimer *>(u"pomodoroTimer"_s)->isActive(); }
+    bool timerActive() const { return countdown->findChild<QTimer *>(u"pomodoroTimer"_s)->isActive(); }
 
     std::unique_ptr<TestEnvironment> environment;
     FakeSoundPlayer sound;
     FakeNotifier notifier;
-    std::unique_ptr<FocusStore> store;
+    // The countdown on its own, with the task list it reads the NOW task from: no store around it. The
+    // status line is the last text the countdown flashed.
+    FixedClock clock{QDateTime(QDate(2024, 5, 10), QTime(12, 0))};
+    SaveBatching batching;
+    std::unique_ptr<TaskListState> tasks;
+    std::unique_ptr<PomodoroCountdown> countdown;
+    QString status;
 };
 
 void TestPomodoro::init()
@@ -64,32 +73,33 @@ void TestPomodoro::init()
     environment = std::make_unique<TestEnvironment>();
     sound.played.clear();
     notifier.posts.clear();
-    FocusStoreServices services;
-    services.sound = &sound;
-    services.notifier = &notifier;
-    store = std::make_unique<FocusStore>(false, false, services);
+    tasks = std::make_unique<TaskListState>(clock, batching);
+    countdown = std::make_unique<PomodoroCountdown>(*tasks, notifier, sound);
+    status.clear();
+    connect(countdown.get(), &StorePart::statusFlashed, this, [this](const QString &text) { status = text; });
 }
 
 void TestPomodoro::cleanup()
 {
-    store.reset();
+    countdown.reset();
+    tasks.reset();
     environment.reset();
 }
 
 void TestPomodoro::phasesEndToEnd()
 {
-    store->setWorkDurationMinutes(1);
-    store->setBreakDurationMinutes(1);
-    store->addTask(u"資料を仕上げる"_s);
-    QCOMPARE(store->remainingSeconds(), 60);
+    countdown->setWorkDurationMinutes(1);
+    countdown->setBreakDurationMinutes(1);
+    tasks->addTask(u"資料を仕上げる"_s);
+    QCOMPARE(countdown->remainingSeconds(), 60);
 
-    store->startPomodoro();
-    QVERIFY(store->isTimerRunning());
+    countdown->startPomodoro();
+    QVERIFY(countdown->isTimerRunning());
     QVERIFY(timerActive());
     tick(60);
     // 00:00 is shown for one whole second before the phase ends.
-    QCOMPARE(store->remainingText(), u"00:00"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(countdown->remainingText(), u"00:00"_s);
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::work);
     QVERIFY(sound.played.isEmpty());
 
     tick(1);
@@ -97,25 +107,25 @@ void TestPomodoro::phasesEndToEnd()
     QCOMPARE(
         postLines(),
         QStringList{u"🍅 作業完了 | 「資料を仕上げる」— 1分休憩に入ります | kestrane.pomodoro.work-done"_s});
-    QCOMPARE(store->sortStatus(), u"🍅 作業完了 → 1分休憩"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::shortBreak);
-    QCOMPARE(store->remainingText(), u"01:00"_s);
-    QVERIFY(store->isTimerRunning());
+    QCOMPARE(status, u"🍅 作業完了 → 1分休憩"_s);
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::shortBreak);
+    QCOMPARE(countdown->remainingText(), u"01:00"_s);
+    QVERIFY(countdown->isTimerRunning());
     QVERIFY(timerActive());
 
     tick(61);
     QCOMPARE(sound.played, (QStringList{u"Glass"_s, u"Glass"_s}));
     QCOMPARE(postLines().last(),
              u"☕️ 休憩終了 | 次の一手: 資料を仕上げる | kestrane.pomodoro.break-done"_s);
-    QCOMPARE(store->sortStatus(), u"休憩完了！次のポモドーロをどうぞ"_s);
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 60);
-    QVERIFY(!store->isTimerRunning());
+    QCOMPARE(status, u"休憩完了！次のポモドーロをどうぞ"_s);
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(countdown->remainingSeconds(), 60);
+    QVERIFY(!countdown->isTimerRunning());
     QVERIFY(!timerActive());
 
     // The next work phase waits for the user.
     tick(5);
-    QCOMPARE(store->remainingSeconds(), 60);
+    QCOMPARE(countdown->remainingSeconds(), 60);
     QCOMPARE(notifier.posts.size(), 2);
 }
 
@@ -141,12 +151,12 @@ void TestPomodoro::phaseEndTexts()
     QFETCH(QString, workBody);
     QFETCH(QString, breakBody);
     if (!task.isEmpty())
-        store->addTask(task);
+        tasks->addTask(task);
     if (done)
-        store->toggleDone(store->tasks().first());
-    store->setWorkDurationMinutes(1);
-    store->setBreakDurationMinutes(2);
-    store->startPomodoro();
+        tasks->toggleDone(tasks->tasks().first());
+    countdown->setWorkDurationMinutes(1);
+    countdown->setBreakDurationMinutes(2);
+    countdown->startPomodoro();
     tick(61 + 121);
     QCOMPARE(notifier.posts.size(), 2);
     QCOMPARE(notifier.posts.at(0).body, workBody);
@@ -189,16 +199,14 @@ void TestPomodoro::sprintNudges()
     QFETCH(QStringList, posts);
     QFETCH(QStringList, statuses);
     if (!task.isEmpty())
-        store->addTask(task);
-    store->setWorkDurationMinutes(workMinutes);
-    store->setSprintNudgesEnabled(enabled);
+        tasks->addTask(task);
+    countdown->setWorkDurationMinutes(workMinutes);
+    countdown->setSprintNudgesEnabled(enabled);
     QStringList seen;
-    connect(store.get(), &FocusStore::sortStatusChanged, this, [&] {
-        if (!store->sortStatus().isEmpty())
-            seen.append(store->sortStatus());
-    });
+    connect(countdown.get(), &StorePart::statusFlashed, this,
+            [&](const QString &text) { seen.append(text); });
 
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(workMinutes * 60);
     QCOMPARE(postLines(), posts);
     QCOMPARE(seen, statuses);
@@ -207,30 +215,30 @@ void TestPomodoro::sprintNudges()
 
 void TestPomodoro::nudgeFiresOncePerPhase()
 {
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(1200);
     QCOMPARE(notifier.posts.size(), 1);
 
     // Paused right at the nudge and resumed; then the same second again, set from outside.
-    store->pauseTimer();
-    store->startPomodoro();
-    store->pauseTimer();
-    store->setRemainingSeconds(302);
-    store->startPomodoro();
+    countdown->pauseTimer();
+    countdown->startPomodoro();
+    countdown->pauseTimer();
+    countdown->setRemainingSeconds(302);
+    countdown->startPomodoro();
     tick(2);
-    QCOMPARE(store->remainingSeconds(), 300);
+    QCOMPARE(countdown->remainingSeconds(), 300);
     QCOMPARE(notifier.posts.size(), 1);
 
     // A break never nudges, however long it is.
-    store->setBreakDurationMinutes(30);
-    store->startBreakSession();
-    store->startPomodoro();
+    countdown->setBreakDurationMinutes(30);
+    countdown->startBreakSession();
+    countdown->startPomodoro();
     tick(30 * 60);
     QCOMPARE(notifier.posts.size(), 1);
 
     // A reset begins a new phase, which may nudge again.
-    store->resetPomodoro();
-    store->startPomodoro();
+    countdown->resetPomodoro();
+    countdown->startPomodoro();
     tick(1200);
     QCOMPARE(notifier.posts.size(), 2);
     QCOMPARE(notifier.posts.last().identifier, u"kestrane.sprint.300"_s);
@@ -238,48 +246,48 @@ void TestPomodoro::nudgeFiresOncePerPhase()
 
 void TestPomodoro::resetAndManualPhases()
 {
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(10);
-    store->startBreakSession();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::shortBreak);
-    QCOMPARE(store->remainingSeconds(), 300);
-    QVERIFY(!store->isTimerRunning());
+    countdown->startBreakSession();
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::shortBreak);
+    QCOMPARE(countdown->remainingSeconds(), 300);
+    QVERIFY(!countdown->isTimerRunning());
     QVERIFY(!timerActive());
-    QCOMPARE(store->sortStatus(), u"休憩タイマーをセットしました"_s);
+    QCOMPARE(status, u"休憩タイマーをセットしました"_s);
 
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(10);
-    store->skipBreakToWork();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
-    QCOMPARE(store->sortStatus(), u"作業セッションに戻しました"_s);
+    countdown->skipBreakToWork();
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(countdown->remainingSeconds(), 1500);
+    QVERIFY(!countdown->isTimerRunning());
+    QCOMPARE(status, u"作業セッションに戻しました"_s);
 
     // Skipping during a work phase restarts it from full, stopped.
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(10);
-    store->skipBreakToWork();
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
+    countdown->skipBreakToWork();
+    QCOMPARE(countdown->remainingSeconds(), 1500);
+    QVERIFY(!countdown->isTimerRunning());
 
-    store->setSortStatus(QString());
-    store->startPomodoro();
+    status.clear();
+    countdown->startPomodoro();
     tick(10);
-    store->resetPomodoro();
-    QCOMPARE(store->timerPhase(), PomodoroPhase::work);
-    QCOMPARE(store->remainingSeconds(), 1500);
-    QVERIFY(!store->isTimerRunning());
-    QCOMPARE(store->sortStatus(), QString());
+    countdown->resetPomodoro();
+    QCOMPARE(countdown->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(countdown->remainingSeconds(), 1500);
+    QVERIFY(!countdown->isTimerRunning());
+    QCOMPARE(status, QString());
 
     // Pausing keeps the time; starting an expired phase refills it.
-    store->startPomodoro();
+    countdown->startPomodoro();
     tick(3);
-    store->pauseTimer();
+    countdown->pauseTimer();
     tick(3);
-    QCOMPARE(store->remainingSeconds(), 1497);
-    store->setRemainingSeconds(0);
-    store->startPomodoro();
-    QCOMPARE(store->remainingSeconds(), 1500);
+    QCOMPARE(countdown->remainingSeconds(), 1497);
+    countdown->setRemainingSeconds(0);
+    countdown->startPomodoro();
+    QCOMPARE(countdown->remainingSeconds(), 1500);
     QVERIFY(sound.played.isEmpty());
 }
 
@@ -320,18 +328,18 @@ void TestPomodoro::lengthSetters()
     QFETCH(int, stored);
     QFETCH(int, remainingAfter);
     if (phase == PomodoroPhase::shortBreak)
-        store->startBreakSession();
-    store->setRemainingSeconds(remaining);
+        countdown->startBreakSession();
+    countdown->setRemainingSeconds(remaining);
     if (running)
-        store->startPomodoro();
+        countdown->startPomodoro();
 
     if (setsBreak)
-        store->setBreakDurationMinutes(value);
+        countdown->setBreakDurationMinutes(value);
     else
-        store->setWorkDurationMinutes(value);
-    QCOMPARE(setsBreak ? store->breakDurationMinutes() : store->workDurationMinutes(), stored);
-    QCOMPARE(store->remainingSeconds(), remainingAfter);
-    QCOMPARE(store->isTimerRunning(), running);
+        countdown->setWorkDurationMinutes(value);
+    QCOMPARE(setsBreak ? countdown->breakDurationMinutes() : countdown->workDurationMinutes(), stored);
+    QCOMPARE(countdown->remainingSeconds(), remainingAfter);
+    QCOMPARE(countdown->isTimerRunning(), running);
 }
 
 void TestPomodoro::urgencyAndMenubarTimer_data()
@@ -371,19 +379,19 @@ void TestPomodoro::urgencyAndMenubarTimer()
     QFETCH(bool, shownAlways);
     QFETCH(bool, shownWhileRunning);
     if (phase == PomodoroPhase::shortBreak) {
-        store->setBreakDurationMinutes(minutes);
-        store->startBreakSession();
+        countdown->setBreakDurationMinutes(minutes);
+        countdown->startBreakSession();
     } else {
-        store->setWorkDurationMinutes(minutes);
+        countdown->setWorkDurationMinutes(minutes);
     }
     if (running)
-        store->startPomodoro();
-    store->setRemainingSeconds(remaining);
+        countdown->startPomodoro();
+    countdown->setRemainingSeconds(remaining);
 
-    QCOMPARE(store->timerUrgency(), urgency);
-    QCOMPARE(store->shouldShowMenubarTimer(), shownAlways);
-    store->setAlwaysShowMenubarTimer(false);
-    QCOMPARE(store->shouldShowMenubarTimer(), shownWhileRunning);
+    QCOMPARE(countdown->timerUrgency(), urgency);
+    QCOMPARE(countdown->shouldShowMenubarTimer(), shownAlways);
+    countdown->setAlwaysShowMenubarTimer(false);
+    QCOMPARE(countdown->shouldShowMenubarTimer(), shownWhileRunning);
 }
 
 void TestPomodoro::remainingText_data()
@@ -402,8 +410,8 @@ void TestPomodoro::remainingText()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    store->setRemainingSeconds(seconds);
-    QCOMPARE(store->remainingText(), text);
+    countdown->setRemainingSeconds(seconds);
+    QCOMPARE(countdown->remainingText(), text);
 }
 
 void TestPomodoro::statusBarNowTitle_data()
@@ -433,8 +441,8 @@ void TestPomodoro::statusBarNowTitle()
     QFETCH(QString, title);
     QFETCH(QString, shown);
     if (!title.isEmpty())
-        store->addTask(title);
-    QCOMPARE(store->statusBarNowTitle(), shown);
+        tasks->addTask(title);
+    QCOMPARE(countdown->statusBarNowTitle(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestPomodoro)

@@ -1,8 +1,14 @@
+#include "ApiKeySetting.h"
 #include "CapturingLogSink.h"
 #include "DataRows.h"
+#include "PomodoroCountdown.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
+#include "StorePersistence.h"
+#include "StoreProperty.h"
+#include "StoreSettings.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QJsonArray>
@@ -11,8 +17,21 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+// Runs `onNotify` when the property's NOTIFY signal it is connected to goes out.
+class NotifyProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<void()> onNotify;
+
+public Q_SLOTS:
+    void notified() { onNotify(); }
+};
 
 class TestSavedState : public QObject
 {
@@ -71,11 +90,11 @@ QJsonObject parsedDocument(const StoreHarness &harness)
 
 void verifySeed(FocusStore &store)
 {
-    QCOMPARE(store.tasks().size(), 2);
-    QCOMPARE(store.tasks().at(0).title, u"今やることをここに固定"_s);
-    QCOMPARE(store.tasks().at(1).title, u"忘れたくない小タスクを追加"_s);
-    QCOMPARE(store.activeTaskID(), store.tasks().at(0).id);
-    QCOMPARE(store.mediumGoal(), u"今週の軸を決める"_s);
+    QCOMPARE(store.taskList().tasks().size(), 2);
+    QCOMPARE(store.taskList().tasks().at(0).title, u"今やることをここに固定"_s);
+    QCOMPARE(store.taskList().tasks().at(1).title, u"忘れたくない小タスクを追加"_s);
+    QCOMPARE(store.taskList().activeTaskID(), store.taskList().tasks().at(0).id);
+    QCOMPARE(store.settings().mediumGoal(), u"今週の軸を決める"_s);
 }
 
 } // namespace
@@ -85,11 +104,11 @@ void TestSavedState::firstLaunchSeedsAndWritesNothing()
     StoreHarness harness;
 
     verifySeed(harness.store());
-    QCOMPARE(harness->remainingSeconds(), 1500);
+    QCOMPARE(harness->countdown().remainingSeconds(), 1500);
     QCOMPARE(harness.storage.writeCount, 0);
     QVERIFY(harness.storage.values.isEmpty());
 
-    harness->setMediumGoal(u"Ship"_s);
+    harness->settings().setMediumGoal(u"Ship"_s);
     QCOMPARE(harness.storage.writeCount, 1);
     QCOMPARE(SavedState::decode(harness.document())->mediumGoal, u"Ship"_s);
 }
@@ -99,29 +118,29 @@ void TestSavedState::minimalDocumentLoadsDefaults()
     StoreHarness harness(true, minimalDocument());
     FocusStore &store = harness.store();
 
-    QVERIFY(store.tasks().isEmpty());
-    QCOMPARE(store.activeTaskID(), std::nullopt);
-    QCOMPARE(store.mediumGoal(), QString());
-    QVERIFY(store.isHardPinned());
-    QVERIFY(!store.isTodoListHidden());
-    QVERIFY(!store.isFocusGuardEnabled());
+    QVERIFY(store.taskList().tasks().isEmpty());
+    QCOMPARE(store.taskList().activeTaskID(), std::nullopt);
+    QCOMPARE(store.settings().mediumGoal(), QString());
+    QVERIFY(store.settings().isHardPinned());
+    QVERIFY(!store.settings().isTodoListHidden());
+    QVERIFY(!store.settings().isFocusGuardEnabled());
     const BlockedAppList line{
         BlockedApp{u"jp.naver.line.mac"_s, u"LINE"_s, u"jp.naver.line.mac"_s, std::nullopt}};
-    QCOMPARE(store.blockedApps(), line);
-    QCOMPARE(store.selectedAIProvider(), AIProvider::openRouter);
-    QCOMPARE(store.openRouterModel(), u"~anthropic/claude-sonnet-latest"_s);
-    QVERIFY(!store.codexIntegrationEnabled() && !store.chatGPTIntegrationEnabled());
-    QVERIFY(!store.ollamaIntegrationEnabled());
-    QCOMPARE(store.ollamaBaseURL(), u"http://localhost:11434"_s);
-    QVERIFY(!store.autoSortAfterAdding());
-    QVERIFY(!store.isCompletedSectionExpanded());
-    QVERIFY(store.isDeferredSectionExpanded());
-    QVERIFY(!store.isQuadrantBoardVisible());
-    QCOMPARE(store.workDurationMinutes(), 25);
-    QCOMPARE(store.breakDurationMinutes(), 5);
-    QCOMPARE(store.remainingSeconds(), 1500);
-    QVERIFY(store.sprintNudgesEnabled());
-    QVERIFY(store.alwaysShowMenubarTimer());
+    QCOMPARE(store.settings().blockedApps(), line);
+    QCOMPARE(store.settings().selectedAIProvider(), AIProvider::openRouter);
+    QCOMPARE(store.settings().openRouterModel(), u"~anthropic/claude-sonnet-latest"_s);
+    QVERIFY(!store.settings().codexIntegrationEnabled() && !store.settings().chatGPTIntegrationEnabled());
+    QVERIFY(!store.settings().ollamaIntegrationEnabled());
+    QCOMPARE(store.settings().ollamaBaseURL(), u"http://localhost:11434"_s);
+    QVERIFY(!store.settings().autoSortAfterAdding());
+    QVERIFY(!store.settings().isCompletedSectionExpanded());
+    QVERIFY(store.settings().isDeferredSectionExpanded());
+    QVERIFY(!store.settings().isQuadrantBoardVisible());
+    QCOMPARE(store.countdown().workDurationMinutes(), 25);
+    QCOMPARE(store.countdown().breakDurationMinutes(), 5);
+    QCOMPARE(store.countdown().remainingSeconds(), 1500);
+    QVERIFY(store.countdown().sprintNudgesEnabled());
+    QVERIFY(store.countdown().alwaysShowMenubarTimer());
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
@@ -158,7 +177,7 @@ void TestSavedState::undecodableDocumentIsSetAside()
     QCOMPARE(harness.storage.setAsideCopies.first().bytes, document);
     QCOMPARE(harness.storage.setAsideCopies.first().when, harness.clock.now());
 
-    harness->setMediumGoal(u"after"_s);
+    harness->settings().setMediumGoal(u"after"_s);
     QVERIFY(SavedState::decode(harness.document()));
     QCOMPARE(harness.storage.setAsideCopies.first().bytes, document);
 
@@ -174,13 +193,13 @@ void TestSavedState::failedSetAsideTurnsSavingOff()
 {
     const QByteArray document(R"({"tasks":[]})");
     StoreHarness harness;
-    harness.storage.values.insert(QString(FocusStore::storageKey), document);
+    harness.storage.values.insert(QString(StorePersistence::storageKey), document);
     harness.storage.failSetAside = true;
     harness.storage.writeCount = 0;
     harness.reload();
 
     verifySeed(harness.store());
-    harness->setMediumGoal(u"after"_s);
+    harness->settings().setMediumGoal(u"after"_s);
     harness->addTask(u"more"_s);
     QCOMPARE(harness.storage.writeCount, 0);
     QCOMPARE(harness.document(), document);
@@ -218,10 +237,10 @@ void TestSavedState::loadCorrectsValues()
     QFETCH(int, work);
     StoreHarness harness(true, minimalDocument(extra));
 
-    QCOMPARE(harness->workDurationMinutes(), work);
-    QTEST(harness->breakDurationMinutes(), "breakMinutes");
-    QCOMPARE(harness->remainingSeconds(), work * 60);
-    QTEST(harness->openRouterModel(), "model");
+    QCOMPARE(harness->countdown().workDurationMinutes(), work);
+    QTEST(harness->countdown().breakDurationMinutes(), "breakMinutes");
+    QCOMPARE(harness->countdown().remainingSeconds(), work * 60);
+    QTEST(harness->settings().openRouterModel(), "model");
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
@@ -245,7 +264,7 @@ void TestSavedState::blockedAppsMigration()
     StoreHarness harness(true, minimalDocument(extra));
 
     QStringList loaded;
-    for (const BlockedApp &app : harness->blockedApps()) {
+    for (const BlockedApp &app : harness->settings().blockedApps()) {
         loaded.append(app.id);
         if (app.id != u"jp.naver.line.mac"_s) {
             QCOMPARE(app.name, app.id);
@@ -280,16 +299,16 @@ void TestSavedState::nowIdRepair()
     StoreHarness harness(true, "{\"tasks\":[" + tasks + "],\"isHardPinned\":false,\"activeTaskID\":\"" +
                                    active + "\"}");
 
-    QCOMPARE(harness->tasks().isEmpty(), false);
-    QCOMPARE(harness->activeTaskID(),
+    QCOMPARE(harness->taskList().tasks().isEmpty(), false);
+    QCOMPARE(harness->taskList().activeTaskID(),
              expected.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(expected)));
-    QVERIFY(!harness->isHardPinned());
+    QVERIFY(!harness->settings().isHardPinned());
 }
 
 void TestSavedState::launchAtLoginIsNotTakenFromTheDocument()
 {
     StoreHarness harness(true, minimalDocument(R"(,"launchAtLogin":true)"));
-    QVERIFY(!harness->launchAtLogin());
+    QVERIFY(!harness->settings().launchAtLogin());
     QCOMPARE(harness.storage.writeCount, 0);
 }
 
@@ -301,61 +320,62 @@ void TestSavedState::everyFieldRoundTrips()
     tasks[0].createdAt = QDateTime::fromMSecsSinceEpoch(1'715'000'000'123, Qt::UTC);
     tasks[1].completedAt = QDateTime::fromMSecsSinceEpoch(1'715'000'100'457, Qt::UTC);
     tasks[2].title = u"タイトル \"引用\" \\ \n\t改行 🍅"_s;
-    store.setTasks(tasks);
-    store.setActiveTaskID(tasks.at(0).id);
-    store.setMediumGoal(u"今週"_s);
-    store.setIsTodoListHidden(true);
-    store.setIsFocusGuardEnabled(true);
-    store.setBlockedApps({BlockedApp{u"a"_s, u"A"_s, std::nullopt, u"/usr/share/applications/a.desktop"_s},
-                          BlockedApp{u"b"_s, u"B"_s, u"b"_s, std::nullopt}});
-    store.setSelectedAIProvider(AIProvider::ollama);
-    store.setOpenRouterModel(u"x/y"_s);
-    store.setCodexIntegrationEnabled(true);
-    store.setChatGPTIntegrationEnabled(true);
-    store.setOllamaIntegrationEnabled(true);
-    store.setOllamaBaseURL(u"http://127.0.0.1:1"_s);
-    store.setAutoSortAfterAdding(true);
-    store.setIsCompletedSectionExpanded(true);
-    store.setIsDeferredSectionExpanded(false);
-    store.setIsQuadrantBoardVisible(true);
-    store.setIsHardPinned(false);
-    store.setWorkDurationMinutes(50);
-    store.setBreakDurationMinutes(10);
-    store.setSprintNudgesEnabled(false);
-    store.setAlwaysShowMenubarTimer(false);
-    const BlockedAppList blockedApps = store.blockedApps();
+    store.taskList().setTasks(tasks);
+    store.taskList().setActiveTaskID(tasks.at(0).id);
+    store.settings().setMediumGoal(u"今週"_s);
+    store.settings().setIsTodoListHidden(true);
+    store.settings().setIsFocusGuardEnabled(true);
+    store.settings().setBlockedApps(
+        {BlockedApp{u"a"_s, u"A"_s, std::nullopt, u"/usr/share/applications/a.desktop"_s},
+         BlockedApp{u"b"_s, u"B"_s, u"b"_s, std::nullopt}});
+    store.settings().setSelectedAIProvider(AIProvider::ollama);
+    store.settings().setOpenRouterModel(u"x/y"_s);
+    store.settings().setCodexIntegrationEnabled(true);
+    store.settings().setChatGPTIntegrationEnabled(true);
+    store.settings().setOllamaIntegrationEnabled(true);
+    store.settings().setOllamaBaseURL(u"http://127.0.0.1:1"_s);
+    store.settings().setAutoSortAfterAdding(true);
+    store.settings().setIsCompletedSectionExpanded(true);
+    store.settings().setIsDeferredSectionExpanded(false);
+    store.settings().setIsQuadrantBoardVisible(true);
+    store.settings().setIsHardPinned(false);
+    store.countdown().setWorkDurationMinutes(50);
+    store.countdown().setBreakDurationMinutes(10);
+    store.countdown().setSprintNudgesEnabled(false);
+    store.countdown().setAlwaysShowMenubarTimer(false);
+    const BlockedAppList blockedApps = store.settings().blockedApps();
 
     harness.reload();
     FocusStore &loaded = harness.store();
-    QCOMPARE(loaded.tasks(), tasks);
-    QCOMPARE(loaded.tasks().at(0).createdAt.toMSecsSinceEpoch(), 1'715'000'000'123);
-    QCOMPARE(loaded.activeTaskID(), tasks.at(0).id);
-    QCOMPARE(loaded.mediumGoal(), u"今週"_s);
-    QVERIFY(loaded.isTodoListHidden());
-    QVERIFY(loaded.isFocusGuardEnabled());
-    QCOMPARE(loaded.blockedApps(), blockedApps);
-    QCOMPARE(loaded.selectedAIProvider(), AIProvider::ollama);
-    QCOMPARE(loaded.openRouterModel(), u"x/y"_s);
-    QVERIFY(loaded.codexIntegrationEnabled() && loaded.chatGPTIntegrationEnabled());
-    QVERIFY(loaded.ollamaIntegrationEnabled());
-    QCOMPARE(loaded.ollamaBaseURL(), u"http://127.0.0.1:1"_s);
-    QVERIFY(loaded.autoSortAfterAdding());
-    QVERIFY(loaded.isCompletedSectionExpanded());
-    QVERIFY(!loaded.isDeferredSectionExpanded());
-    QVERIFY(loaded.isQuadrantBoardVisible());
-    QVERIFY(!loaded.isHardPinned());
-    QCOMPARE(loaded.workDurationMinutes(), 50);
-    QCOMPARE(loaded.breakDurationMinutes(), 10);
-    QCOMPARE(loaded.remainingSeconds(), 3000);
-    QVERIFY(!loaded.sprintNudgesEnabled());
-    QVERIFY(!loaded.alwaysShowMenubarTimer());
+    QCOMPARE(loaded.taskList().tasks(), tasks);
+    QCOMPARE(loaded.taskList().tasks().at(0).createdAt.toMSecsSinceEpoch(), 1'715'000'000'123);
+    QCOMPARE(loaded.taskList().activeTaskID(), tasks.at(0).id);
+    QCOMPARE(loaded.settings().mediumGoal(), u"今週"_s);
+    QVERIFY(loaded.settings().isTodoListHidden());
+    QVERIFY(loaded.settings().isFocusGuardEnabled());
+    QCOMPARE(loaded.settings().blockedApps(), blockedApps);
+    QCOMPARE(loaded.settings().selectedAIProvider(), AIProvider::ollama);
+    QCOMPARE(loaded.settings().openRouterModel(), u"x/y"_s);
+    QVERIFY(loaded.settings().codexIntegrationEnabled() && loaded.settings().chatGPTIntegrationEnabled());
+    QVERIFY(loaded.settings().ollamaIntegrationEnabled());
+    QCOMPARE(loaded.settings().ollamaBaseURL(), u"http://127.0.0.1:1"_s);
+    QVERIFY(loaded.settings().autoSortAfterAdding());
+    QVERIFY(loaded.settings().isCompletedSectionExpanded());
+    QVERIFY(!loaded.settings().isDeferredSectionExpanded());
+    QVERIFY(loaded.settings().isQuadrantBoardVisible());
+    QVERIFY(!loaded.settings().isHardPinned());
+    QCOMPARE(loaded.countdown().workDurationMinutes(), 50);
+    QCOMPARE(loaded.countdown().breakDurationMinutes(), 10);
+    QCOMPARE(loaded.countdown().remainingSeconds(), 3000);
+    QVERIFY(!loaded.countdown().sprintNudgesEnabled());
+    QVERIFY(!loaded.countdown().alwaysShowMenubarTimer());
 }
 
 void TestSavedState::documentForm()
 {
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(u"A a1>A"_s));
-    harness->setActiveTaskID(harness->tasks().at(1).id);
+    harness->taskList().setTasks(TaskFixture::parse(u"A a1>A"_s));
+    harness->taskList().setActiveTaskID(harness->taskList().tasks().at(1).id);
 
     const QByteArray document = harness.document();
     QVERIFY(!document.contains('\n') && !document.contains(": "));
@@ -365,7 +385,7 @@ void TestSavedState::documentForm()
     const QString subtaskID = object.value(u"activeTaskID"_s).toString();
     QCOMPARE(subtaskID, subtaskID.toUpper());
     QCOMPARE(object.value(u"tasks"_s).toArray().at(1).toObject().value(u"parentID"_s).toString(),
-             harness->tasks().at(0).id.toString(QUuid::WithoutBraces).toUpper());
+             harness->taskList().tasks().at(0).id.toString(QUuid::WithoutBraces).toUpper());
 
     // Keys in the order of the record, not sorted.
     const QList<QByteArray> keys =
@@ -385,7 +405,7 @@ void TestSavedState::documentForm()
         position = next;
     }
 
-    harness->setActiveTaskID(std::nullopt);
+    harness->taskList().setActiveTaskID(std::nullopt);
     QCOMPARE(parsedDocument(harness).size(), 21);
 }
 
@@ -433,10 +453,23 @@ void TestSavedState::settersSaveAndPublish()
     QSignalSpy storeChanges(&harness.store(), &FocusStore::storeChanged);
     const int writes = harness.storage.writeCount;
 
+    QObject *owner = storePropertyOwner(harness.store(), property);
+    const QMetaProperty meta =
+        owner->metaObject()->property(owner->metaObject()->indexOfProperty(property.constData()));
+    NotifyProbe probe;
+    int writesWhenNotified = -1;
+    probe.onNotify = [&] {
+        writesWhenNotified = harness.storage.writeCount;
+    };
+    QVERIFY(connect(owner, meta.notifySignal(), &probe,
+                    probe.metaObject()->method(probe.metaObject()->indexOfSlot("notified()"))));
+
     // The value it already holds: a saved property still writes the document.
-    QVERIFY(harness->setProperty(property.constData(), harness->property(property.constData())));
+    QVERIFY(owner->setProperty(property.constData(), owner->property(property.constData())));
 
     QCOMPARE(harness.storage.writeCount, writes + (saves ? 1 : 0));
+    // An observer of the property already finds the document written.
+    QCOMPARE(writesWhenNotified, writes + (saves ? 1 : 0));
     QVERIFY(storeChanges.count() >= 1);
 }
 
@@ -445,13 +478,13 @@ void TestSavedState::persistenceOffTouchesNothing()
     StoreHarness harness(false, minimalDocument(R"(,"mediumGoal":"stored")"));
     FocusStore &store = harness.store();
 
-    QVERIFY(store.tasks().isEmpty());
-    QCOMPARE(store.mediumGoal(), QString());
+    QVERIFY(store.taskList().tasks().isEmpty());
+    QCOMPARE(store.settings().mediumGoal(), QString());
     store.addTask(u"A"_s);
-    store.setMediumGoal(u"goal"_s);
-    store.setIsHardPinned(false);
-    store.setApiKeyOverride(u"sk-x"_s);
-    store.setTimerPhase(PomodoroPhase::shortBreak);
+    store.settings().setMediumGoal(u"goal"_s);
+    store.settings().setIsHardPinned(false);
+    store.apiKey().setApiKeyOverride(u"sk-x"_s);
+    store.countdown().setTimerPhase(PomodoroPhase::shortBreak);
 
     QCOMPARE(harness.storage.readCount, 0);
     QCOMPARE(harness.storage.writeCount, 0);
@@ -462,10 +495,10 @@ void TestSavedState::legacyKeyMovesToKeychain()
 {
     StoreHarness harness(true, minimalDocument(R"(,"apiKeyOverride":"sk-legacy")"));
 
-    QCOMPARE(harness->apiKeyOverride(), u"sk-legacy"_s);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-legacy"_s);
     QCOMPARE(harness.keychain.readCount, 0);
     // Until the keychain holds it, every save keeps the key where it was.
-    harness->setMediumGoal(u"meanwhile"_s);
+    harness->settings().setMediumGoal(u"meanwhile"_s);
     QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-legacy"_s);
 
     harness.keychain.finishAll();
@@ -477,16 +510,16 @@ void TestSavedState::legacyKeyMovesToKeychain()
 void TestSavedState::legacyKeyStaysWhenKeychainFails()
 {
     StoreHarness harness;
-    harness.storage.values.insert(QString(FocusStore::storageKey),
+    harness.storage.values.insert(QString(StorePersistence::storageKey),
                                   minimalDocument(R"(,"apiKeyOverride":"sk-old")"));
     harness.keychain.failWrites = true;
     harness.reload();
     harness.keychain.finishAll();
-    harness->setMediumGoal(u"later"_s);
+    harness->settings().setMediumGoal(u"later"_s);
 
     QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-old"_s);
     harness.reload();
-    QCOMPARE(harness->apiKeyOverride(), u"sk-old"_s);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-old"_s);
 }
 
 void TestSavedState::keychainIsReadOnEveryPath_data()
@@ -502,13 +535,13 @@ void TestSavedState::keychainIsReadOnEveryPath()
 {
     QFETCH(std::optional<QByteArray>, document);
     StoreHarness harness(true, document);
-    QCOMPARE(harness->apiKeyOverride(), QString());
+    QCOMPARE(harness->apiKey().apiKeyOverride(), QString());
     harness.keychain.secret = u"sk-stored"_s;
-    QSignalSpy keyChanges(&harness.store(), &FocusStore::apiKeyOverrideChanged);
+    QSignalSpy keyChanges(&harness.store().apiKey(), &ApiKeySetting::apiKeyOverrideChanged);
 
     harness.keychain.finishAll();
 
-    QCOMPARE(harness->apiKeyOverride(), u"sk-stored"_s);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-stored"_s);
     QCOMPARE(keyChanges.count(), 1);
     QCOMPARE(harness.keychain.writeCount, 0);
     QVERIFY(!harness.document().contains("sk-stored"));
@@ -519,15 +552,15 @@ void TestSavedState::keyWritesEndWithTheLastValue()
     StoreHarness harness;
     harness.keychain.finishAll();
 
-    harness->setApiKeyOverride(u"sk-1"_s);
-    harness->setApiKeyOverride(u"sk-2"_s);
-    harness->setApiKeyOverride(u"sk-3"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-1"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-2"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-3"_s);
     QCOMPARE(harness.keychain.pendingCount(), 1);
     harness.keychain.finishAll();
     QCOMPARE(harness.keychain.secret, u"sk-3"_s);
     QCOMPARE(harness.keychain.writeCount, 2);
 
-    harness->setApiKeyOverride(QString());
+    harness->apiKey().setApiKeyOverride(QString());
     harness.keychain.finishAll();
     QCOMPARE(harness.keychain.secret, std::nullopt);
     QVERIFY(!harness.document().contains("sk-"));
@@ -538,10 +571,10 @@ void TestSavedState::keyTypedDuringReadWins()
     StoreHarness harness;
     harness.keychain.secret = u"sk-old"_s;
 
-    harness->setApiKeyOverride(u"sk-typed"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-typed"_s);
     harness.keychain.finishAll();
 
-    QCOMPARE(harness->apiKeyOverride(), u"sk-typed"_s);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-typed"_s);
     QCOMPARE(harness.keychain.secret, u"sk-typed"_s);
 }
 

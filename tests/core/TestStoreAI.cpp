@@ -1,9 +1,14 @@
+#include "AIAssistant.h"
+#include "ApiKeySetting.h"
 #include "FakeAITaskClient.h"
 #include "FakeSecureStore.h"
 #include "FakeStateStorage.h"
 #include "FixedClock.h"
 #include "FocusStore.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -70,7 +75,8 @@ void TestStoreAI::makeStore(bool persistent)
     services.secureStore = m_keychain.get();
     services.clock = m_clock.get();
     services.ai = m_ai.get();
-    m_store = std::make_unique<FocusStore>(persistent, false, services);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                           FocusStoreOptions{.persistent = persistent, .watchInbox = false});
 }
 
 QList<QUuid> TestStoreAI::ids(const QString &titles) const
@@ -83,20 +89,20 @@ QList<QUuid> TestStoreAI::ids(const QString &titles) const
 
 void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent()
 {
-    m_store->setTasks(TaskFixture::parse(u"A+ a1>A B! C~@1 D"_s));
-    m_store->setActiveTaskID(idOf(u"B"_s)); // a done task: sent as it is
-    m_store->setMediumGoal(u"Ship"_s);
-    m_store->setApiKeyOverride(u"sk-set"_s);
-    m_store->setOpenRouterModel(u"test/model"_s);
-    m_store->setAutoSortAfterAdding(true);
+    m_store->taskList().setTasks(TaskFixture::parse(u"A+ a1>A B! C~@1 D"_s));
+    m_store->taskList().setActiveTaskID(idOf(u"B"_s)); // a done task: sent as it is
+    m_store->settings().setMediumGoal(u"Ship"_s);
+    m_store->apiKey().setApiKeyOverride(u"sk-set"_s);
+    m_store->settings().setOpenRouterModel(u"test/model"_s);
+    m_store->settings().setAutoSortAfterAdding(true);
 
     // Two tasks added in one event (an approve-all of the inbox): one sort, and it sees both.
     m_store->addTask(u"E"_s);
     m_store->addTask(u"F"_s);
-    QVERIFY(m_store->isSortingTasks());
+    QVERIFY(m_store->assistant().isSortingTasks());
     QCOMPARE(m_store->sortStatus(), u"整列中..."_s);
     QCOMPARE(m_ai->calls().size(), 0);
-    m_store->prioritizeTasksWithLLM(); // a second press while busy
+    m_store->assistant().prioritizeTasksWithLLM(); // a second press while busy
     QCoreApplication::processEvents();
 
     QCOMPARE(m_ai->calls().size(), 1);
@@ -112,16 +118,16 @@ void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent()
     QCOMPARE(call.model, u"test/model"_s);
 
     // While the answer is out, the flag stays and nothing else starts.
-    m_store->splitTaskWithLLM(TaskFixture::find(m_store->tasks(), u"A"_s));
+    m_store->assistant().splitTaskWithLLM(TaskFixture::find(m_store->taskList().tasks(), u"A"_s));
     QCoreApplication::processEvents();
     QCOMPARE(m_ai->calls().size(), 1);
 
     QVERIFY(m_ai->answerPriority(QList<QUuid>{idOf(u"D"_s), idOf(u"A"_s)}));
-    QVERIFY(!m_store->isSortingTasks());
+    QVERIFY(!m_store->assistant().isSortingTasks());
     QCOMPARE(m_store->sortStatus(), u"優先順に整列しました"_s);
 
-    m_store->prioritizeTasksWithLLM(); // works again after the result
-    QVERIFY(m_store->isSortingTasks());
+    m_store->assistant().prioritizeTasksWithLLM(); // works again after the result
+    QVERIFY(m_store->assistant().isSortingTasks());
 }
 
 void TestStoreAI::sortOutcomes_data()
@@ -148,38 +154,38 @@ void TestStoreAI::sortOutcomes()
     QFETCH(QString, answer);
     QFETCH(bool, undoRecorded);
 
-    m_store->setTasks(TaskFixture::parse(u"A a1>A B D~ C!"_s));
-    m_store->prioritizeTasksWithLLM();
+    m_store->taskList().setTasks(TaskFixture::parse(u"A a1>A B D~ C!"_s));
+    m_store->assistant().prioritizeTasksWithLLM();
     QCoreApplication::processEvents();
     if (succeeds)
         QVERIFY(m_ai->answerPriority(ids(answer)));
     else
         QVERIFY(m_ai->answerPriority(AIError::network(QNetworkReply::TimeoutError, u"timed out"_s)));
 
-    QTEST(describe(m_store->tasks()), "expectedList");
-    QCOMPARE(m_store->canUndo(), undoRecorded);
+    QTEST(describe(m_store->taskList().tasks()), "expectedList");
+    QCOMPARE(m_store->taskList().canUndo(), undoRecorded);
     QTEST(m_store->sortStatus(), "status");
-    QVERIFY(!m_store->isSortingTasks());
+    QVERIFY(!m_store->assistant().isSortingTasks());
     if (undoRecorded) {
-        m_store->undo();
-        QCOMPARE(describe(m_store->tasks()), u"A a1>A B D~ C!"_s);
+        m_store->taskList().undo();
+        QCOMPARE(describe(m_store->taskList().tasks()), u"A a1>A B D~ C!"_s);
         QCOMPARE(m_store->sortStatus(), u"優先順に並べ替えを元に戻しました"_s);
     }
 }
 
 void TestStoreAI::sortWithTooFewTasksSendsNothing()
 {
-    m_store->setTasks(TaskFixture::parse(u"A+ a1>A a2>A B! C~"_s));
-    m_store->prioritizeTasksWithLLM();
-    QVERIFY(QTest::qWaitFor([&] { return !m_store->isSortingTasks(); }));
+    m_store->taskList().setTasks(TaskFixture::parse(u"A+ a1>A a2>A B! C~"_s));
+    m_store->assistant().prioritizeTasksWithLLM();
+    QVERIFY(QTest::qWaitFor([&] { return !m_store->assistant().isSortingTasks(); }));
     QCOMPARE(m_ai->calls().size(), 0);
     QCOMPARE(m_store->sortStatus(), u"整列できませんでした"_s);
-    QVERIFY(!m_store->isSortingTasks());
+    QVERIFY(!m_store->assistant().isSortingTasks());
 
     // The chat window's own request gets the error, after the call returned.
     std::optional<AIError> error;
     QObject context;
-    m_store->proposePriorityOrderWithLLM(
+    m_store->assistant().proposePriorityOrderWithLLM(
         &context, [&](const AIResult<QList<QUuid>> &result) { error = result.error(); });
     QVERIFY(!error);
     QVERIFY(QTest::qWaitFor([&] { return error.has_value(); }));
@@ -189,14 +195,14 @@ void TestStoreAI::sortWithTooFewTasksSendsNothing()
 
 void TestStoreAI::splitReplacesTheSubtasks()
 {
-    m_store->setTasks(TaskFixture::parse(u"Z P+@2 p1>P p2>P! p3>P Q"_s));
-    m_store->setMediumGoal(u"Ship"_s);
-    const TaskItem parent = TaskFixture::find(m_store->tasks(), u"P"_s);
+    m_store->taskList().setTasks(TaskFixture::parse(u"Z P+@2 p1>P p2>P! p3>P Q"_s));
+    m_store->settings().setMediumGoal(u"Ship"_s);
+    const TaskItem parent = TaskFixture::find(m_store->taskList().tasks(), u"P"_s);
 
-    m_store->splitTaskWithLLM(parent);
-    QVERIFY(m_store->isSortingTasks());
+    m_store->assistant().splitTaskWithLLM(parent);
+    QVERIFY(m_store->assistant().isSortingTasks());
     QCOMPARE(m_store->sortStatus(), u"分割中..."_s);
-    m_store->prioritizeTasksWithLLM(); // ignored while the split runs
+    m_store->assistant().prioritizeTasksWithLLM(); // ignored while the split runs
     QCoreApplication::processEvents();
     QCOMPARE(m_ai->calls().size(), 1);
     QCOMPARE(m_ai->calls().constFirst().kind, FakeAITaskClient::Kind::split);
@@ -205,12 +211,12 @@ void TestStoreAI::splitReplacesTheSubtasks()
 
     QVERIFY(m_ai->answerSplit(
         QStringList{u" s1 "_s, u""_s, u"s2"_s, u"  \n"_s, u"s3"_s, u"s4"_s, u"s5"_s, u"s6\n"_s, u"s7"_s}));
-    QCOMPARE(describe(m_store->tasks()), u"Z P@2 s1>P@2 s2>P@2 s3>P@2 s4>P@2 s5>P@2 s6>P@2 Q"_s);
+    QCOMPARE(describe(m_store->taskList().tasks()), u"Z P@2 s1>P@2 s2>P@2 s3>P@2 s4>P@2 s5>P@2 s6>P@2 Q"_s);
     QCOMPARE(m_store->sortStatus(), u"サブタスクを追加しました"_s);
-    QVERIFY(!m_store->isSortingTasks());
+    QVERIFY(!m_store->assistant().isSortingTasks());
 
-    m_store->undo();
-    QCOMPARE(describe(m_store->tasks()), u"Z P+@2 p1>P p2>P! p3>P Q"_s);
+    m_store->taskList().undo();
+    QCOMPARE(describe(m_store->taskList().tasks()), u"Z P+@2 p1>P p2>P! p3>P Q"_s);
     QCOMPARE(m_store->sortStatus(), u"サブタスクを分割を元に戻しました"_s);
 }
 
@@ -237,18 +243,18 @@ void TestStoreAI::splitOutcomes()
     QFETCH(QStringList, answer);
     QFETCH(QString, expectedList);
 
-    m_store->setTasks(TaskFixture::parse(list));
-    m_store->splitTaskWithLLM(TaskFixture::find(m_store->tasks(), u"P"_s));
+    m_store->taskList().setTasks(TaskFixture::parse(list));
+    m_store->assistant().splitTaskWithLLM(TaskFixture::find(m_store->taskList().tasks(), u"P"_s));
     QCoreApplication::processEvents();
     if (succeeds)
         QVERIFY(m_ai->answerSplit(answer));
     else
         QVERIFY(m_ai->answerSplit(OpenRouterSorterError::missingAPIKey));
 
-    QTEST(describe(m_store->tasks()), "expectedList");
+    QTEST(describe(m_store->taskList().tasks()), "expectedList");
     QTEST(m_store->sortStatus(), "status");
-    QCOMPARE(m_store->canUndo(), describe(m_store->tasks()) != list);
-    QVERIFY(!m_store->isSortingTasks());
+    QCOMPARE(m_store->taskList().canUndo(), describe(m_store->taskList().tasks()) != list);
+    QVERIFY(!m_store->assistant().isSortingTasks());
 }
 
 void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit_data()
@@ -261,28 +267,28 @@ void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit_data()
 void TestStoreAI::insertSubtasksIgnoresWhatDoesNotFit()
 {
     QFETCH(QString, target);
-    m_store->setTasks(TaskFixture::parse(u"P+ p1>P"_s));
-    m_store->insertSubtasks({u"new"_s}, idOf(target));
-    QCOMPARE(describe(m_store->tasks()), u"P+ p1>P"_s);
-    QVERIFY(!m_store->canUndo());
+    m_store->taskList().setTasks(TaskFixture::parse(u"P+ p1>P"_s));
+    m_store->taskList().insertSubtasks({u"new"_s}, idOf(target));
+    QCOMPARE(describe(m_store->taskList().tasks()), u"P+ p1>P"_s);
+    QVERIFY(!m_store->taskList().canUndo());
 
     // A split of a subtask never starts.
-    m_store->splitTaskWithLLM(TaskFixture::find(m_store->tasks(), u"p1"_s));
-    QVERIFY(!m_store->isSortingTasks());
+    m_store->assistant().splitTaskWithLLM(TaskFixture::find(m_store->taskList().tasks(), u"p1"_s));
+    QVERIFY(!m_store->assistant().isSortingTasks());
     QCoreApplication::processEvents();
     QCOMPARE(m_ai->calls().size(), 0);
 }
 
 void TestStoreAI::assistantSeesOpenTasksOfEveryLevel()
 {
-    m_store->setTasks(TaskFixture::parse(u"A+ a1>A a2>A! B! C~ c1>C~ D"_s));
-    m_store->setMediumGoal(u"Ship"_s);
-    m_store->setIsSortingTasks(true); // the chat does not share the sort's busy flag
+    m_store->taskList().setTasks(TaskFixture::parse(u"A+ a1>A a2>A! B! C~ c1>C~ D"_s));
+    m_store->settings().setMediumGoal(u"Ship"_s);
+    m_store->assistant().setIsSortingTasks(true); // the chat does not share the sort's busy flag
 
     std::optional<QString> answer;
     QObject context;
-    m_store->askAssistant(u"What first?"_s, &context,
-                          [&](const AIResult<QString> &result) { answer = result.value(); });
+    m_store->assistant().askAssistant(u"What first?"_s, &context,
+                                      [&](const AIResult<QString> &result) { answer = result.value(); });
     QCOMPARE(m_ai->calls().size(), 1);
     const FakeAITaskClient::Call call = m_ai->calls().constFirst();
     QCOMPARE(call.prompt, u"What first?"_s);
@@ -318,20 +324,21 @@ void TestStoreAI::import()
 
     makeStore(persistent);
     m_keychain->finishAll();
-    m_store->setApiKeyOverride(u"sk-old"_s);
+    m_store->apiKey().setApiKeyOverride(u"sk-old"_s);
     m_keychain->finishAll();
     m_keychain->failWrites = keyringFails;
 
-    m_store->importOpenRouterKeyFromOnePassword();
-    QCOMPARE(m_store->apiImportStatus(), u"1Passwordから取得中..."_s);
+    m_store->apiKey().importOpenRouterKeyFromOnePassword();
+    QCOMPARE(m_store->apiKey().apiImportStatus(), u"1Passwordから取得中..."_s);
     QVERIFY(m_ai->answerImport(found ? AIResult<QString>(u"sk-op"_s)
                                      : AIResult<QString>(OpenRouterSorterError::missingAPIKey)));
     if (persistent && found)
-        QCOMPARE(m_store->apiImportStatus(), u"1Passwordから取得中..."_s); // until the keyring answers
+        QCOMPARE(m_store->apiKey().apiImportStatus(),
+                 u"1Passwordから取得中..."_s); // until the keyring answers
     m_keychain->finishAll();
 
-    QTEST(m_store->apiKeyOverride(), "expectedKey");
-    QTEST(m_store->apiImportStatus(), "status");
+    QTEST(m_store->apiKey().apiKeyOverride(), "expectedKey");
+    QTEST(m_store->apiKey().apiImportStatus(), "status");
     if (persistent && found && !keyringFails)
         QCOMPARE(m_keychain->secret, std::optional<QString>(u"sk-op"_s));
 }

@@ -1,7 +1,9 @@
 #include "CapturingLogSink.h"
 #include "DataRows.h"
 #include "StoreHarness.h"
+#include "StoreSettings.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -62,13 +64,13 @@ void TestStoreQueries::nowRule()
     QFETCH(QString, now);
 
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(tasks));
-    harness->setActiveTaskID(idOrNone(stored));
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setActiveTaskID(idOrNone(stored));
 
-    const std::optional<TaskItem> active = harness->activeTask();
+    const std::optional<TaskItem> active = harness->taskList().activeTask();
     QCOMPARE(active ? active->title : QString(), now);
     // The rule only reads: a stale stored id stays until an operation replaces it.
-    QCOMPARE(harness->activeTaskID(), idOrNone(stored));
+    QCOMPARE(harness->taskList().activeTaskID(), idOrNone(stored));
 }
 
 void TestStoreQueries::listQueries_data()
@@ -93,14 +95,14 @@ void TestStoreQueries::listQueries()
 {
     QFETCH(QString, tasks);
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
 
-    QTEST(harness->openTaskCount(), "open");
-    QTEST(describe(harness->visibleTasks()), "visible");
-    QTEST(describe(harness->deferredTasks()), "deferred");
-    QTEST(describe(harness->completedTasks()), "completed");
-    QTEST(describe(harness->topLevelTasks()), "topLevel");
-    QTEST(describe(harness->childTasks(idOf(u"A"_s))), "childrenOfA");
+    QTEST(harness->taskList().openTaskCount(), "open");
+    QTEST(describe(harness->taskList().visibleTasks()), "visible");
+    QTEST(describe(harness->taskList().deferredTasks()), "deferred");
+    QTEST(describe(harness->taskList().completedTasks()), "completed");
+    QTEST(describe(harness->taskList().topLevelTasks()), "topLevel");
+    QTEST(describe(harness->taskList().childTasks(idOf(u"A"_s))), "childrenOfA");
 }
 
 void TestStoreQueries::completedTodayCountsFromLocalMidnight()
@@ -113,9 +115,9 @@ void TestStoreQueries::completedTodayCountsFromLocalMidnight()
     tasks[2].completedAt = midnight.addSecs(3600); // counts
     tasks[3].completedAt = midnight.addSecs(7200); // counts: a subtask
     tasks[4].completedAt.reset();                  // done without a date
-    harness->setTasks(tasks);
+    harness->taskList().setTasks(tasks);
 
-    QCOMPARE(harness->completedTodayCount(), 3);
+    QCOMPARE(harness->taskList().completedTodayCount(), 3);
 }
 
 void TestStoreQueries::beginAddSubtask_data()
@@ -139,25 +141,25 @@ void TestStoreQueries::beginAddSubtask()
     QFETCH(bool, accepted);
 
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(tasks));
-    harness->setIsTodoListHidden(true);
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
+    harness->settings().setIsTodoListHidden(true);
     const int writes = harness.storage.writeCount;
 
-    harness->beginAddSubtask(TaskFixture::find(harness->tasks(), target));
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), target));
 
-    QTEST(describe(harness->tasks()), "after");
+    QTEST(describe(harness->taskList().tasks()), "after");
     QCOMPARE(harness->composerFocusToken(), accepted ? 1 : 0);
-    QCOMPARE(harness->isTodoListHidden(), !accepted);
+    QCOMPARE(harness->settings().isTodoListHidden(), !accepted);
     QCOMPARE(harness->subtaskComposerParentID(), accepted ? idOrNone(target) : std::nullopt);
     QCOMPARE(harness.storage.writeCount > writes, accepted);
-    QVERIFY(!harness->canUndo());
+    QVERIFY(!harness->taskList().canUndo());
 }
 
 void TestStoreQueries::requestTodoInputLeavesSubtaskMode()
 {
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(u"A"_s));
-    harness->beginAddSubtask(harness->tasks().first());
+    harness->taskList().setTasks(TaskFixture::parse(u"A"_s));
+    harness->beginAddSubtask(harness->taskList().tasks().first());
     const int writes = harness.storage.writeCount;
 
     harness->requestTodoInput();
@@ -172,13 +174,13 @@ void TestStoreQueries::exitGhostModeLogsOnce()
 {
     CapturingLogSink log;
     StoreHarness harness(false);
-    harness->setIsGhostMode(true);
-    QSignalSpy changes(&harness.store(), &FocusStore::isGhostModeChanged);
+    harness->settings().setIsGhostMode(true);
+    QSignalSpy changes(&harness.store().settings(), &StoreSettings::isGhostModeChanged);
 
     harness->exitGhostMode();
     harness->exitGhostMode();
 
-    QVERIFY(!harness->isGhostMode());
+    QVERIFY(!harness->settings().isGhostMode());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(log.messages(u"ui"_s), QList<QString>{u"exited ghost mode"_s});
 }

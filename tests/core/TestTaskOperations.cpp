@@ -1,6 +1,8 @@
 #include "DataRows.h"
 #include "StoreHarness.h"
+#include "StoreSettings.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -36,32 +38,32 @@ namespace {
 // number where the operation takes one.
 void run(FocusStore &store, const QString &operation, const QString &target, const QString &argument)
 {
-    const TaskItem task = TaskFixture::find(store.tasks(), target);
+    const TaskItem task = TaskFixture::find(store.taskList().tasks(), target);
     const auto quadrant = [&] {
         return TaskQuadrants::allCases().value(argument.toInt() - 1);
     };
     if (operation == u"add"_s)
         store.addTask(argument);
     else if (operation == u"addSubtask"_s)
-        store.addSubtask(idOf(target), argument);
+        store.taskList().addSubtask(idOf(target), argument);
     else if (operation == u"defer"_s)
         store.deferTask(task, quadrant());
     else if (operation == u"restore"_s)
-        store.restoreDeferredTask(task);
+        store.taskList().restoreDeferredTask(task);
     else if (operation == u"quadrant"_s)
-        store.setQuadrant(quadrant(), task);
+        store.taskList().setQuadrant(quadrant(), task);
     else if (operation == u"done"_s)
-        store.toggleDone(task);
+        store.taskList().toggleDone(task);
     else if (operation == u"active"_s)
-        store.setActive(task);
+        store.taskList().setActive(task);
     else if (operation == u"expand"_s)
-        store.toggleExpanded(task);
+        store.taskList().toggleExpanded(task);
     else if (operation == u"rename"_s)
-        store.updateTaskTitle(task, argument);
+        store.taskList().updateTaskTitle(task, argument);
     else if (operation == u"delete"_s)
-        store.deleteTask(task);
+        store.taskList().deleteTask(task);
     else if (operation == u"clear"_s)
-        store.clearCompleted();
+        store.taskList().clearCompleted();
     else
         QFAIL("unknown operation");
 }
@@ -141,25 +143,25 @@ void TestTaskOperations::operations()
     QFETCH(QString, step);
 
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(tasks));
-    harness->setActiveTaskID(idOf(u"A"_s));
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setActiveTaskID(idOf(u"A"_s));
     const int writes = harness.storage.writeCount;
 
     run(harness.store(), operation, target, argument);
 
-    QTEST(describe(harness->tasks()), "after");
+    QTEST(describe(harness->taskList().tasks()), "after");
     QTEST(harness->sortStatus(), "status");
-    QCOMPARE(harness->canUndo(), !step.isEmpty());
+    QCOMPARE(harness->taskList().canUndo(), !step.isEmpty());
     if (step.isEmpty()) {
         // Refused input writes nothing; only expanding changes the list without a step.
-        QCOMPARE(harness.storage.writeCount > writes, describe(harness->tasks()) != tasks);
+        QCOMPARE(harness.storage.writeCount > writes, describe(harness->taskList().tasks()) != tasks);
         return;
     }
     // However many properties the operation sets, the document is written once.
     QCOMPARE(harness.storage.writeCount, writes + 1);
     // The step takes the list back to where it was, under its own name.
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), tasks);
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), tasks);
     QCOMPARE(harness->sortStatus(), step + u"を元に戻しました"_s);
 }
 
@@ -199,47 +201,47 @@ void TestTaskOperations::nowIdAfterOperations()
     QFETCH(QString, target);
 
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(tasks));
-    harness->setActiveTaskID(idOf(stored));
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setActiveTaskID(idOf(stored));
 
     run(harness.store(), operation, target, u"1"_s);
 
-    QTEST(titleOf(harness->activeTaskID()), "now");
+    QTEST(titleOf(harness->taskList().activeTaskID()), "now");
 }
 
 void TestTaskOperations::addTaskTrimsAndPlacesAtTop()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A"_s));
+    harness->taskList().setTasks(TaskFixture::parse(u"A"_s));
 
     harness->addTask(u"  Write\n"_s);
-    QCOMPARE(harness->tasks().first().title, u"Write"_s);
-    QCOMPARE(harness->tasks().first().createdAt, harness.clock.now());
-    QVERIFY(harness->tasks().first().isTopLevel());
+    QCOMPARE(harness->taskList().tasks().first().title, u"Write"_s);
+    QCOMPARE(harness->taskList().tasks().first().createdAt, harness.clock.now());
+    QVERIFY(harness->taskList().tasks().first().isTopLevel());
     // No stored NOW id: the new task takes it.
-    QCOMPARE(harness->activeTaskID(), harness->tasks().first().id);
+    QCOMPARE(harness->taskList().activeTaskID(), harness->taskList().tasks().first().id);
 
     harness->addTask(u"Read"_s);
-    QCOMPARE(harness->activeTaskID(), harness->tasks().at(1).id);
+    QCOMPARE(harness->taskList().activeTaskID(), harness->taskList().tasks().at(1).id);
 
     harness->addTask(u"Now"_s, true);
-    QCOMPARE(harness->activeTaskID(), harness->tasks().first().id);
-    QCOMPARE(describe(harness->tasks()), u"Now Read Write A"_s);
+    QCOMPARE(harness->taskList().activeTaskID(), harness->taskList().tasks().first().id);
+    QCOMPARE(describe(harness->taskList().tasks()), u"Now Read Write A"_s);
 }
 
 void TestTaskOperations::addTaskThroughTheComposer()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"B P a>P b>P"_s));
-    harness->setActiveTaskID(idOf(u"B"_s));
-    harness->beginAddSubtask(TaskFixture::find(harness->tasks(), u"P"_s));
+    harness->taskList().setTasks(TaskFixture::parse(u"B P a>P b>P"_s));
+    harness->taskList().setActiveTaskID(idOf(u"B"_s));
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
 
     harness->addTask(u" c "_s, true);
 
-    QCOMPARE(describe(harness->tasks()), u"B P+ a>P b>P c>P"_s);
+    QCOMPARE(describe(harness->taskList().tasks()), u"B P+ a>P b>P c>P"_s);
     QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
-    QCOMPARE(titleOf(harness->activeTaskID()), u"B"_s);
-    harness->undo();
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
+    harness->taskList().undo();
     QCOMPARE(harness->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
 }
 
@@ -257,60 +259,60 @@ void TestTaskOperations::composerTextSurvivesAMissingParent()
 {
     QFETCH(QString, operation);
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(operation == u"undo"_s ? u"P~ B"_s : u"P B"_s));
+    harness->taskList().setTasks(TaskFixture::parse(operation == u"undo"_s ? u"P~ B"_s : u"P B"_s));
     if (operation == u"undo"_s)
-        harness->restoreDeferredTask(TaskFixture::find(harness->tasks(), u"P"_s));
-    harness->beginAddSubtask(TaskFixture::find(harness->tasks(), u"P"_s));
-    const TaskItem parent = TaskFixture::find(harness->tasks(), u"P"_s);
+        harness->taskList().restoreDeferredTask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
+    const TaskItem parent = TaskFixture::find(harness->taskList().tasks(), u"P"_s);
     if (operation == u"delete"_s) {
-        harness->deleteTask(parent);
+        harness->taskList().deleteTask(parent);
     } else if (operation == u"clear"_s) {
-        harness->toggleDone(parent);
-        harness->clearCompleted();
+        harness->taskList().toggleDone(parent);
+        harness->taskList().clearCompleted();
     } else {
-        harness->undo();
+        harness->taskList().undo();
     }
     QCOMPARE(harness->subtaskComposerParentID(), idOf(u"P"_s));
 
     harness->addTask(u"typed"_s);
 
-    QTEST(describe(harness->tasks()).remove(u'+'), "after");
+    QTEST(describe(harness->taskList().tasks()).remove(u'+'), "after");
     QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
 }
 
 void TestTaskOperations::completionDateFollowsDone()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A"_s));
-    harness->toggleDone(harness->tasks().first());
-    QCOMPARE(harness->tasks().first().completedAt, harness.clock.now());
-    harness->toggleDone(harness->tasks().first());
-    QCOMPARE(harness->tasks().first().completedAt, std::nullopt);
+    harness->taskList().setTasks(TaskFixture::parse(u"A"_s));
+    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    QCOMPARE(harness->taskList().tasks().first().completedAt, harness.clock.now());
+    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    QCOMPARE(harness->taskList().tasks().first().completedAt, std::nullopt);
 
     // Undoing a completion brings back the task as it was, without a date.
-    harness->toggleDone(harness->tasks().first());
-    harness->undo();
-    QVERIFY(!harness->tasks().first().isDone);
-    QCOMPARE(harness->tasks().first().completedAt, std::nullopt);
+    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    harness->taskList().undo();
+    QVERIFY(!harness->taskList().tasks().first().isDone);
+    QCOMPARE(harness->taskList().tasks().first().completedAt, std::nullopt);
 }
 
 void TestTaskOperations::deferringClearsTheComposerParent()
 {
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(u"A B"_s));
-    harness->setIsDeferredSectionExpanded(false);
-    harness->beginAddSubtask(harness->tasks().first());
+    harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
+    harness->settings().setIsDeferredSectionExpanded(false);
+    harness->beginAddSubtask(harness->taskList().tasks().first());
 
-    harness->deferTask(harness->tasks().first(), TaskQuadrant::urgentImportant);
+    harness->deferTask(harness->taskList().tasks().first(), TaskQuadrant::urgentImportant);
 
     QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
-    QVERIFY(harness->isDeferredSectionExpanded());
+    QVERIFY(harness->settings().isDeferredSectionExpanded());
     // A view's stale value of a task that is gone changes nothing.
-    harness->restoreDeferredTask(staleTask(u"X"_s, true));
-    harness->setQuadrant(TaskQuadrant::urgentNotImportant, staleTask(u"Y"_s, true));
+    harness->taskList().restoreDeferredTask(staleTask(u"X"_s, true));
+    harness->taskList().setQuadrant(TaskQuadrant::urgentNotImportant, staleTask(u"Y"_s, true));
     harness->deferTask(staleTask(u"Z"_s, false), TaskQuadrant::urgentImportant);
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), u"A+ B"_s);
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"A+ B"_s);
 }
 
 QTEST_GUILESS_MAIN(TestTaskOperations)

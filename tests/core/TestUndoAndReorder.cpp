@@ -1,6 +1,7 @@
 #include "DataRows.h"
 #include "StoreHarness.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -41,25 +42,25 @@ private:
 void TestUndoAndReorder::historyKeepsTheNewest50()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"t0"_s));
+    harness->taskList().setTasks(TaskFixture::parse(u"t0"_s));
     for (int i = 1; i <= 51; ++i)
-        harness->updateTaskTitle(harness->tasks().first(), u"t"_s + QString::number(i));
+        harness->taskList().updateTaskTitle(harness->taskList().tasks().first(), u"t"_s + QString::number(i));
 
     int undone = 0;
-    while (harness->canUndo()) {
-        harness->undo();
+    while (harness->taskList().canUndo()) {
+        harness->taskList().undo();
         ++undone;
     }
     QCOMPARE(undone, 50);
-    QCOMPARE(harness->tasks().first().title, u"t1"_s);
+    QCOMPARE(harness->taskList().tasks().first().title, u"t1"_s);
     // The redo side is not capped.
     int redone = 0;
-    while (harness->canRedo()) {
-        harness->redo();
+    while (harness->taskList().canRedo()) {
+        harness->taskList().redo();
         ++redone;
     }
     QCOMPARE(redone, 50);
-    QCOMPARE(harness->tasks().first().title, u"t51"_s);
+    QCOMPARE(harness->taskList().tasks().first().title, u"t51"_s);
 }
 
 void TestUndoAndReorder::newStepEmptiesRedo()
@@ -67,25 +68,25 @@ void TestUndoAndReorder::newStepEmptiesRedo()
     StoreHarness harness(false);
     harness->addTask(u"A"_s);
     harness->addTask(u"B"_s);
-    harness->undo();
-    QVERIFY(harness->canRedo());
+    harness->taskList().undo();
+    QVERIFY(harness->taskList().canRedo());
 
     harness->addTask(u"C"_s);
-    QVERIFY(!harness->canRedo());
-    harness->redo();
-    QCOMPARE(describe(harness->tasks()), u"C A"_s);
+    QVERIFY(!harness->taskList().canRedo());
+    harness->taskList().redo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"C A"_s);
 }
 
 void TestUndoAndReorder::emptyHistoriesDoNothing()
 {
     StoreHarness harness;
-    const TaskList before = harness->tasks();
+    const TaskList before = harness->taskList().tasks();
     QSignalSpy changes(&harness.store(), &FocusStore::storeChanged);
 
-    harness->undo();
-    harness->redo();
+    harness->taskList().undo();
+    harness->taskList().redo();
 
-    QCOMPARE(harness->tasks(), before);
+    QCOMPARE(harness->taskList().tasks(), before);
     QCOMPARE(harness->sortStatus(), QString());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(harness.storage.writeCount, 0);
@@ -94,61 +95,61 @@ void TestUndoAndReorder::emptyHistoriesDoNothing()
 void TestUndoAndReorder::undoThenRedoRestoresTheResult()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A B C"_s));
-    harness->setActiveTaskID(idOf(u"A"_s));
-    harness->toggleDone(TaskFixture::find(harness->tasks(), u"A"_s));
-    const TaskList after = harness->tasks();
-    QCOMPARE(titleOf(harness->activeTaskID()), u"B"_s);
+    harness->taskList().setTasks(TaskFixture::parse(u"A B C"_s));
+    harness->taskList().setActiveTaskID(idOf(u"A"_s));
+    harness->taskList().toggleDone(TaskFixture::find(harness->taskList().tasks(), u"A"_s));
+    const TaskList after = harness->taskList().tasks();
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
 
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), u"A B C"_s);
-    QCOMPARE(titleOf(harness->activeTaskID()), u"A"_s);
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"A B C"_s);
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"A"_s);
     QCOMPARE(harness->sortStatus(), u"完了を元に戻しました"_s);
 
-    harness->redo();
-    QCOMPARE(harness->tasks(), after);
-    QCOMPARE(titleOf(harness->activeTaskID()), u"B"_s);
+    harness->taskList().redo();
+    QCOMPARE(harness->taskList().tasks(), after);
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
     QCOMPARE(harness->sortStatus(), u"完了をやり直しました"_s);
 }
 
 void TestUndoAndReorder::deleteOfferAndItsClearing()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A a1>A B"_s));
-    const TaskList before = harness->tasks();
+    harness->taskList().setTasks(TaskFixture::parse(u"A a1>A B"_s));
+    const TaskList before = harness->taskList().tasks();
 
-    harness->deleteTask(before.first());
+    harness->taskList().deleteTask(before.first());
     QCOMPARE(harness->sortStatus(), u"削除しました"_s);
-    QVERIFY(harness->pendingUndo());
-    QCOMPARE(harness->pendingUndo()->tasks, before);
+    QVERIFY(harness->taskList().pendingUndo());
+    QCOMPARE(harness->taskList().pendingUndo()->tasks, before);
 
     QCOMPARE(harness->findChild<QTimer *>(u"statusClearTimer"_s)->interval(), 6000);
 
     // A later flash within the six seconds restarts them; the offer lives on with it.
     harness->flashStatus(u"休憩タイマーをセットしました"_s);
-    QVERIFY(harness->pendingUndo());
+    QVERIFY(harness->taskList().pendingUndo());
     QVERIFY(harness.fireStatusClearing());
     QCOMPARE(harness->sortStatus(), QString());
-    QCOMPARE(harness->pendingUndo(), std::nullopt);
+    QCOMPARE(harness->taskList().pendingUndo(), std::nullopt);
     QVERIFY(!harness.fireStatusClearing());
     // The step itself stays in the history.
-    QVERIFY(harness->canUndo());
+    QVERIFY(harness->taskList().canUndo());
 }
 
 void TestUndoAndReorder::takingTheOfferRestoresTheFamily()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A a1>A a2>A B"_s));
-    harness->setActiveTaskID(idOf(u"a1"_s));
-    harness->deleteTask(harness->tasks().first());
-    QCOMPARE(titleOf(harness->activeTaskID()), u"B"_s);
+    harness->taskList().setTasks(TaskFixture::parse(u"A a1>A a2>A B"_s));
+    harness->taskList().setActiveTaskID(idOf(u"a1"_s));
+    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
 
-    harness->undo();
+    harness->taskList().undo();
 
-    QCOMPARE(describe(harness->tasks()), u"A a1>A a2>A B"_s);
-    QCOMPARE(titleOf(harness->activeTaskID()), u"a1"_s);
+    QCOMPARE(describe(harness->taskList().tasks()), u"A a1>A a2>A B"_s);
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"a1"_s);
     QCOMPARE(harness->sortStatus(), u"削除を元に戻しました"_s);
-    QCOMPARE(harness->pendingUndo(), std::nullopt);
+    QCOMPARE(harness->taskList().pendingUndo(), std::nullopt);
 }
 
 void TestUndoAndReorder::clearingTakesDirectTextsWithIt()
@@ -197,13 +198,13 @@ void TestUndoAndReorder::moves()
     QFETCH(QString, after);
 
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
     const int writes = harness.storage.writeCount;
 
-    harness->moveTask(idOf(dragged), idOf(target), placeAfter);
+    harness->taskList().moveTask(idOf(dragged), idOf(target), placeAfter);
 
-    QCOMPARE(describe(harness->tasks()), after);
-    QVERIFY(!harness->canUndo());
+    QCOMPARE(describe(harness->taskList().tasks()), after);
+    QVERIFY(!harness->taskList().canUndo());
     // A move that changes nothing writes nothing.
     QCOMPARE(harness.storage.writeCount, writes + (after == tasks ? 0 : 1));
 }
@@ -211,118 +212,118 @@ void TestUndoAndReorder::moves()
 void TestUndoAndReorder::dragIsOneStep()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A a1>A B C"_s));
+    harness->taskList().setTasks(TaskFixture::parse(u"A a1>A B C"_s));
 
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
-    harness->moveTask(idOf(u"A"_s), idOf(u"C"_s), true);
-    harness->moveTask(idOf(u"C"_s), idOf(u"B"_s), false);
-    QVERIFY(!harness->canUndo());
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"C"_s), true);
+    harness->taskList().moveTask(idOf(u"C"_s), idOf(u"B"_s), false);
+    QVERIFY(!harness->taskList().canUndo());
     QSignalSpy changes(&harness.store(), &FocusStore::storeChanged);
-    harness->endTaskReorder();
+    harness->taskList().endTaskReorder();
 
-    QCOMPARE(describe(harness->tasks()), u"C B A a1>A"_s);
+    QCOMPARE(describe(harness->taskList().tasks()), u"C B A a1>A"_s);
     QCOMPARE(changes.count(), 1);
-    QVERIFY(harness->canUndo());
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), u"A a1>A B C"_s);
+    QVERIFY(harness->taskList().canUndo());
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"A a1>A B C"_s);
     QCOMPARE(harness->sortStatus(), u"並べ替えを元に戻しました"_s);
-    QVERIFY(!harness->canUndo());
+    QVERIFY(!harness->taskList().canUndo());
 }
 
 void TestUndoAndReorder::dragBackToTheStartRecordsNothing()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A B"_s));
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), false);
-    harness->endTaskReorder();
+    harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), false);
+    harness->taskList().endTaskReorder();
 
-    QCOMPARE(describe(harness->tasks()), u"A B"_s);
-    QVERIFY(!harness->canUndo());
+    QCOMPARE(describe(harness->taskList().tasks()), u"A B"_s);
+    QVERIFY(!harness->taskList().canUndo());
 }
 
 void TestUndoAndReorder::cancelRestoresTheStart()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A a1>A B b1>B C"_s));
-    harness->setActiveTaskID(idOf(u"b1"_s));
-    const TaskList start = harness->tasks();
+    harness->taskList().setTasks(TaskFixture::parse(u"A a1>A B b1>B C"_s));
+    harness->taskList().setActiveTaskID(idOf(u"b1"_s));
+    const TaskList start = harness->taskList().tasks();
 
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
-    harness->setActiveTaskID(idOf(u"C"_s));
-    harness->cancelTaskReorder();
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
+    harness->taskList().setActiveTaskID(idOf(u"C"_s));
+    harness->taskList().cancelTaskReorder();
 
-    QCOMPARE(harness->tasks(), start);
-    QCOMPARE(titleOf(harness->activeTaskID()), u"b1"_s);
-    QVERIFY(!harness->canUndo());
-    QVERIFY(!harness->isReorderingTasks());
+    QCOMPARE(harness->taskList().tasks(), start);
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"b1"_s);
+    QVERIFY(!harness->taskList().canUndo());
+    QVERIFY(!harness->taskList().isReorderingTasks());
 }
 
 void TestUndoAndReorder::secondBeginKeepsTheFirstStart()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A B C"_s));
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"B"_s), idOf(u"C"_s), false);
-    harness->endTaskReorder();
+    harness->taskList().setTasks(TaskFixture::parse(u"A B C"_s));
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"B"_s), idOf(u"C"_s), false);
+    harness->taskList().endTaskReorder();
 
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), u"A B C"_s);
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"A B C"_s);
 }
 
 void TestUndoAndReorder::endAndCancelWithoutBegin()
 {
     StoreHarness harness;
-    harness->setTasks(TaskFixture::parse(u"A B"_s));
-    harness->moveTask(idOf(u"B"_s), idOf(u"A"_s), false);
+    harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
+    harness->taskList().moveTask(idOf(u"B"_s), idOf(u"A"_s), false);
     const int writes = harness.storage.writeCount;
 
-    harness->endTaskReorder();
-    harness->cancelTaskReorder();
+    harness->taskList().endTaskReorder();
+    harness->taskList().cancelTaskReorder();
 
-    QCOMPARE(describe(harness->tasks()), u"B A"_s);
-    QVERIFY(!harness->canUndo());
+    QCOMPARE(describe(harness->taskList().tasks()), u"B A"_s);
+    QVERIFY(!harness->taskList().canUndo());
     QCOMPARE(harness.storage.writeCount, writes);
 }
 
 void TestUndoAndReorder::endedDragIsNotCancelledLater()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A B"_s));
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
+    harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
 
-    harness->endTaskReorder();
-    QVERIFY(!harness->isReorderingTasks());
-    harness->cancelTaskReorder();
+    harness->taskList().endTaskReorder();
+    QVERIFY(!harness->taskList().isReorderingTasks());
+    harness->taskList().cancelTaskReorder();
 
-    QCOMPARE(describe(harness->tasks()), u"B A"_s);
-    harness->undo();
-    QCOMPARE(describe(harness->tasks()), u"A B"_s);
+    QCOMPARE(describe(harness->taskList().tasks()), u"B A"_s);
+    harness->taskList().undo();
+    QCOMPARE(describe(harness->taskList().tasks()), u"A B"_s);
 }
 
 void TestUndoAndReorder::staleDragStartsAfresh()
 {
     StoreHarness harness(false);
-    harness->setTasks(TaskFixture::parse(u"A B"_s));
+    harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
     // A drag whose release never came, then other work.
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"A"_s), idOf(u"B"_s), true);
     harness->addTask(u"new"_s);
 
-    harness->beginTaskReorder();
-    harness->moveTask(idOf(u"B"_s), idOf(u"A"_s), true);
-    harness->cancelTaskReorder();
+    harness->taskList().beginTaskReorder();
+    harness->taskList().moveTask(idOf(u"B"_s), idOf(u"A"_s), true);
+    harness->taskList().cancelTaskReorder();
 
     // The new drag returns to its own start; the added task is not lost.
-    QCOMPARE(describe(harness->tasks()).remove(u"new "_s), u"B A"_s);
-    QCOMPARE(harness->tasks().size(), 3);
+    QCOMPARE(describe(harness->taskList().tasks()).remove(u"new "_s), u"B A"_s);
+    QCOMPARE(harness->taskList().tasks().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestUndoAndReorder)

@@ -52,14 +52,62 @@ until_true is_hidden "$win" || fail "Ctrl+Alt+Super+P did not hide the panel"
 xdotool key --clearmodifiers ctrl+alt+super+p
 until_true is_viewable "$win" || fail "Ctrl+Alt+Super+P did not show the panel again"
 wait_active "$win"
-stop_last
 
-# The demonstration: the board is open (the wide panel) and nothing is saved.
+# A second start (autostart plus a manual launch) never runs beside the first: it asks the first for its
+# panel and ends by itself with status 0 and one line.
+first_pid=${pids[-1]}
+xdotool key --clearmodifiers ctrl+alt+super+h
+until_true is_hidden "$win" || fail "Ctrl+Alt+Super+H did not hide the panel"
+again() {
+  env XDG_CONFIG_HOME="$work/first/config" XDG_DATA_HOME="$work/first/data" "$@" timeout 20 "$bin" 2>&1
+}
+set +e
+out=$(again)
+status=$?
+set -e
+[ $status -eq 0 ] || fail "second start: status $status, output: $out"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "second start: not one line: $out"
+printf '%s\n' "$out" | grep -q "Kestrane is already running; asked it to show its panel" ||
+  fail "second start: $out"
+until_true is_viewable "$win" || fail "the second start did not bring the first panel back"
+wait_active "$win"
+[ "$(xdotool search --onlyvisible --name '^Kestrane$' | wc -l)" -eq 1 ] || fail "two panels"
+
+# Without a session bus, the lock beside the settings file keeps a second writer out.
+set +e
+out=$(again DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
+status=$?
+set -e
+[ $status -eq 1 ] || fail "second start without a bus: status $status, output: $out"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "second start without a bus: not one line: $out"
+printf '%s\n' "$out" | grep -q "^kestrane: not starting: another Kestrane of this user is running" ||
+  fail "second start without a bus: $out"
+kill -0 "$first_pid" || fail "the first instance ended"
+
+# The debug modes are not held back.
+timeout 20 "$bin" --debug-preserve-completed | grep -q '"count": 4' || fail "a debug mode was held back"
+
+# The demonstration: the board is open (the wide panel) and nothing is saved. It runs beside the real
+# application, which it does not disturb.
 launch demo --marketing-demo
 wait_for demo "ready open=1 todayDone=0" 10
+kill "$first_pid"
+wait "$first_pid" 2>/dev/null || true
 until_true has_panel || fail "demo: the panel was not mapped"
 win=$(panel_window)
 until_true is_wide "$win" 716 || fail "demo: the panel is $(width_of "$win") wide, not 716"
 [ -z "$(ls -A "$work/demo/config")" ] || fail "demo: wrote $(ls -A "$work/demo/config")"
 stop_last
+# No display to reach: one line naming what is missing and status 1, not Qt's abort.
+for display in "" ":97"; do
+  set +e
+  out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/nodisplay" \
+    XDG_DATA_HOME="$work/nodisplay" "$bin" 2>&1)
+  status=$?
+  set -e
+  [ $status -eq 1 ] || fail "no display '$display': status $status, output: $out"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "no display '$display': more than one line: $out"
+  printf '%s\n' "$out" | grep -qE '^kestrane: cannot start: .*display' || fail "no display '$display': $out"
+done
+[ ! -e "$work/nodisplay" ] || fail "no display: wrote $(ls -A "$work/nodisplay")"
 echo "app start-up ok"

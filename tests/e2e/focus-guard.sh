@@ -46,7 +46,8 @@ done
 [ "$(state_of "$own")" = "Normal" ] || fail "our own window was minimised"
 
 grep -qx '[0-9]* status ⚠️ Focus Guard: ブロック対象 を検知（続けないで）' "$work/app.out" || fail "warning text"
-grep -qx '[0-9]* status 🛡 ブロック対象 をブロックしました' "$work/app.out" || fail "hiding text"
+# The hiding is told once the window is seen minimised.
+wait_for app '^[0-9]+ status 🛡 ブロック対象 をブロックしました$' 3
 grep -qx '[0-9]* notify Focus Guard|ブロック対象 をブロックしました — NOW に戻りましょう|kestrane.guard.block' \
   "$work/app.out" || fail "notification"
 [ "$(count app ' sound Tink$')" -eq 1 ] && [ "$(count app ' sound Funk$')" -eq 1 ] || fail "sounds"

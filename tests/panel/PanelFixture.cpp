@@ -3,7 +3,9 @@
 #include "FocusPanelView.h"
 #include "PanelMotion.h"
 #include "PanelTheme.h"
+#include "StoreFakes.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -23,19 +25,20 @@ PanelFixture::PanelFixture(const QString &tasksText)
     services.ai = &ai;
     services.notifier = &notifier;
     services.sound = &sound;
-    m_store = std::make_unique<FocusStore>(false, false, services);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
     if (!tasksText.isEmpty())
         setTasks(tasksText);
 }
 
 void PanelFixture::setTasks(const QString &tasksText)
 {
-    m_store->setTasks(TaskFixture::parse(tasksText));
+    m_store->taskList().setTasks(TaskFixture::parse(tasksText));
 }
 
 QString PanelFixture::describeTasks() const
 {
-    return TaskFixture::describe(m_store->tasks());
+    return TaskFixture::describe(m_store->taskList().tasks());
 }
 
 QImage PanelFixture::render(QWidget *widget, const QColor &desktop)

@@ -4,18 +4,24 @@
 #include "DraggingTaskPreview.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "InboxQueue.h"
 #include "InboxSection.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
+#include "PanelMotion.h"
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
 #include "ReorderHandle.h"
 #include "RowDragCoordinator.h"
+#include "StoreSettings.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TaskRow.h"
 
 #include <QDir>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +37,7 @@ private Q_SLOTS:
     void boardOpen();
     void dragInProgress();
     void inboxAndCompleted();
+    void boardEntersAndLeaves();
 
 private:
     static TaskList sampleTasks(const QDateTime &now);
@@ -104,9 +111,9 @@ void TestBoardRender::save(QWidget *widget, const QString &name)
 void TestBoardRender::boardOpen()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    fixture->setIsQuadrantBoardVisible(true);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->settings().setIsQuadrantBoardVisible(true);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();
@@ -127,15 +134,15 @@ void TestBoardRender::boardOpen()
 void TestBoardRender::dragInProgress()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
     FocusPanelView *view = controller.view();
 
-    TaskRow *row = view->taskList()->row(fixture->visibleTasks().at(1).id);
+    TaskRow *row = view->taskList()->row(fixture->taskList().visibleTasks().at(1).id);
     QVERIFY(row);
     ReorderHandle *handle = row->reorderHandle();
     const QPoint start = handle->rect().center();
@@ -158,9 +165,9 @@ void TestBoardRender::dragInProgress()
 void TestBoardRender::inboxAndCompleted()
 {
     PanelFixture fixture;
-    fixture->setTasks(sampleTasks(fixture.clock.now()));
-    fixture->setInboxItems(sampleInbox(fixture.clock.now()));
-    fixture->setIsCompletedSectionExpanded(true);
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->inbox().setInboxItems(sampleInbox(fixture.clock.now()));
+    fixture->settings().setIsCompletedSectionExpanded(true);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();
@@ -175,6 +182,77 @@ void TestBoardRender::inboxAndCompleted()
     QCoreApplication::processEvents();
     QVERIFY(controller.view()->completedSection()->isVisible());
     save(controller.panel(), u"panel-completed.png"_s);
+}
+
+void TestBoardRender::boardEntersAndLeaves()
+{
+    PanelFixture fixture;
+    fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanelView *view = controller.view();
+    FocusPanel *panel = controller.panel();
+    const int left = panel->x();
+
+    // The board as it stands without motion: what the entrance must end on.
+    fixture->settings().setIsQuadrantBoardVisible(true);
+    QCoreApplication::processEvents();
+    const QImage still = PanelFixture::render(panel);
+    fixture->settings().setIsQuadrantBoardVisible(false);
+    QCOMPARE(panel->width(), 344);
+
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    QSignalSpy shown(view, &FocusPanelView::boardColumnShownChanged);
+
+    // In: the window widens at once, the column slides in from the trailing edge as it fades in.
+    PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(true); });
+    QCOMPARE(panel->width(), 716);
+    QVERIFY(view->isBoardColumnShown());
+    QCOMPARE(view->boardPresence(), 0.0);
+    driver->advance(48);
+    QCoreApplication::processEvents();
+    const qreal halfway = view->boardPresence();
+    QVERIFY2(halfway > 0.2 && halfway < 0.8, qPrintable(QString::number(halfway)));
+    const int x = view->boardColumn()->x();
+    QVERIFY2(x > FocusPanelView::mainPaneWidth && x < view->width(), qPrintable(QString::number(x)));
+    QVERIFY(view->boardColumn()->graphicsEffect());
+    save(panel, u"board-entering.png"_s);
+    driver->advance(1000);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->boardPresence(), 1.0);
+    QCOMPARE(view->boardColumn()->x(), FocusPanelView::mainPaneWidth);
+    QVERIFY(!view->boardColumn()->graphicsEffect());
+    QCOMPARE(PanelFixture::render(panel), still);
+
+    // Out: the store has its new value at once; the column leaves inside the wide window, which narrows and
+    // goes back to its place when the column is gone.
+    PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(false); });
+    QVERIFY(!fixture->settings().isQuadrantBoardVisible());
+    driver->advance(48);
+    QVERIFY(view->isBoardColumnShown());
+    QVERIFY(view->boardColumn()->x() > FocusPanelView::mainPaneWidth);
+    QCOMPARE(panel->width(), 716);
+    // Presented again on the way out: it turns back without leaving.
+    PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(true); });
+    driver->advance(1000);
+    QVERIFY(view->isBoardColumnShown());
+    QCOMPARE(view->boardPresence(), 1.0);
+    PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(false); });
+    driver->advance(1000);
+    QVERIFY(!view->isBoardColumnShown());
+    QVERIFY(view->boardColumn()->isHidden());
+    QCOMPARE(view->width(), FocusPanelView::mainPaneWidth);
+    QCOMPARE(panel->width(), 344);
+    QCOMPARE(panel->x(), left);
+    QCOMPARE(shown.count(), 2);
+
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 QTEST_MAIN(TestBoardRender)

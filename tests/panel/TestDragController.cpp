@@ -1,6 +1,9 @@
 #include "DragController.h"
 #include "DragFrameSource.h"
 #include "FocusStore.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -22,7 +25,7 @@ public:
     {
         QHash<QUuid, QRectF> frames;
         qreal y = 100;
-        for (const TaskItem &task : m_store->visibleTasks()) {
+        for (const TaskItem &task : m_store->taskList().visibleTasks()) {
             if (!hiddenRows.contains(task.id))
                 frames.insert(task.id, QRectF(10, y, 320, 30));
             y += 36;
@@ -101,13 +104,14 @@ private:
 void TestDragController::init()
 {
     m_environment = std::make_unique<TestEnvironment>();
-    m_store = std::make_unique<FocusStore>(false, false);
+    m_store = std::make_unique<FocusStore>(StoreFakes::shared().servicesOnSystemClock(),
+                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
     // addTask puts new tasks on top: this gives A, B, C, with b1 under B.
     m_store->addTask(u"C"_s);
     m_store->addTask(u"B"_s);
     m_store->addTask(u"A"_s);
-    m_store->addSubtask(idOf(u"B"_s), u"b1"_s);
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
+    m_store->taskList().addSubtask(idOf(u"B"_s), u"b1"_s);
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
     m_frames = std::make_unique<FakeFrames>(m_store.get());
     m_drag = std::make_unique<DragController>(m_store.get(), m_frames.get());
 }
@@ -122,7 +126,7 @@ void TestDragController::cleanup()
 
 QUuid TestDragController::idOf(const QString &title) const
 {
-    for (const TaskItem &task : m_store->tasks()) {
+    for (const TaskItem &task : m_store->taskList().tasks()) {
         if (task.title == title)
             return task.id;
     }
@@ -133,23 +137,23 @@ void TestDragController::liveReorderFollowsThePointer()
 {
     // Visible rows: A(0), B(1), b1(2), C(3).
     m_drag->dragStarted(idOf(u"A"_s));
-    QVERIFY(m_store->isQuadrantDropActive());
+    QVERIFY(m_store->settings().isQuadrantDropActive());
     m_drag->dragChanged(lowerHalf(1), {0, 61});
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
     // B is now row 0; its upper half puts A back in front.
     m_drag->dragChanged(upperHalf(0), {0, 5});
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
 }
 
 void TestDragController::gapsOwnRowAndSubtasksMoveNothing()
 {
-    const TaskList before = m_store->tasks();
+    const TaskList before = m_store->taskList().tasks();
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged({170, rowTop(1) - 3}, {}); // the gap above B
     m_drag->dragChanged(lowerHalf(0), {});         // A's own row
     m_drag->dragChanged(lowerHalf(2), {});         // b1, a subtask
     m_drag->dragChanged({170, 20}, {});            // above the first row
-    QCOMPARE(m_store->tasks(), before);
+    QCOMPARE(m_store->taskList().tasks(), before);
 }
 
 void TestDragController::releaseInPaneRecordsOneStepOnlyWhenChanged()
@@ -157,56 +161,56 @@ void TestDragController::releaseInPaneRecordsOneStepOnlyWhenChanged()
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(0), {});
     m_drag->dragEnded(lowerHalf(0));
-    QVERIFY(!m_store->isQuadrantDropActive());
-    m_store->undo();
+    QVERIFY(!m_store->settings().isQuadrantDropActive());
+    m_store->taskList().undo();
     // The only step is the subtask addition of the fixture: the unchanged drag recorded none.
     QCOMPARE(m_store->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
-    m_store->redo();
+    m_store->taskList().redo();
 
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(1), {});
     m_drag->dragChanged(lowerHalf(3), {});
     m_drag->dragChanged(lowerHalf(3), {});
     m_drag->dragEnded(lowerHalf(3));
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"B"_s, u"b1"_s, u"C"_s, u"A"_s}));
-    m_store->undo();
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"B"_s, u"b1"_s, u"C"_s, u"A"_s}));
+    m_store->taskList().undo();
     QCOMPARE(m_store->sortStatus(), u"並べ替えを元に戻しました"_s);
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
 }
 
 void TestDragController::releaseOverCellDefersFromThePreDragOrder()
 {
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(1), {});
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
     m_drag->dragChanged({400, 300}, {});
     QCOMPARE(m_drag->targetedQuadrant(), std::optional(TaskQuadrant::urgentNotImportant));
     m_drag->dragEnded({400, 300});
 
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
-    const TaskItem a = m_store->tasks().constFirst();
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
+    const TaskItem a = m_store->taskList().tasks().constFirst();
     QVERIFY(a.isDeferred);
     QCOMPARE(a.quadrant, TaskQuadrant::urgentNotImportant);
     QVERIFY(!m_drag->targetedQuadrant());
 
-    m_store->undo();
+    m_store->taskList().undo();
     QCOMPARE(m_store->sortStatus(), u"あとでやるに移動を元に戻しました"_s);
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
-    QVERIFY(!m_store->tasks().constFirst().isDeferred);
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"A"_s, u"B"_s, u"b1"_s, u"C"_s}));
+    QVERIFY(!m_store->taskList().tasks().constFirst().isDeferred);
 }
 
 void TestDragController::releaseOutsideRestores()
 {
     m_store->flashStatus(QString());
-    const TaskList before = m_store->tasks();
+    const TaskList before = m_store->taskList().tasks();
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(3), {});
-    QVERIFY(m_store->tasks() != before);
+    QVERIFY(m_store->taskList().tasks() != before);
     // Over the board column but outside every cell.
     m_drag->dragChanged({400, 50}, {});
     m_drag->dragEnded({400, 50});
-    QCOMPARE(m_store->tasks(), before);
-    m_store->undo();
+    QCOMPARE(m_store->taskList().tasks(), before);
+    m_store->taskList().undo();
     QCOMPARE(m_store->sortStatus(), u"サブタスクを追加を元に戻しました"_s);
 }
 
@@ -231,35 +235,35 @@ void TestDragController::hitTestEdges()
 
 void TestDragController::secondDragWithBoardLeftOpen()
 {
-    m_store->setIsQuadrantBoardVisible(true);
+    m_store->settings().setIsQuadrantBoardVisible(true);
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged({400, 150}, {});
     m_drag->dragEnded({400, 150});
-    QVERIFY(m_store->tasks().constFirst().isDeferred);
+    QVERIFY(m_store->taskList().tasks().constFirst().isDeferred);
 
     // The cells are read live, so the next drag still finds them.
     m_drag->dragStarted(idOf(u"C"_s));
     m_drag->dragChanged({600, 150}, {});
     QCOMPARE(m_drag->targetedQuadrant(), std::optional(TaskQuadrant::importantNotUrgent));
     m_drag->dragEnded({600, 150});
-    QVERIFY(m_store->tasks().constLast().isDeferred);
-    QCOMPARE(m_store->tasks().constLast().quadrant, TaskQuadrant::importantNotUrgent);
+    QVERIFY(m_store->taskList().tasks().constLast().isDeferred);
+    QCOMPARE(m_store->taskList().tasks().constLast().quadrant, TaskQuadrant::importantNotUrgent);
 }
 
 void TestDragController::abandonedDragLeavesNothingBehind()
 {
-    const TaskList before = m_store->tasks();
+    const TaskList before = m_store->taskList().tasks();
     m_drag->dragStarted(idOf(u"A"_s));
     m_drag->dragChanged(lowerHalf(3), {});
     m_drag->cancelDrag(); // the panel hid mid-drag
-    QCOMPARE(m_store->tasks(), before);
-    QVERIFY(!m_store->isQuadrantDropActive());
+    QCOMPARE(m_store->taskList().tasks(), before);
+    QVERIFY(!m_store->settings().isQuadrantDropActive());
     QVERIFY(!m_drag->isDragging());
 
     // A later reorder outside any drag is not undone by a stale snapshot.
-    m_store->moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
-    m_store->cancelTaskReorder();
-    QCOMPARE(titles(m_store->tasks()), (QStringList{u"C"_s, u"A"_s, u"B"_s, u"b1"_s}));
+    m_store->taskList().moveTask(idOf(u"C"_s), idOf(u"A"_s), false);
+    m_store->taskList().cancelTaskReorder();
+    QCOMPARE(titles(m_store->taskList().tasks()), (QStringList{u"C"_s, u"A"_s, u"B"_s, u"b1"_s}));
 }
 
 void TestDragController::previewFollowsFromTheStartFrame()
@@ -274,7 +278,7 @@ void TestDragController::previewFollowsFromTheStartFrame()
     m_drag->dragStarted(idOf(u"C"_s));
     QVERIFY(!m_drag->previewFrame());
     m_drag->dragChanged(upperHalf(0), {});
-    QCOMPARE(titles(m_store->tasks()).constFirst(), u"C"_s);
+    QCOMPARE(titles(m_store->taskList().tasks()).constFirst(), u"C"_s);
     m_drag->dragEnded(upperHalf(0));
 }
 

@@ -3,6 +3,7 @@
 #include "ContentButton.h"
 #include "DataRows.h"
 #include "FocusPanelView.h"
+#include "InboxQueue.h"
 #include "InboxRow.h"
 #include "InboxSection.h"
 #include "LineLimitedLabel.h"
@@ -11,9 +12,11 @@
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
 #include "RowIconButton.h"
+#include "StoreSettings.h"
 #include "SymbolButton.h"
 #include "TaskFixture.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TextButton.h"
 
 #include <QMenu>
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void sourceColor();
     void openableURL_data();
     void openableURL();
+    void urlToOpen_data();
+    void urlToOpen();
     void inboxSection();
     void inboxRowButtonsAndMenu();
     void inboxActions_data();
@@ -182,14 +187,37 @@ void TestInboxAndCompleted::openableURL()
     QCOMPARE(InboxRow::isOpenableURL(QUrl(url)), openable);
 }
 
+void TestInboxAndCompleted::urlToOpen_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("opened");
+    addDataRow("web link as it is", "https://example.com/a?attach=x&b=1",
+               "https://example.com/a?attach=x&b=1");
+    addDataRow("mail fields kept",
+               "mailto:a@example.com?subject=Hi%20there&body=x%26y&cc=b@example.com&bcc=c@example.com",
+               "mailto:a@example.com?subject=Hi%20there&body=x%26y&cc=b@example.com&bcc=c@example.com");
+    addDataRow("attachment dropped", "mailto:a@example.com?attach=/home/u/.ssh/id_rsa&subject=s",
+               "mailto:a@example.com?subject=s");
+    addDataRow("encoded or capitalised names dropped",
+               "mailto:a@example.com?%61ttach=/etc/shadow&ATTACHMENT=x", "mailto:a@example.com");
+    addDataRow("capitalised kept name", "MAILTO:a@example.com?Subject=s", "mailto:a@example.com?Subject=s");
+}
+
+void TestInboxAndCompleted::urlToOpen()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, opened);
+    QCOMPARE(InboxRow::urlToOpen(QUrl(url)).toString(QUrl::FullyEncoded), opened);
+}
+
 void TestInboxAndCompleted::inboxSection()
 {
     TaskListArea *list = m_view->taskList();
     QVERIFY(!list->inboxSlot()->isVisibleTo(m_view.get()));
 
-    m_fixture->store().setInboxItems({inboxItem(u"1.json"_s, u"oldest"_s, u"gmail"_s),
-                                      inboxItem(u"2.json"_s, u"middle"_s),
-                                      inboxItem(u"3.json"_s, u"newest"_s)});
+    m_fixture->store().inbox().setInboxItems({inboxItem(u"1.json"_s, u"oldest"_s, u"gmail"_s),
+                                              inboxItem(u"2.json"_s, u"middle"_s),
+                                              inboxItem(u"3.json"_s, u"newest"_s)});
     InboxSection *section = m_view->inboxSection();
     QVERIFY(list->inboxSlot()->isVisibleTo(m_view.get()));
     QCOMPARE(section->titleLabel()->text(), u"INBOX 3"_s);
@@ -202,13 +230,13 @@ void TestInboxAndCompleted::inboxSection()
     // The section sits above the task rows.
     QVERIFY(list->inboxSlot()->y() < list->laterSlot()->y());
 
-    m_fixture->store().setInboxItems({});
+    m_fixture->store().inbox().setInboxItems({});
     QVERIFY(!list->inboxSlot()->isVisibleTo(m_view.get()));
 }
 
 void TestInboxAndCompleted::inboxRowButtonsAndMenu()
 {
-    m_fixture->store().setInboxItems(
+    m_fixture->store().inbox().setInboxItems(
         {inboxItem(u"1.json"_s, u"plain"_s),
          inboxItem(u"2.json"_s, u"web"_s, u"gmail"_s, u"https://example.com/m/1"_s),
          inboxItem(u"3.json"_s, u"file"_s, QString(), u"file:///etc/passwd"_s)});
@@ -270,8 +298,8 @@ void TestInboxAndCompleted::inboxActions()
     QFETCH(QString, now);
     QFETCH(QStringList, left);
     m_fixture->setTasks(u"A"_s);
-    m_fixture->store().setActiveTaskID(TaskFixture::idOf(u"A"_s));
-    m_fixture->store().setInboxItems(
+    m_fixture->store().taskList().setActiveTaskID(TaskFixture::idOf(u"A"_s));
+    m_fixture->store().inbox().setInboxItems(
         {inboxItem(u"1.json"_s, u"first"_s), inboxItem(u"2.json"_s, u"second"_s)});
     InboxSection *section = m_view->inboxSection();
     InboxRow *row = section->rows().constFirst();
@@ -288,10 +316,10 @@ void TestInboxAndCompleted::inboxActions()
         QTest::mouseClick(section->dismissAllButton(), Qt::LeftButton);
 
     QStringList titles;
-    for (const TaskItem &task : m_fixture->store().tasks())
+    for (const TaskItem &task : m_fixture->store().taskList().tasks())
         titles.append(task.title);
     QCOMPARE(titles.join(u' '), tasks);
-    QCOMPARE(m_fixture->store().activeTask()->title, now);
+    QCOMPARE(m_fixture->store().taskList().activeTask()->title, now);
     QCOMPARE(inboxTexts(), left);
     QCOMPARE(m_view->taskList()->inboxSlot()->isVisibleTo(m_view.get()), !left.isEmpty());
 }
@@ -318,7 +346,7 @@ void TestInboxAndCompleted::completedSection()
     QFETCH(QString, header);
     QFETCH(QStringList, rows);
     m_fixture->setTasks(tasks);
-    m_fixture->store().setIsCompletedSectionExpanded(expanded);
+    m_fixture->store().settings().setIsCompletedSectionExpanded(expanded);
     CompletedSection *section = m_view->completedSection();
     QCOMPARE(m_view->taskList()->completedSlot()->isVisibleTo(m_view.get()), shown);
     if (!shown)
@@ -339,13 +367,13 @@ void TestInboxAndCompleted::completedSection()
     }
 
     QTest::mouseClick(section->expandButton(), Qt::LeftButton);
-    QCOMPARE(m_fixture->store().isCompletedSectionExpanded(), !expanded);
+    QCOMPARE(m_fixture->store().settings().isCompletedSectionExpanded(), !expanded);
 }
 
 void TestInboxAndCompleted::completedActions()
 {
     m_fixture->setTasks(u"A B!~@2 C!"_s);
-    m_fixture->store().setIsCompletedSectionExpanded(true);
+    m_fixture->store().settings().setIsCompletedSectionExpanded(true);
     CompletedSection *section = m_view->completedSection();
     QCOMPARE(completedTitles(), (QStringList{u"B"_s, u"C"_s}));
 
@@ -358,14 +386,14 @@ void TestInboxAndCompleted::completedActions()
     PanelFixture::hover(row, true);
     QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
     QCOMPARE(m_fixture->describeTasks(), u"A B~@2"_s);
-    QVERIFY(m_fixture->store().pendingUndo());
+    QVERIFY(m_fixture->store().taskList().pendingUndo());
     // The last completed task gone: the section goes with it.
     QVERIFY(!m_view->taskList()->completedSlot()->isVisibleTo(m_view.get()));
 
-    m_fixture->store().undo();
+    m_fixture->store().taskList().undo();
     QTest::mouseClick(section->clearButton(), Qt::LeftButton);
     QCOMPARE(m_fixture->describeTasks(), u"A B~@2"_s);
-    QVERIFY(m_fixture->store().pendingUndo());
+    QVERIFY(m_fixture->store().taskList().pendingUndo());
 }
 
 QTEST_MAIN(TestInboxAndCompleted)

@@ -1,20 +1,26 @@
+#include "AIAssistant.h"
 #include "CapsuleLabel.h"
 #include "Composer.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "HeaderIconButton.h"
 #include "LineLimitedLabel.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelHeader.h"
 #include "PanelLineEdit.h"
+#include "PanelMotion.h"
 #include "PanelProgressBar.h"
 #include "PanelTheme.h"
 #include "PlayPauseButton.h"
+#include "PomodoroCountdown.h"
 #include "StatusLine.h"
+#include "StoreSettings.h"
 #include "TabularLabel.h"
 #include "TaskFixture.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TextButton.h"
 
 #include <QTest>
@@ -35,6 +41,8 @@ private Q_SLOTS:
     void disabledHistoryButtons();
     void todayBadge();
     void countdownButtons();
+    void progressMovesLinearlyWhileRunning_data();
+    void progressMovesLinearlyWhileRunning();
     void sortButton();
     void deleteUndoOffer();
     void escapeHides();
@@ -157,10 +165,10 @@ void TestPanelHeader::iconStrip()
     QFETCH(QStringList, symbols);
     QFETCH(QStringList, helps);
     PanelFixture fixture(u"A B~"_s);
-    fixture->setIsFocusGuardEnabled(on);
-    fixture->setIsHardPinned(on);
-    fixture->setIsTodoListHidden(on);
-    fixture->setIsQuadrantBoardVisible(on);
+    fixture->settings().setIsFocusGuardEnabled(on);
+    fixture->settings().setIsHardPinned(on);
+    fixture->settings().setIsTodoListHidden(on);
+    fixture->settings().setIsQuadrantBoardVisible(on);
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     const QList<HeaderIconButton *> strip = view.header()->stripButtons();
@@ -186,18 +194,18 @@ void TestPanelHeader::disabledHistoryButtons()
         QCOMPARE(button->effectiveOpacity(), 0.45);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    QVERIFY(fixture->tasks().isEmpty());
+    QVERIFY(fixture->taskList().tasks().isEmpty());
     QVERIFY(fixture->sortStatus().isEmpty());
 
     fixture->addTask(u"A"_s);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->effectiveOpacity(), 1.0);
     QTest::mouseClick(undo, Qt::LeftButton);
-    QVERIFY(fixture->tasks().isEmpty());
+    QVERIFY(fixture->taskList().tasks().isEmpty());
     QVERIFY(!undo->isEnabled());
     QVERIFY(redo->isEnabled());
     QTest::mouseClick(redo, Qt::LeftButton);
-    QCOMPARE(fixture->tasks().size(), 1);
+    QCOMPARE(fixture->taskList().tasks().size(), 1);
 }
 
 void TestPanelHeader::todayBadge()
@@ -206,7 +214,7 @@ void TestPanelHeader::todayBadge()
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     QVERIFY(view.header()->todayBadge()->isHidden());
-    fixture->toggleDone(TaskFixture::find(fixture->tasks(), u"A"_s));
+    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
     QVERIFY(!view.header()->todayBadge()->isHidden());
     QCOMPARE(view.header()->todayBadge()->text(), u"今日 1"_s);
     QCOMPARE(view.header()->todayBadge()->toolTip(), u"今日完了したタスク数"_s);
@@ -223,27 +231,77 @@ void TestPanelHeader::countdownButtons()
     QCOMPARE(header->remainingLabel()->text(), u"25:00"_s);
 
     QTest::mouseClick(header->playButton(), Qt::LeftButton);
-    QVERIFY(fixture->isTimerRunning());
+    QVERIFY(fixture->countdown().isTimerRunning());
     QCOMPARE(header->playButton()->symbol(), u"pause.fill"_s);
     QCOMPARE(header->playButton()->toolTip(), u"一時停止"_s);
-    fixture->tick();
+    fixture->countdown().tick();
     QCOMPARE(header->remainingLabel()->text(), u"24:59"_s);
     QVERIFY(!header->progressBar()->isHidden());
     QVERIFY(!header->resetButton()->isHidden());
     QTest::mouseClick(header->playButton(), Qt::LeftButton);
-    QVERIFY(!fixture->isTimerRunning());
+    QVERIFY(!fixture->countdown().isTimerRunning());
     QCOMPARE(header->subtitleLabel()->text(), u"一時停止中"_s);
     QTest::mouseClick(header->resetButton(), Qt::LeftButton);
-    QCOMPARE(fixture->remainingSeconds(), 1500);
+    QCOMPARE(fixture->countdown().remainingSeconds(), 1500);
     QVERIFY(header->resetButton()->isHidden());
 
-    fixture->startBreakSession();
+    fixture->countdown().startBreakSession();
     QVERIFY(!header->skipButton()->isHidden());
     QVERIFY(header->playButton()->isOrange());
     QCOMPARE(header->remainingLabel()->textColor(), PanelTheme::orange());
     QTest::mouseClick(header->skipButton(), Qt::LeftButton);
-    QCOMPARE(fixture->timerPhase(), PomodoroPhase::work);
+    QCOMPARE(fixture->countdown().timerPhase(), PomodoroPhase::work);
     QVERIFY(header->skipButton()->isHidden());
+}
+
+void TestPanelHeader::progressMovesLinearlyWhileRunning_data()
+{
+    QTest::addColumn<int>("workMinutes");
+    QTest::addColumn<bool>("moves");
+    // A one-minute phase moves the bar several pixels a second; a 25-minute phase a fifth of a pixel,
+    // which is drawn as a step rather than animated.
+    QTest::newRow("1 minute") << 1 << true;
+    QTest::newRow("25 minutes") << 25 << false;
+}
+
+void TestPanelHeader::progressMovesLinearlyWhileRunning()
+{
+    QFETCH(int, workMinutes);
+    QFETCH(bool, moves);
+    PanelFixture fixture;
+    fixture->countdown().setWorkDurationMinutes(workMinutes);
+    auto view = fixture.showView();
+    PanelProgressBar *bar = view->header()->progressBar();
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+
+    fixture->countdown().startPomodoro();
+    fixture->countdown().tick();
+    const qreal step = 1.0 / (workMinutes * 60);
+    QVERIFY(qAbs(bar->fraction() - step) < 1e-9);
+    QCOMPARE(driver->isRunning(), moves);
+    if (moves) {
+        // Linear over the second: half-way after half a second, there at its end.
+        driver->advance(496);
+        QVERIFY2(qAbs(bar->shownFraction() - step * 0.496) < step * 0.02,
+                 qPrintable(QString::number(bar->shownFraction() / step)));
+        driver->advance(520);
+        QVERIFY(!driver->isRunning());
+    }
+    QCOMPARE(bar->shownFraction(), bar->fraction());
+
+    // Stopped, a change is drawn at once.
+    fixture->countdown().pauseTimer();
+    fixture->countdown().tick();
+    fixture->countdown().resetPomodoro();
+    fixture->countdown().startPomodoro();
+    fixture->countdown().pauseTimer();
+    QVERIFY(!driver->isRunning());
+    QCOMPARE(bar->shownFraction(), bar->fraction());
+
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 void TestPanelHeader::sortButton()
@@ -253,14 +311,14 @@ void TestPanelHeader::sortButton()
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     HeaderIconButton *sort = view.header()->stripButtons().at(6);
     QTest::mouseClick(sort, Qt::LeftButton);
-    QVERIFY(fixture->isSortingTasks());
+    QVERIFY(fixture->assistant().isSortingTasks());
     QCOMPARE(view.statusLine()->shownText(), u"整列中..."_s);
     QCOMPARE(sort->symbol(), u"hourglass"_s);
     QVERIFY(!sort->isEnabled());
     QTRY_COMPARE(fixture.ai.openCount(FakeAITaskClient::Kind::priority), 1);
     QTest::mouseClick(sort, Qt::LeftButton);
     QVERIFY(fixture.ai.answerPriority(QList<QUuid>{TaskFixture::idOf(u"B"_s), TaskFixture::idOf(u"A"_s)}));
-    QTRY_VERIFY(!fixture->isSortingTasks());
+    QTRY_VERIFY(!fixture->assistant().isSortingTasks());
     QCOMPARE(fixture.describeTasks(), u"B A"_s);
     QCOMPARE(fixture.ai.calls().size(), 1);
     QVERIFY(sort->isEnabled());
@@ -275,7 +333,7 @@ void TestPanelHeader::deleteUndoOffer()
     StatusLine *line = view.statusLine();
     QVERIFY(line->isHidden());
 
-    fixture->deleteTask(TaskFixture::find(fixture->tasks(), u"A"_s));
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
     // The line falls back to its own text while the offer stands without a message.
     fixture->setSortStatus(QString());
     QCOMPARE(line->shownText(), u"削除しました"_s);
@@ -290,9 +348,9 @@ void TestPanelHeader::deleteUndoOffer()
     QVERIFY(line->undoButton()->isHidden());
 
     // A press that arrives after the offer went does nothing, although there is a step to undo.
-    fixture->deleteTask(TaskFixture::find(fixture->tasks(), u"B"_s));
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
     fixture->addTask(u"C"_s);
-    QVERIFY(!fixture->pendingUndo());
+    QVERIFY(!fixture->taskList().pendingUndo());
     line->undoButton()->click();
     QCOMPARE(fixture.describeTasks(), u"C A"_s);
 }
@@ -317,10 +375,10 @@ void TestPanelHeader::rowsSurviveUnrelatedChanges()
     TaskRow *a = list->row(TaskFixture::idOf(u"A"_s));
     TaskRow *c = list->row(TaskFixture::idOf(u"C"_s));
     QVERIFY(a && c);
-    fixture->setMediumGoal(u"goal"_s);
-    fixture->toggleDone(TaskFixture::find(fixture->tasks(), u"B"_s));
-    fixture->setIsTimerRunning(true);
-    fixture->setIsTimerRunning(false);
+    fixture->settings().setMediumGoal(u"goal"_s);
+    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->countdown().setIsTimerRunning(true);
+    fixture->countdown().setIsTimerRunning(false);
     QCOMPARE(list->row(TaskFixture::idOf(u"A"_s)), a);
     QCOMPARE(list->row(TaskFixture::idOf(u"C"_s)), c);
     QVERIFY(!list->row(TaskFixture::idOf(u"B"_s)));

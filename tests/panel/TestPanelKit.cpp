@@ -7,6 +7,7 @@
 #include "PanelPainting.h"
 #include "PanelTheme.h"
 #include "RowIconButton.h"
+#include "ShownText.h"
 #include "SymbolIcons.h"
 #include "TaskQuadrant.h"
 #include "TestEnvironment.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void colourMixIsPremultiplied();
     void lineLimit_data();
     void lineLimit();
+    void shownTextIsCutBetweenCharacters_data();
+    void shownTextIsCutBetweenCharacters();
     void iconButtonsExposeTheirHelp();
 
 private:
@@ -350,6 +353,11 @@ void TestPanelKit::lineLimit_data()
     QTest::newRow("japanese one line") << longJapanese << 1 << 1 << true;
     QTest::newRow("unlimited") << longJapanese << 0 << 4 << false;
     QTest::newRow("markup stays text") << u"<b>bold</b> & &amp;"_s << 2 << 1 << false;
+    // Outside text of any length: only what two lines show is laid out.
+    QTest::newRow("a megabyte of text") << QString(1 << 20, u'x') << 2 << 2 << true;
+    QTest::newRow("a megabyte of lines") << u"line\n"_s.repeated(200000) << 2 << 2 << true;
+    QTest::newRow("zero-width characters beyond the shown part")
+        << u"a"_s + QString(1 << 20, QChar(0x200B)) << 1 << 1 << true;
 }
 
 void TestPanelKit::lineLimit()
@@ -374,6 +382,29 @@ void TestPanelKit::lineLimit()
     else
         QCOMPARE(shown.join(QString()).remove(u' '), QString(text).remove(u' '));
     QCOMPARE(label.height(), label.heightForWidth(180));
+}
+
+void TestPanelKit::shownTextIsCutBetweenCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("cut");
+    const qsizetype limit = ShownText::maximumCharactersPerLine;
+    const QString filler(limit - 1, u'a');
+    QTest::newRow("short") << u"🍅 作業"_s << u"🍅 作業"_s << false;
+    QTest::newRow("exactly one line") << QString(limit, u'a') << QString(limit, u'a') << false;
+    QTest::newRow("emoji across the limit") << filler + u"🍅tail"_s << filler << true;
+    QTest::newRow("combining mark after the limit") << filler + u"e\u0301tail"_s << filler << true;
+    QTest::newRow("flag across the limit")
+        << filler.left(limit - 2) + u"🇯🇵tail"_s << filler.left(limit - 2) << true;
+}
+
+void TestPanelKit::shownTextIsCutBetweenCharacters()
+{
+    QFETCH(QString, text);
+    bool cut = false;
+    QTEST(ShownText::forLines(text, 1, &cut), "shown");
+    QTEST(cut, "cut");
 }
 
 void TestPanelKit::iconButtonsExposeTheirHelp()

@@ -3,8 +3,11 @@
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelTheme.h"
+#include "PomodoroCountdown.h"
 #include "RowIconButton.h"
+#include "StoreSettings.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TaskRow.h"
 
 #include <QDir>
@@ -93,10 +96,10 @@ void TestPanelRender::darkList()
 
 void TestPanelRender::renderList(PanelFixture &fixture, const QString &name)
 {
-    fixture->setTasks(realisticTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    fixture->startPomodoro();
-    fixture->setRemainingSeconds(18 * 60 + 42);
+    fixture->taskList().setTasks(realisticTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->countdown().startPomodoro();
+    fixture->countdown().setRemainingSeconds(18 * 60 + 42);
     fixture->flashStatus(u"優先順に整列しました"_s);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
@@ -104,22 +107,22 @@ void TestPanelRender::renderList(PanelFixture &fixture, const QString &name)
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
 
     // The pointer over the second subtask shows its hover actions.
-    const TaskList visible = fixture->visibleTasks();
+    const TaskList visible = fixture->taskList().visibleTasks();
     TaskRow *hovered = controller.view()->taskList()->row(visible.at(2).id);
     QVERIFY(hovered);
     hovered->setHovering(true);
     QCoreApplication::processEvents();
     QVERIFY(!hovered->renameButton()->isHidden());
     save(controller.panel(), name);
-    fixture->pauseTimer();
+    fixture->countdown().pauseTimer();
 }
 
 void TestPanelRender::nowOnly()
 {
     PanelFixture fixture;
-    fixture->setTasks(realisticTasks(fixture.clock.now()));
-    fixture->setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    fixture->setIsTodoListHidden(true);
+    fixture->taskList().setTasks(realisticTasks(fixture.clock.now()));
+    fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
+    fixture->settings().setIsTodoListHidden(true);
     PanelController controller(
         &fixture.store(), [] {}, [] {});
     controller.showAndPin();

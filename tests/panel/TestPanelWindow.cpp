@@ -1,11 +1,19 @@
+#include "Composer.h"
 #include "DragStrip.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelGeometry.h"
+#include "PanelMotion.h"
 #include "PanelWindowHints.h"
+#include "StatusLine.h"
+#include "StoreSettings.h"
+#include "TaskListArea.h"
 
+#include <QGraphicsEffect>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
@@ -20,6 +28,8 @@ public:
         : compositing(compositing)
     {}
     void applyPanelHints(quintptr windowId) override { applied.append(windowId); }
+    void applyAllDesktopsHint(quintptr) override {}
+    void raiseWithoutFocus(quintptr) override {}
     bool hasCompositingManager() const override { return compositing; }
 
     bool compositing;
@@ -42,10 +52,13 @@ private Q_SLOTS:
     void levelFollowsHardPin();
     void ghostModeIsClickThrough();
     void sizeFollowsLayoutFlags();
+    void nowOnlySwitchMoves();
     void onlyTheStripMovesTheWindow();
     void marginsResize_data();
     void marginsResize();
     void opaqueWithoutCompositing();
+    void maskFollowsTheContent_data();
+    void maskFollowsTheContent();
     void hideKeepsThePanel();
 };
 
@@ -132,13 +145,13 @@ void TestPanelWindow::levelFollowsHardPin()
         &fixture.store(), [] {}, [] {});
     // Also while hidden.
     for (bool pinned : {false, true, false}) {
-        fixture->setIsHardPinned(pinned);
+        fixture->settings().setIsHardPinned(pinned);
         QCOMPARE(controller.windowLevel(),
                  pinned ? PanelController::WindowLevel::screenSaver : PanelController::WindowLevel::floating);
         QVERIFY(controller.panel()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
     controller.showAndPin();
-    fixture->setIsHardPinned(true);
+    fixture->settings().setIsHardPinned(true);
     QCOMPARE(controller.windowLevel(), PanelController::WindowLevel::screenSaver);
 }
 
@@ -150,14 +163,14 @@ void TestPanelWindow::ghostModeIsClickThrough()
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
 
-    fixture->setIsGhostMode(true);
+    fixture->settings().setIsGhostMode(true);
     QVERIFY(controller.isClickThrough());
     // Neither hidden nor recreated: the flag changes on the live window.
     QVERIFY(controller.panel()->isVisible());
     QVERIFY(controller.panel()->windowHandle()->isVisible());
 
     controller.showAndPin();
-    QVERIFY(!fixture->isGhostMode());
+    QVERIFY(!fixture->settings().isGhostMode());
     QVERIFY(!controller.isClickThrough());
 }
 
@@ -170,30 +183,90 @@ void TestPanelWindow::sizeFollowsLayoutFlags()
     controller.showAndPin();
     const int top = panel->geometry().top();
 
-    fixture->setIsTodoListHidden(true);
+    fixture->settings().setIsTodoListHidden(true);
     QCOMPARE(panel->size(), QSize(344, 268));
     QCOMPARE(panel->geometry().top(), top);
     QCOMPARE(controller.view()->minimumHeight(), 0);
 
-    fixture->setIsQuadrantBoardVisible(true);
+    fixture->settings().setIsQuadrantBoardVisible(true);
     QCOMPARE(panel->size(), QSize(716, 500));
     QCOMPARE(panel->geometry().top(), top);
     QCOMPARE(controller.view()->width(), 692);
     QCOMPARE(controller.view()->minimumHeight(), 360);
     QVERIFY(!controller.view()->boardColumn()->isHidden());
 
-    fixture->setIsQuadrantBoardVisible(false);
-    fixture->setIsTodoListHidden(false);
+    fixture->settings().setIsQuadrantBoardVisible(false);
+    fixture->settings().setIsTodoListHidden(false);
     QCOMPARE(panel->size(), QSize(344, 500));
     QVERIFY(controller.view()->boardColumn()->isHidden());
 
     // A drag that opens the board only for its duration widens and narrows the panel the same way.
     const int left = panel->x();
-    fixture->setIsQuadrantDropActive(true);
+    fixture->settings().setIsQuadrantDropActive(true);
     QCOMPARE(panel->width(), 716);
-    fixture->setIsQuadrantDropActive(false);
+    fixture->settings().setIsQuadrantDropActive(false);
     QCOMPARE(panel->width(), 344);
     QCOMPARE(panel->x(), left);
+}
+
+void TestPanelWindow::nowOnlySwitchMoves()
+{
+    PanelFixture fixture(u"write the report\nbook the room"_s);
+    fixture->flashStatus(u"saved"_s);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanelView *view = controller.view();
+    StatusLine *status = view->statusLine();
+    QCoreApplication::processEvents();
+    const int bottom = status->y();
+
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    auto pictures = [view] {
+        return view->mainPane()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    };
+
+    // Into the NOW-only mode: the store changes at once, only the drawing follows.
+    PanelMotion::spring(0.2).perform([&] { fixture->settings().setIsTodoListHidden(true); });
+    QVERIFY(fixture->settings().isTodoListHidden());
+    QVERIFY(view->composer()->isHidden());
+    QCOMPARE(pictures().size(), 2);
+    QCoreApplication::processEvents();
+    driver->advance(48);
+    const int travelling = status->y();
+    driver->advance(1000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int top = status->y();
+    QVERIFY2(top < bottom, qPrintable(u"%1 -> %2"_s.arg(bottom).arg(top)));
+    QVERIFY2(travelling > top && travelling < bottom, qPrintable(QString::number(travelling)));
+    QVERIFY(pictures().isEmpty());
+
+    // Back: the composer and the list fade in, the status line travels down again.
+    PanelMotion::spring(0.2).perform([&] { fixture->settings().setIsTodoListHidden(false); });
+    QVERIFY(view->composer()->isVisible());
+    QVERIFY(view->composer()->graphicsEffect());
+    QVERIFY(view->taskList()->graphicsEffect());
+    QCoreApplication::processEvents();
+    driver->advance(48);
+    QVERIFY(status->y() > top && status->y() < bottom);
+    driver->advance(1000);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->y(), bottom);
+    QVERIFY(!view->composer()->graphicsEffect());
+    QVERIFY(!view->taskList()->graphicsEffect());
+
+    // Not animated when the change came without motion, as a request for the composer does.
+    fixture->settings().setIsTodoListHidden(true);
+    QVERIFY(pictures().isEmpty());
+    fixture->requestTodoInput();
+    QVERIFY(!view->composer()->graphicsEffect());
+
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 void TestPanelWindow::onlyTheStripMovesTheWindow()
@@ -267,6 +340,60 @@ void TestPanelWindow::opaqueWithoutCompositing()
         &fixture.store(), [] {}, [] {}, &compositing);
     QVERIFY(translucent.panel()->usesCompositing());
     QVERIFY(translucent.panel()->mask().isEmpty());
+}
+
+void TestPanelWindow::maskFollowsTheContent_data()
+{
+    QTest::addColumn<bool>("listHidden");
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<bool>("dropActive");
+    QTest::addColumn<QSize>("userSize");
+
+    QTest::newRow("board opened") << false << true << false << QSize();
+    QTest::newRow("board opened and closed") << false << false << false << QSize();
+    QTest::newRow("NOW only") << true << false << false << QSize();
+    QTest::newRow("NOW only with the board") << true << true << false << QSize();
+    QTest::newRow("a drag over the board") << false << false << true << QSize();
+    QTest::newRow("resized by the user") << false << false << false << QSize(420, 640);
+}
+
+void TestPanelWindow::maskFollowsTheContent()
+{
+    QFETCH(bool, listHidden);
+    QFETCH(bool, board);
+    QFETCH(bool, dropActive);
+    QFETCH(QSize, userSize);
+
+    PanelFixture fixture;
+    FakeWindowHints hints(false);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {}, &hints);
+    FocusPanel *panel = controller.panel();
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // Every case passes through the open board first, so a mask left one size behind would show.
+    fixture->settings().setIsQuadrantBoardVisible(true);
+    QCoreApplication::processEvents();
+    fixture->settings().setIsQuadrantBoardVisible(board);
+    fixture->settings().setIsTodoListHidden(listHidden);
+    fixture->settings().setIsQuadrantDropActive(dropActive);
+    if (userSize.isValid())
+        panel->resize(userSize);
+    QCoreApplication::processEvents();
+
+    const QRect content = controller.view()->geometry();
+    QCOMPARE(content, panel->contentRect());
+    const QRegion mask = panel->mask();
+    QCOMPARE(mask.boundingRect(), content);
+    // Rounded: the content's corners are cut, the middle of each edge is in.
+    for (const QPoint &corner :
+         {content.topLeft(), content.topRight(), content.bottomLeft(), content.bottomRight()})
+        QVERIFY2(!mask.contains(corner), qPrintable(u"corner %1,%2"_s.arg(corner.x()).arg(corner.y())));
+    QVERIFY(mask.contains(QPoint(content.center().x(), content.top() + 1)));
+    QVERIFY(mask.contains(QPoint(content.left() + 1, content.center().y())));
+    QVERIFY(mask.contains(QPoint(content.right() - 1, content.center().y())));
+    QVERIFY(mask.contains(QPoint(content.center().x(), content.bottom() - 1)));
 }
 
 void TestPanelWindow::hideKeepsThePanel()

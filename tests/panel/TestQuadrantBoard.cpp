@@ -6,14 +6,16 @@
 #include "LineLimitedLabel.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
-#include "QuadrantColors.h"
 #include "PanelTheme.h"
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
+#include "QuadrantColors.h"
 #include "RowIconButton.h"
+#include "StoreSettings.h"
 #include "SymbolButton.h"
 #include "SymbolLabel.h"
 #include "TaskFixture.h"
+#include "TaskListState.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -208,7 +210,7 @@ void TestQuadrantBoard::cellHeightsAndScrolling()
     for (int i = 0; i < 9; ++i)
         tasksText += u"T%1~@1 "_s.arg(i);
     m_fixture->setTasks(tasksText);
-    m_fixture->store().setIsQuadrantBoardVisible(true);
+    m_fixture->store().settings().setIsQuadrantBoardVisible(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     const QHash<TaskQuadrant, QRectF> frames = m_view->quadrantDropFrames();
@@ -228,7 +230,7 @@ void TestQuadrantBoard::cellHeightsAndScrolling()
     // Nine rows do not fit in one cell: they scroll inside it.
     QVERIFY(board()->cell(TaskQuadrant::urgentImportant)->scrollArea()->verticalScrollBar()->maximum() > 0);
 
-    m_fixture->store().setIsQuadrantBoardVisible(false);
+    m_fixture->store().settings().setIsQuadrantBoardVisible(false);
     QVERIFY(m_view->quadrantDropFrames().isEmpty());
 }
 
@@ -313,7 +315,7 @@ void TestQuadrantBoard::rowActions()
     QCOMPARE(m_fixture->describeTasks(), tasks);
     if (!status.isEmpty())
         QCOMPARE(m_fixture->store().sortStatus(), status);
-    QCOMPARE(m_fixture->store().pendingUndo().has_value(), undoOffer);
+    QCOMPARE(m_fixture->store().taskList().pendingUndo().has_value(), undoOffer);
     // The row left its cell, or moved with its task.
     const int left = static_cast<int>(board()->cell(TaskQuadrant::urgentImportant)->rows().size());
     QCOMPARE(left, 0);
@@ -354,8 +356,8 @@ void TestQuadrantBoard::laterCard()
     QFETCH(QString, switchText);
     QFETCH(double, chevron);
     m_fixture->setTasks(tasks);
-    m_fixture->store().setIsQuadrantBoardVisible(boardVisible);
-    m_fixture->store().setIsQuadrantDropActive(dropActive);
+    m_fixture->store().settings().setIsQuadrantBoardVisible(boardVisible);
+    m_fixture->store().settings().setIsQuadrantDropActive(dropActive);
     LaterCard *card = m_view->laterCard();
     QVERIFY(card->isVisibleTo(m_view.get()));
     QCOMPARE(card->countLabel()->text(), count);
@@ -365,17 +367,17 @@ void TestQuadrantBoard::laterCard()
     QCOMPARE(card->toolTip(), u"あとでやるを緊急度・重要度の4象限で表示"_s);
 
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 20, card->height() / 2));
-    QCOMPARE(m_fixture->store().isQuadrantBoardVisible(), !boardVisible);
+    QCOMPARE(m_fixture->store().settings().isQuadrantBoardVisible(), !boardVisible);
 }
 
 void TestQuadrantBoard::closeDuringADragKeepsTheBoard()
 {
-    m_fixture->store().setIsQuadrantBoardVisible(true);
-    m_fixture->store().setIsQuadrantDropActive(true);
+    m_fixture->store().settings().setIsQuadrantBoardVisible(true);
+    m_fixture->store().settings().setIsQuadrantDropActive(true);
     QTest::mouseClick(board()->closeButton(), Qt::LeftButton);
-    QVERIFY(!m_fixture->store().isQuadrantBoardVisible());
+    QVERIFY(!m_fixture->store().settings().isQuadrantBoardVisible());
     QVERIFY(m_view->boardColumn()->isVisibleTo(m_view.get()));
-    m_fixture->store().setIsQuadrantDropActive(false);
+    m_fixture->store().settings().setIsQuadrantDropActive(false);
     QVERIFY(!m_view->boardColumn()->isVisibleTo(m_view.get()));
 }
 

@@ -10,8 +10,10 @@
 #include "QuadrantBoardView.h"
 #include "ReorderHandle.h"
 #include "RowDragCoordinator.h"
+#include "StoreSettings.h"
 #include "TaskFixture.h"
 #include "TaskListArea.h"
+#include "TaskListState.h"
 #include "TaskRow.h"
 
 #include <QScrollBar>
@@ -121,14 +123,14 @@ void TestRowDrag::dragOnARealHandle()
     // Less than 2 pixels: nothing starts.
     QTest::mouseMove(m_handle, m_handle->mapFromGlobal(m_pointer) + QPoint(1, 1));
     QCoreApplication::processEvents();
-    QVERIFY(!store().isQuadrantDropActive());
-    QVERIFY(!store().isReorderingTasks());
+    QVERIFY(!store().settings().isQuadrantDropActive());
+    QVERIFY(!store().taskList().isReorderingTasks());
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
     QCOMPARE(m_controller->panel()->width(), 344);
 
     moveTo(lowerHalf(u"B"_s));
     QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
-    QVERIFY(store().isQuadrantDropActive());
+    QVERIFY(store().settings().isQuadrantDropActive());
     QCOMPARE(m_controller->panel()->width(), 716);
     QVERIFY(view()->quadrantBoard()->isVisible());
     QCOMPARE(view()->taskList()->row(TaskFixture::idOf(u"A"_s))->rowOpacity(), 0.22);
@@ -151,18 +153,18 @@ void TestRowDrag::dragOnARealHandle()
     release();
 
     QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B C A"_s);
-    QVERIFY(!store().isQuadrantDropActive());
+    QVERIFY(!store().settings().isQuadrantDropActive());
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
     QVERIFY(!view()->dragState().draggingTaskID);
     QCOMPARE(m_controller->panel()->width(), 344);
-    store().undo();
+    store().taskList().undo();
     QCOMPARE(store().sortStatus(), u"並べ替えを元に戻しました"_s);
     QCOMPARE(m_fixture->describeTasks(), u"A B+ b1>B C"_s);
 }
 
 void TestRowDrag::dropsOnCellsWithTheBoardLeftOpen()
 {
-    store().setIsQuadrantBoardVisible(true);
+    store().settings().setIsQuadrantBoardVisible(true);
     QCoreApplication::processEvents();
     press(u"A"_s);
     moveTo(lowerHalf(u"B"_s));
@@ -181,7 +183,7 @@ void TestRowDrag::dropsOnCellsWithTheBoardLeftOpen()
     release();
     QCOMPARE(m_fixture->describeTasks(), u"A~@2 B+ b1>B C~@3"_s);
 
-    store().undo();
+    store().taskList().undo();
     QCOMPARE(store().sortStatus(), u"あとでやるに移動を元に戻しました"_s);
     QCOMPARE(m_fixture->describeTasks(), u"A~@2 B+ b1>B C"_s);
 }
@@ -212,13 +214,13 @@ void TestRowDrag::dragsThatGetNoRelease()
         QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Qt::DirectConnection,
                                   Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
     } else {
-        store().setIsTodoListHidden(true);
+        store().settings().setIsTodoListHidden(true);
     }
     QCoreApplication::processEvents();
 
     QCOMPARE(m_fixture->describeTasks(), u"A B+ b1>B C"_s);
-    QVERIFY(!store().isQuadrantDropActive());
-    QVERIFY(!store().isReorderingTasks());
+    QVERIFY(!store().settings().isQuadrantDropActive());
+    QVERIFY(!store().taskList().isReorderingTasks());
     QVERIFY(!view()->dragState().draggingTaskID);
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
     QCOMPARE(m_controller->panel()->isVisible(), cause != u"hide");
@@ -226,20 +228,20 @@ void TestRowDrag::dragsThatGetNoRelease()
     if (rowRemains) {
         // The button is still down: the rest of the gesture starts nothing.
         moveTo(lowerHalf(u"B"_s));
-        QVERIFY(!store().isQuadrantDropActive());
+        QVERIFY(!store().settings().isQuadrantDropActive());
         QCOMPARE(m_fixture->describeTasks(), u"A B+ b1>B C"_s);
         release();
     } else {
         QTestPrivate::qtestMouseButtons = Qt::NoButton;
         m_controller->showAndPin();
-        store().setIsTodoListHidden(false);
+        store().settings().setIsTodoListHidden(false);
         QCoreApplication::processEvents();
     }
     // Nothing of the old drag is left: a later undo finds no reorder step, and a new drag works.
-    QVERIFY(!store().canUndo());
+    QVERIFY(!store().taskList().canUndo());
     press(u"A"_s);
     moveTo(lowerHalf(u"B"_s));
-    QVERIFY(store().isQuadrantDropActive());
+    QVERIFY(store().settings().isQuadrantDropActive());
     QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
     release();
     QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
@@ -249,11 +251,11 @@ void TestRowDrag::draggedRowRemovedByAnotherChange()
 {
     press(u"A"_s);
     moveTo(lowerHalf(u"B"_s));
-    QVERIFY(store().isQuadrantDropActive());
-    store().deleteTask(TaskFixture::find(store().tasks(), u"A"_s));
+    QVERIFY(store().settings().isQuadrantDropActive());
+    store().taskList().deleteTask(TaskFixture::find(store().taskList().tasks(), u"A"_s));
     QCoreApplication::processEvents();
-    QVERIFY(!store().isQuadrantDropActive());
-    QVERIFY(!store().isReorderingTasks());
+    QVERIFY(!store().settings().isQuadrantDropActive());
+    QVERIFY(!store().taskList().isReorderingTasks());
     QVERIFY(!view()->dragState().draggingTaskID);
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
 
@@ -264,7 +266,7 @@ void TestRowDrag::draggedRowRemovedByAnotherChange()
     moveTo(cellCenter(TaskQuadrant::urgentImportant));
     QCOMPARE(view()->dragState().targetedQuadrant, std::optional(TaskQuadrant::urgentImportant));
     release();
-    QVERIFY(TaskFixture::find(store().tasks(), u"C"_s).isDeferred);
+    QVERIFY(TaskFixture::find(store().taskList().tasks(), u"C"_s).isDeferred);
 }
 
 void TestRowDrag::onlyRowsInTheListsViewCount()

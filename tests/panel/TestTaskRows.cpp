@@ -12,11 +12,13 @@
 #include "PanelTheme.h"
 #include "ReorderHandle.h"
 #include "RowIconButton.h"
+#include "StoreSettings.h"
 #include "SymbolButton.h"
 #include "SymbolLabel.h"
 #include "TaskFixture.h"
 #include "TaskListArea.h"
 #include "TaskListEmptyState.h"
+#include "TaskListState.h"
 #include "TaskRow.h"
 #include "TextButton.h"
 
@@ -189,7 +191,7 @@ void TestTaskRows::rowStates()
     QFETCH(Fill, fill);
 
     PanelFixture fixture(tasksText);
-    fixture->setActiveTaskID(TaskFixture::idOf(now));
+    fixture->taskList().setActiveTaskID(TaskFixture::idOf(now));
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     if (dragged) {
@@ -233,7 +235,7 @@ void TestTaskRows::contextMenus()
     QFETCH(QString, row);
     QFETCH(QStringList, menu);
     PanelFixture fixture(u"A+ a1>A! a2>A B"_s);
-    fixture->setActiveTaskID(TaskFixture::idOf(u"A"_s));
+    fixture->taskList().setActiveTaskID(TaskFixture::idOf(u"A"_s));
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     std::unique_ptr<QMenu> built(view.taskList()->row(TaskFixture::idOf(row))->buildContextMenu(nullptr));
@@ -262,7 +264,7 @@ void TestTaskRows::rowControlsReachTheStore()
     QCOMPARE(fixture.describeTasks(), u"A a1>A B C"_s);
 
     QTest::mouseClick(row(u"B"_s)->titleLabel(), Qt::LeftButton);
-    QCOMPARE(TaskFixture::titleOf(fixture->activeTaskID()), u"B"_s);
+    QCOMPARE(TaskFixture::titleOf(fixture->taskList().activeTaskID()), u"B"_s);
     QTest::mouseClick(row(u"C"_s)->checkbox(), Qt::LeftButton);
     QCOMPARE(fixture.describeTasks(), u"A a1>A B C!"_s);
     QVERIFY(!row(u"C"_s));
@@ -285,7 +287,7 @@ void TestTaskRows::rowControlsReachTheStore()
 
     QTest::mouseClick(row(u"A"_s)->deleteButton(), Qt::LeftButton);
     QCOMPARE(fixture.describeTasks(), u"B~@2 C!"_s);
-    QVERIFY(fixture->pendingUndo());
+    QVERIFY(fixture->taskList().pendingUndo());
 }
 
 void TestTaskRows::emptyStates()
@@ -307,7 +309,7 @@ void TestTaskRows::emptyStates()
 
     fixture.setTasks(u"A B"_s);
     QVERIFY(empty->isHidden());
-    fixture->setIsTodoListHidden(true);
+    fixture->settings().setIsTodoListHidden(true);
     QVERIFY(view.taskList()->isHidden());
     QVERIFY(view.composer()->isHidden());
 }
@@ -331,14 +333,14 @@ void TestTaskRows::rename()
     QTest::keyClicks(row->titleEditor(), u"  Alpha  "_s);
     QTest::keyClick(row->titleEditor(), Qt::Key_Return);
     QVERIFY(!row->isEditing());
-    QCOMPARE(fixture->tasks().at(0).title, u"Alpha"_s);
+    QCOMPARE(fixture->taskList().tasks().at(0).title, u"Alpha"_s);
 
     // Spaces only: closed, unchanged.
     row->beginEditing();
     row->titleEditor()->setText(u"   "_s);
     QTest::keyClick(row->titleEditor(), Qt::Key_Return);
     QVERIFY(!row->isEditing());
-    QCOMPARE(fixture->tasks().at(0).title, u"Alpha"_s);
+    QCOMPARE(fixture->taskList().tasks().at(0).title, u"Alpha"_s);
 
     // Escape closes the editor and leaves the panel on screen.
     row->beginEditing();
@@ -346,7 +348,7 @@ void TestTaskRows::rename()
     QTest::keyClick(row->titleEditor(), Qt::Key_Escape);
     QVERIFY(!row->isEditing());
     QVERIFY(controller.panel()->isVisible());
-    QCOMPARE(fixture->tasks().at(0).title, u"Alpha"_s);
+    QCOMPARE(fixture->taskList().tasks().at(0).title, u"Alpha"_s);
 
     // The save button commits like Return; focus elsewhere does not close the editor.
     row->beginEditing();
@@ -354,7 +356,7 @@ void TestTaskRows::rename()
     controller.view()->composer()->focusInput();
     QVERIFY(row->isEditing());
     QTest::mouseClick(row->saveButton(), Qt::LeftButton);
-    QCOMPARE(fixture->tasks().at(0).title, u"Beta"_s);
+    QCOMPARE(fixture->taskList().tasks().at(0).title, u"Beta"_s);
 
     // Markup in a title stays text.
     row->beginEditing();
@@ -372,9 +374,9 @@ void TestTaskRows::editorSurvivesRefreshes()
     TaskRow *row = view.taskList()->row(TaskFixture::idOf(u"B"_s));
     row->beginEditing();
     row->titleEditor()->setText(u"Draft"_s);
-    fixture->setMediumGoal(u"goal"_s);
+    fixture->settings().setMediumGoal(u"goal"_s);
     fixture->addTask(u"Z"_s);
-    fixture->setActive(TaskFixture::find(fixture->tasks(), u"B"_s));
+    fixture->taskList().setActive(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
     QCOMPARE(view.taskList()->row(TaskFixture::idOf(u"B"_s)), row);
     QVERIFY(row->isEditing());
     QCOMPARE(row->draftTitle(), u"Draft"_s);
@@ -428,7 +430,7 @@ void TestTaskRows::composer()
     QFETCH(Key, key);
     PanelFixture fixture(u"A"_s);
     if (!now.isEmpty())
-        fixture->setActiveTaskID(TaskFixture::idOf(now));
+        fixture->taskList().setActiveTaskID(TaskFixture::idOf(now));
     if (!parent.isEmpty())
         fixture->setSubtaskComposerParentID(TaskFixture::idOf(parent));
     FocusPanelView view(
@@ -441,7 +443,7 @@ void TestTaskRows::composer()
                     key == Key::controlReturn ? Qt::ControlModifier : Qt::NoModifier);
     // New tasks get fresh ids; compare by title.
     QStringList tokens;
-    for (const TaskItem &task : fixture->tasks()) {
+    for (const TaskItem &task : fixture->taskList().tasks()) {
         QString token = task.title;
         if (task.parentID)
             token += u'>' + TaskFixture::titleOf(task.parentID);
@@ -450,7 +452,7 @@ void TestTaskRows::composer()
         tokens.append(token);
     }
     QTEST(tokens.join(u' '), "tasks");
-    const std::optional<TaskItem> active = fixture->activeTask();
+    const std::optional<TaskItem> active = fixture->taskList().activeTask();
     QTEST(active ? active->title : QString(), "nowAfter");
     QTEST(composer->draft(), "draftAfter");
     QTEST(TaskFixture::titleOf(fixture->subtaskComposerParentID()), "parentAfter");
@@ -466,7 +468,7 @@ void TestTaskRows::composerBanner()
     QCOMPARE(composer->modeIcon()->symbol(), u"plus.circle.fill"_s);
     QCOMPARE(composer->field()->placeholderText(), u"TODOを追加（Enter）"_s);
 
-    fixture->beginAddSubtask(TaskFixture::find(fixture->tasks(), u"A"_s));
+    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
     QVERIFY(!composer->banner()->isHidden());
     QCOMPARE(composer->bannerTitle()->text(), u"サブタスク → A"_s);
     QCOMPARE(composer->modeIcon()->symbol(), u"list.bullet.indent"_s);
@@ -479,8 +481,8 @@ void TestTaskRows::composerBanner()
     QVERIFY(!composer->pinButton()->isHidden());
 
     // The parent goes while the mode is on: no banner, the mode's icon and placeholder stay.
-    fixture->beginAddSubtask(TaskFixture::find(fixture->tasks(), u"B"_s));
-    fixture->deleteTask(TaskFixture::find(fixture->tasks(), u"B"_s));
+    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
     QVERIFY(composer->banner()->isHidden());
     QCOMPARE(composer->modeIcon()->symbol(), u"list.bullet.indent"_s);
     QVERIFY(composer->pinButton()->isHidden());
@@ -504,17 +506,17 @@ void TestTaskRows::inputMethodReturnCommitsOnly()
     QVERIFY(field->isComposing());
     // An input method that passes the Return on while composing is committing, not submitting.
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(fixture->tasks().isEmpty());
+    QVERIFY(fixture->taskList().tasks().isEmpty());
 
     QInputMethodEvent commit;
     commit.setCommitString(u"日本"_s);
     QCoreApplication::sendEvent(field, &commit);
     QVERIFY(!field->isComposing());
     QCOMPARE(field->text(), u"日本"_s);
-    QVERIFY(fixture->tasks().isEmpty());
+    QVERIFY(fixture->taskList().tasks().isEmpty());
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(fixture->tasks().size(), 1);
-    QCOMPARE(fixture->tasks().at(0).title, u"日本"_s);
+    QCOMPARE(fixture->taskList().tasks().size(), 1);
+    QCOMPARE(fixture->taskList().tasks().at(0).title, u"日本"_s);
 }
 
 void TestTaskRows::historyKeysInTextFields()
@@ -526,21 +528,21 @@ void TestTaskRows::historyKeysInTextFields()
     fixture->addTask(u"B"_s);
     QTest::keyClicks(composer, u"typing"_s);
     QTest::keyClick(composer, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(fixture->tasks().size(), 1);
+    QCOMPARE(fixture->taskList().tasks().size(), 1);
     QCOMPARE(composer->text(), u"typing"_s);
     QTest::keyClick(composer, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(fixture->tasks().size(), 2);
+    QCOMPARE(fixture->taskList().tasks().size(), 2);
 
     GrowingTextField *goal = view.goalCard()->field();
     QTest::keyClick(goal, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(fixture->tasks().size(), 1);
+    QCOMPARE(fixture->taskList().tasks().size(), 1);
     QTest::keyClick(goal, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
-    QCOMPARE(fixture->tasks().size(), 2);
+    QCOMPARE(fixture->taskList().tasks().size(), 2);
 
     TaskRow *row = view.taskList()->row(TaskFixture::idOf(u"A"_s));
     row->beginEditing();
     QTest::keyClick(row->titleEditor(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(fixture->tasks().size(), 1);
+    QCOMPARE(fixture->taskList().tasks().size(), 1);
 }
 
 void TestTaskRows::nowCard_data()
@@ -595,7 +597,7 @@ void TestTaskRows::nowCardActions()
     QCOMPARE(fixture.describeTasks(), u"A! a1>A B C"_s);
     QCOMPARE(card->titleLabel()->text(), u"a1"_s);
 
-    fixture->setActiveTaskID(TaskFixture::idOf(u"B"_s));
+    fixture->taskList().setActiveTaskID(TaskFixture::idOf(u"B"_s));
     std::unique_ptr<QMenu> menu(card->buildContextMenu(nullptr));
     entry(menu.get(), u"あとでやるに移動"_s)->menu()->actions().at(0)->trigger();
     QCOMPARE(fixture.describeTasks(), u"A! a1>A B~@1 C"_s);
@@ -605,11 +607,11 @@ void TestTaskRows::nowCardActions()
     QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
     QCOMPARE(fixture.describeTasks(), u"A! a1>A B~@1"_s);
     QCOMPARE(card->titleLabel()->text(), u"a1"_s);
-    QVERIFY(fixture->pendingUndo());
+    QVERIFY(fixture->taskList().pendingUndo());
 
     // A long title stops after its second line.
-    fixture->updateTaskTitle(
-        TaskFixture::find(fixture->tasks(), u"a1"_s),
+    fixture->taskList().updateTaskTitle(
+        TaskFixture::find(fixture->taskList().tasks(), u"a1"_s),
         u"とても長いタスクのタイトルで、カードの幅には二行でも収まりきらないほどの文字数があり、さらに続きます"_s);
     view.resize(320, 500);
     card->resize(292, card->heightForWidth(292));
@@ -619,10 +621,10 @@ void TestTaskRows::nowCardActions()
 
     // The prompt leaves the NOW-only mode and sends the keyboard to the composer.
     fixture.setTasks(u"D!"_s);
-    fixture->setIsTodoListHidden(true);
+    fixture->settings().setIsTodoListHidden(true);
     const int token = fixture->composerFocusToken();
     QTest::mouseClick(card->promptButton(), Qt::LeftButton);
-    QVERIFY(!fixture->isTodoListHidden());
+    QVERIFY(!fixture->settings().isTodoListHidden());
     QCOMPARE(fixture->composerFocusToken(), token + 1);
     QVERIFY(!view.composer()->isHidden());
 }
@@ -638,25 +640,26 @@ void TestTaskRows::goalCard()
 
     // Every keystroke is written; the echo leaves the cursor where the user types.
     QTest::keyClicks(field, u"ac"_s);
-    QCOMPARE(fixture->mediumGoal(), u"ac"_s);
+    QCOMPARE(fixture->settings().mediumGoal(), u"ac"_s);
     QTextCursor cursor = field->textCursor();
     cursor.setPosition(1);
     field->setTextCursor(cursor);
     QTest::keyClicks(field, u"b"_s);
-    QCOMPARE(fixture->mediumGoal(), u"abc"_s);
+    QCOMPARE(fixture->settings().mediumGoal(), u"abc"_s);
     QCOMPARE(field->textCursor().position(), 2);
 
-    fixture->setMediumGoal(u"elsewhere"_s);
+    fixture->settings().setMediumGoal(u"elsewhere"_s);
     QCOMPARE(field->toPlainText(), u"elsewhere"_s);
 
     const int oneLine = field->height();
-    fixture->setMediumGoal(u"四半期の売上目標を達成し、新しい顧客を三社獲得して、チームの体制を整える。さらに"
-                           u"翌期の計画も立てる。"
-                           u"そして採用も進め、評価制度も見直し、来年の予算案もまとめる。"_s);
+    fixture->settings().setMediumGoal(
+        u"四半期の売上目標を達成し、新しい顧客を三社獲得して、チームの体制を整える。さらに"
+        u"翌期の計画も立てる。"
+        u"そして採用も進め、評価制度も見直し、来年の予算案もまとめる。"_s);
     QVERIFY(field->visualLineCount() > 2);
     QVERIFY(field->height() > oneLine);
     const int twoLines = field->height();
-    fixture->setMediumGoal(fixture->mediumGoal() + fixture->mediumGoal());
+    fixture->settings().setMediumGoal(fixture->settings().mediumGoal() + fixture->settings().mediumGoal());
     QCOMPARE(field->height(), twoLines);
 }
 

@@ -1,6 +1,9 @@
+#include "ApiKeySetting.h"
 #include "FakeStateStorage.h"
 #include "FocusStore.h"
 #include "KeychainSecureStore.h"
+#include "StoreFakes.h"
+#include "StorePersistence.h"
 #include "TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -67,22 +70,23 @@ void TestKeychainSecureStore::writeReadDelete()
 void TestKeychainSecureStore::storeKeepsTheKeyInTheKeychain()
 {
     FakeStateStorage storage;
-    KeychainSecureStore keychain(kService, QString(FocusStore::apiKeyAccount));
+    KeychainSecureStore keychain(kService, QString(ApiKeySetting::account));
     FocusStoreServices services;
     services.storage = &storage;
     services.secureStore = &keychain;
+    services = StoreFakes::shared().complete(services);
     {
-        FocusStore store(true, false, services);
-        store.setApiKeyOverride(u"sk-kept"_s);
-        QVERIFY(!storage.values.value(QString(FocusStore::storageKey)).contains("sk-kept"));
+        FocusStore store(services, {.persistent = true, .watchInbox = false});
+        store.apiKey().setApiKeyOverride(u"sk-kept"_s);
+        QVERIFY(!storage.values.value(QString(StorePersistence::storageKey)).contains("sk-kept"));
         QVERIFY(QTest::qWaitFor(
             [&] { return wait([&](auto done) { keychain.readSecret(done); }).secret == u"sk-kept"_s; }));
     }
 
-    FocusStore reloaded(true, false, services);
-    QVERIFY(QTest::qWaitFor([&] { return reloaded.apiKeyOverride() == u"sk-kept"_s; }, 20000));
+    FocusStore reloaded(services, {.persistent = true, .watchInbox = false});
+    QVERIFY(QTest::qWaitFor([&] { return reloaded.apiKey().apiKeyOverride() == u"sk-kept"_s; }, 20000));
 
-    reloaded.setApiKeyOverride(QString());
+    reloaded.apiKey().setApiKeyOverride(QString());
     QVERIFY(QTest::qWaitFor(
         [&] {
             return wait([&](auto done) { keychain.readSecret(done); }).status ==

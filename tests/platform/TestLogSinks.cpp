@@ -17,12 +17,12 @@ class TestLogSinks : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void stderrLineKeepsTheMessageVerbatim_data();
-    void stderrLineKeepsTheMessageVerbatim();
+    void stderrEntryIsOneLine_data();
+    void stderrEntryIsOneLine();
     void journalReachableOnlyWhenSomeoneListens();
 };
 
-void TestLogSinks::stderrLineKeepsTheMessageVerbatim_data()
+void TestLogSinks::stderrEntryIsOneLine_data()
 {
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("message");
@@ -37,9 +37,18 @@ void TestLogSinks::stderrLineKeepsTheMessageVerbatim_data()
                                        << QByteArray("[app] info: %s %n %{public}s 100%\n");
     QTest::newRow("non-ASCII") << int(LogSink::Level::info) << u"🍅 作業終了"_s
                                << QByteArray("[app] info: ") + u"🍅 作業終了"_s.toUtf8() + '\n';
+    // Outside text must not forge a second entry nor drive the terminal.
+    QTest::newRow("forged entry") << int(LogSink::Level::info)
+                                  << u"inbox item: a\n[store] error: saved state lost"_s
+                                  << QByteArray(
+                                         "[app] info: inbox item: a\\n[store] error: saved state lost\n");
+    QTest::newRow("terminal escapes") << int(LogSink::Level::info) << u"\x1b]0;owned\x07\x1b[2J\r\t"_s
+                                      << QByteArray("[app] info: \\x1b]0;owned\\x07\\x1b[2J\\r\\t\n");
+    QTest::newRow("C1 and separators") << int(LogSink::Level::info) << u"a\u009bb\u2028c\\d"_s
+                                       << QByteArray("[app] info: a\\x9bb\\u2028c\\\\d\n");
 }
 
-void TestLogSinks::stderrLineKeepsTheMessageVerbatim()
+void TestLogSinks::stderrEntryIsOneLine()
 {
     QFETCH(int, level);
     QFETCH(QString, message);

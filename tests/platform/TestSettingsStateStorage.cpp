@@ -3,6 +3,8 @@
 #include "FocusStore.h"
 #include "PlatformInfo.h"
 #include "SettingsStateStorage.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +31,16 @@ private Q_SLOTS:
     void setAsideKeepsTheBytesNextToTheFile();
     void setAsideFailureIsReported();
     void storeWritesNothingUntilTheFirstChange();
+    void handWrittenEntryIsSetAsideAsWritten_data();
+    void handWrittenEntryIsSetAsideAsWritten();
+    void emptyCopyIsAFailure();
+    void storeKeepsAHandWrittenDocument();
+    void unreadableFileIsNoFirstStart_data();
+    void unreadableFileIsNoFirstStart();
+    void failedWriteLeavesTheFileAsItWas_data();
+    void failedWriteLeavesTheFileAsItWas();
+    void modeIsSetAtStartOnARegularFileOnly();
+    void staleLockOfAnotherHostIsTakenOver();
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
@@ -45,6 +59,33 @@ QString settingsFile()
 {
     return PlatformInfo::configDirectory() + u"/Kestrane.conf"_s;
 }
+
+const QString kDocumentKey = u"Kestrane.State.v1"_s;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Permissions mean nothing to root, who may read and write any file.
+bool runsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// A raw JSON document as a person types it into an INI file: no quotes, with commas.
+const QByteArray kRawDocument =
+    R"({"tasks":[{"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FF","title":"手で書いた, 大事なタスク",)"
+    R"("isDone":false,"createdAt":"2024-05-10T09:30:05Z"}],"mediumGoal":"goal; kept"})";
 
 } // namespace
 
@@ -133,17 +174,189 @@ void TestSettingsStateStorage::setAsideFailureIsReported()
 void TestSettingsStateStorage::storeWritesNothingUntilTheFirstChange()
 {
     FakeSecureStore keychain;
+    SettingsStateStorage storage;
     FocusStoreServices services;
+    services.storage = &storage;
     services.secureStore = &keychain;
-    FocusStore store(true, false, services);
+    services = StoreFakes::shared().complete(services);
+    FocusStore store(services, {.persistent = true, .watchInbox = false});
 
     QVERIFY(!QFileInfo::exists(settingsFile()));
-    store.setMediumGoal(u"first change"_s);
+    store.settings().setMediumGoal(u"first change"_s);
     QVERIFY(QFileInfo::exists(settingsFile()));
     QVERIFY(isUserOnly(settingsFile()));
 
-    FocusStore reloaded(true, false, services);
-    QCOMPARE(reloaded.mediumGoal(), u"first change"_s);
+    FocusStore reloaded(services, {.persistent = true, .watchInbox = false});
+    QCOMPARE(reloaded.settings().mediumGoal(), u"first change"_s);
+}
+
+void TestSettingsStateStorage::handWrittenEntryIsSetAsideAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    addDataRow("raw JSON read as a list", kRawDocument);
+    addDataRow("byte array without its quotes", QByteArray("@ByteArray(") + kRawDocument + ')');
+    addDataRow("plain text", QByteArray("not a document"));
+}
+
+void TestSettingsStateStorage::handWrittenEntryIsSetAsideAsWritten()
+{
+    QFETCH(QByteArray, entry);
+    writeFile(settingsFile(),
+              "[General]\nKestrane.DebugVerbose=true\n" + kDocumentKey.toUtf8() + " = " + entry + " \n");
+    SettingsStateStorage storage;
+
+    const std::optional<QByteArray> stored = storage.value(kDocumentKey);
+    QVERIFY(stored);
+    const QString copy = storage.setAside(kDocumentKey, *stored, QDateTime::currentDateTimeUtc());
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(contentOf(copy), entry);
+
+    // Once the entry is written over, it is the storage's own again.
+    QVERIFY(storage.setValue(kDocumentKey, "{}"));
+    QCOMPARE(storage.value(kDocumentKey), QByteArray("{}"));
+    QVERIFY(storage.boolValue(u"Kestrane.DebugVerbose"_s, false));
+}
+
+void TestSettingsStateStorage::emptyCopyIsAFailure()
+{
+    writeFile(settingsFile(), "[General]\nKestrane.State.v1=\"@ByteArray()\"\nother=\n");
+    SettingsStateStorage storage;
+    QCOMPARE(storage.value(kDocumentKey), QByteArray());
+    QCOMPARE(storage.setAside(kDocumentKey, QByteArray(), QDateTime::currentDateTimeUtc()), QString());
+    QCOMPARE(storage.setAside(u"other"_s, QByteArray(), QDateTime::currentDateTimeUtc()), QString());
+    QCOMPARE(QDir(PlatformInfo::configDirectory()).entryList(QDir::Files), QStringList{u"Kestrane.conf"_s});
+}
+
+void TestSettingsStateStorage::storeKeepsAHandWrittenDocument()
+{
+    writeFile(settingsFile(), "[General]\nKestrane.State.v1=" + kRawDocument + "\n");
+    FakeSecureStore keychain;
+    SettingsStateStorage storage;
+    FocusStoreServices services;
+    services.storage = &storage;
+    services.secureStore = &keychain;
+    services = StoreFakes::shared().complete(services);
+    FocusStore store(services, {.persistent = true, .watchInbox = false});
+    store.settings().setMediumGoal(u"first change"_s);
+
+    const QStringList copies =
+        QDir(PlatformInfo::configDirectory()).entryList({u"Kestrane.State.v1.unreadable-*"_s}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(contentOf(PlatformInfo::configDirectory() + u'/' + copies.constFirst()), kRawDocument);
+}
+
+void TestSettingsStateStorage::unreadableFileIsNoFirstStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    addDataRow("a folder", u"folder"_s);
+    addDataRow("a link to itself", u"loop"_s);
+    addDataRow("no read permission", u"write-only"_s);
+}
+
+void TestSettingsStateStorage::unreadableFileIsNoFirstStart()
+{
+    QFETCH(QString, kind);
+    const QString path = settingsFile();
+    QDir().mkpath(PlatformInfo::configDirectory());
+    if (kind == "folder"_L1) {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther));
+    } else if (kind == "loop"_L1) {
+        QCOMPARE(::symlink("Kestrane.conf", QFile::encodeName(path).constData()), 0);
+    } else {
+        if (runsAsRoot())
+            QSKIP("root reads every file");
+        writeFile(path, "[General]\nKestrane.State.v1=\"@ByteArray({})\"\n");
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    }
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    SettingsStateStorage storage;
+    QVERIFY(!storage.readFailure().isEmpty());
+    QVERIFY(storage.readFailure().contains(path));
+    QCOMPARE(storage.value(kDocumentKey), std::nullopt);
+    QVERIFY(!storage.setValue(kDocumentKey, "{}"));
+    QVERIFY(!storage.setValue(kDocumentKey, "{}"));
+
+    struct stat after;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+}
+
+void TestSettingsStateStorage::failedWriteLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    addDataRow("a folder named as the lock", u"lock folder"_s);
+    addDataRow("a fresh lock of another host", u"foreign lock"_s);
+    addDataRow("a read-only folder", u"read-only folder"_s);
+}
+
+void TestSettingsStateStorage::failedWriteLeavesTheFileAsItWas()
+{
+    QFETCH(QString, kind);
+    const QString path = settingsFile();
+    const QString lockPath = path + u".lock"_s;
+    const QByteArray saved =
+        "[General]\nKestrane.State.v1=\"@ByteArray({\\\"mediumGoal\\\":\\\"saved\\\"})\"\n";
+    writeFile(path, saved);
+    SettingsStateStorage storage;
+    QCOMPARE(storage.value(kDocumentKey), QByteArray(R"({"mediumGoal":"saved"})"));
+
+    const auto undo = [&] {
+        QFile::setPermissions(PlatformInfo::configDirectory(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(lockPath).removeRecursively();
+        QFile::remove(lockPath);
+    };
+    if (kind == "lock folder"_L1) {
+        QVERIFY(QDir().mkpath(lockPath));
+    } else if (kind == "foreign lock"_L1) {
+        writeFile(lockPath, "4242\nkestrane\nanother-host.example\n");
+    } else {
+        if (runsAsRoot())
+            QSKIP("root writes into every folder");
+        QVERIFY(QFile::setPermissions(PlatformInfo::configDirectory(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    // Each change tries again and fails again, in bounded time, and the saved document stays as it was.
+    QVERIFY(!storage.setValue(kDocumentKey, "{}"));
+    QVERIFY(!storage.setValue(kDocumentKey, "{}"));
+    QCOMPARE(contentOf(path), saved);
+    QCOMPARE(storage.value(kDocumentKey), QByteArray(R"({"mediumGoal":"saved"})"));
+
+    // Once the obstacle is gone, the next change is written.
+    undo();
+    QVERIFY(storage.setValue(kDocumentKey, "{}"));
+    QCOMPARE(SettingsStateStorage().value(kDocumentKey), QByteArray("{}"));
+}
+
+void TestSettingsStateStorage::modeIsSetAtStartOnARegularFileOnly()
+{
+    writeFile(settingsFile(), "[General]\nk=\"v\"\n");
+    QVERIFY(QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                      QFile::ReadOther));
+    {
+        SettingsStateStorage storage;
+        QVERIFY(isUserOnly(settingsFile()));
+    }
+}
+
+void TestSettingsStateStorage::staleLockOfAnotherHostIsTakenOver()
+{
+    // Older than QLockFile's stale time, and no process here to ask.
+    const QString lockPath = settingsFile() + u".lock"_s;
+    writeFile(lockPath, "4242\nkestrane\nanother-host.example\n");
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    lock.close();
+    SettingsStateStorage storage;
+    QVERIFY(storage.setValue(u"k"_s, "w"));
+    QVERIFY(!QFile::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStateStorage)

@@ -48,6 +48,14 @@ FakeOpenRouterServer::FakeOpenRouterServer(QObject *parent)
     });
 }
 
+// A connection still open at the end of a test is closed by the server's destruction, after the buffers
+// are gone: its handlers must not run then.
+FakeOpenRouterServer::~FakeOpenRouterServer()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 QUrl FakeOpenRouterServer::origin() const
 {
     return QUrl(u"http://127.0.0.1:"_s + QString::number(m_server.serverPort()));
@@ -101,7 +109,8 @@ void FakeOpenRouterServer::respond(QTcpSocket *socket)
         socket->abort();
         return;
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" +
-                  response.body);
+    if (!response.unannounced)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    socket->write(head + "\r\n" + response.body);
     socket->disconnectFromHost();
 }

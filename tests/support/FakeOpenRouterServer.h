@@ -36,6 +36,7 @@ public:
         QByteArray body;
         QByteArray location;         // sent as Location when set
         bool closeMidAnswer = false; // announce the body, send half of it and hang up
+        bool unannounced = false;    // no Content-Length: the body ends where the connection does
     };
 
     // A 200 answer whose first choice carries `content`.
@@ -44,6 +45,7 @@ public:
     static Response choices(const QByteArray &choicesJson);
 
     explicit FakeOpenRouterServer(QObject *parent = nullptr);
+    ~FakeOpenRouterServer() override;
 
     // http://127.0.0.1:<port>
     QUrl origin() const;

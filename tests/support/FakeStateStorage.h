@@ -24,6 +24,7 @@ public:
     bool setValue(const QString &key, const QByteArray &value) override;
     bool boolValue(const QString &key, bool defaultValue) const override;
     QString setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) override;
+    QString readFailure() const override { return readFailureText; }
 
     // Direct access for arranging and checking, not counted.
     QHash<QString, QByteArray> values;
@@ -31,6 +32,8 @@ public:
     QList<SetAsideCopy> setAsideCopies;
     bool failWrites = false;
     bool failSetAside = false;
+    // What readFailure() says: a stored state that exists but cannot be read.
+    QString readFailureText;
 
     mutable int readCount = 0;
     int writeCount = 0;

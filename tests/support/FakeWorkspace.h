@@ -5,7 +5,7 @@
 #include <QList>
 
 // A desktop whose frontmost application the test sets; hiding is recorded, and takes the application out
-// of the front only when hideClearsFront is set.
+// of the front only when hideClearsFront is set. isHidden() answers hiddenAnswer: by default it cannot tell.
 class FakeWorkspace final : public Workspace
 {
     Q_OBJECT
@@ -21,7 +21,10 @@ public:
             front.reset();
     }
 
+    std::optional<bool> isHidden(const RunningApplication &) override { return hiddenAnswer; }
+
     std::optional<RunningApplication> front;
+    std::optional<bool> hiddenAnswer;
     bool hideClearsFront = false;
     QList<RunningApplication> hidden;
 };

@@ -1,36 +1,29 @@
 #include "StoreHarness.h"
 
+#include "StorePersistence.h"
+
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 StoreHarness::StoreHarness(bool loadSavedState, const std::optional<QByteArray> &document)
-    : clock(QDateTime(QDate(2024, 5, 10), QTime(12, 0)))
-    , m_loadSavedState(loadSavedState)
+    : m_loadSavedState(loadSavedState)
 {
     if (document)
-        storage.values.insert(QString(FocusStore::storageKey), *document);
-    m_store = std::make_unique<FocusStore>(m_loadSavedState, false, services());
-}
-
-FocusStoreServices StoreHarness::services()
-{
-    FocusStoreServices services;
-    services.storage = &storage;
-    services.secureStore = &keychain;
-    services.clock = &clock;
-    return services;
+        storage.values.insert(QString(StorePersistence::storageKey), *document);
+    reload();
 }
 
 void StoreHarness::reload()
 {
     m_store.reset();
-    m_store = std::make_unique<FocusStore>(m_loadSavedState, false, services());
+    m_store = std::make_unique<FocusStore>(
+        services(), FocusStoreOptions{.persistent = m_loadSavedState, .watchInbox = false});
 }
 
 QByteArray StoreHarness::document() const
 {
-    return storage.values.value(QString(FocusStore::storageKey));
+    return storage.values.value(QString(StorePersistence::storageKey));
 }
 
 bool StoreHarness::fireStatusClearing()

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "FakeSecureStore.h"
-#include "FakeStateStorage.h"
-#include "FixedClock.h"
 #include "FocusStore.h"
+#include "StoreFakes.h"
 
 #include <memory>
 
-// A FocusStore on fakes: in-memory storage and keychain, and a clock fixed at local noon of a known day.
-// The inbox is not watched. reload() builds a new store on the same storage, as a new launch would.
-class StoreHarness
+// A FocusStore on fakes (see StoreFakes); the inbox is not watched. reload() builds a new store on the same
+// storage, as a new launch would.
+class StoreHarness : public StoreFakes
 {
 public:
     // With `document` the storage starts holding it under the store's key.
@@ -17,7 +15,6 @@ public:
 
     FocusStore &store() { return *m_store; }
     FocusStore *operator->() { return m_store.get(); }
-    FocusStoreServices services();
     void reload();
     // The document the storage holds now, or an empty array.
     QByteArray document() const;
@@ -25,10 +22,6 @@ public:
     // Runs the pending clearing of the status line as if its six seconds had passed; false when none is
     // pending.
     bool fireStatusClearing();
-
-    FakeStateStorage storage;
-    FakeSecureStore keychain;
-    FixedClock clock;
 
 private:
     bool m_loadSavedState;

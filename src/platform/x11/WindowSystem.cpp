@@ -1,15 +1,41 @@
 #include "WindowSystem.h"
 
+#include "DesktopStatusTrayItem.h"
 #include "NullHotKeyService.h"
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
+#include "PortalHotKeyService.h"
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
 #include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
 
+#include <QByteArray>
+
+using namespace Qt::StringLiterals;
+
 namespace WindowSystem {
+
+QString missingDisplay()
+{
+    // A platform chosen by hand (offscreen, a Wayland plugin) is the user's call, and Qt says what fails.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb")
+        return QString();
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                   ? u"no display: DISPLAY is not set"_s
+                   : u"no X display: DISPLAY is not set (Kestrane runs on X11 or XWayland)"_s;
+    }
+    xcb_connection_t *probe = xcb_connect(display.constData(), nullptr);
+    const bool reachable = xcb_connection_has_error(probe) == 0;
+    xcb_disconnect(probe);
+    if (!reachable)
+        return u"cannot open the X display \""_s + QString::fromLocal8Bit(display) + u'"';
+    return QString();
+}
 
 bool hasX11()
 {
@@ -18,7 +44,15 @@ bool hasX11()
 
 HotKeyService *createHotKeyService(LogSink &log, QObject *parent)
 {
-    if (const auto x11 = X11Connection::fromApplication())
+    const auto x11 = X11Connection::fromApplication();
+    // In a Wayland session the compositor gives XWayland's grabs a key only while an X11 window has the
+    // focus; the portal's shortcuts work whichever window has it. The grabs stay as the fallback.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s &&
+        PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
+        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log) : nullptr;
+        return new PortalHotKeyService(QDBusConnection::sessionBus(), log, fallback, parent);
+    }
+    if (x11)
         return new X11HotKeyService(*x11, log, parent);
     return new NullHotKeyService(log, parent);
 }
@@ -42,6 +76,11 @@ std::unique_ptr<PanelWindowHints> createPanelWindowHints()
     if (const auto x11 = X11Connection::fromApplication())
         return std::make_unique<X11PanelWindowHints>(*x11);
     return nullptr;
+}
+
+StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
+{
+    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, parent);
 }
 
 } // namespace WindowSystem

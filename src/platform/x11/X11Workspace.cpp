@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb_icccm.h>
 
@@ -58,11 +59,30 @@ void X11Workspace::hide(const RunningApplication &application)
 {
     if (!m_hasEwmh || application.isCurrentApplication)
         return;
+    for (const xcb_window_t window : windowsOf(application))
+        iconify(window);
+    xcb_flush(m_x11.connection());
+}
+
+std::optional<bool> X11Workspace::isHidden(const RunningApplication &application)
+{
+    if (!m_hasEwmh)
+        return std::nullopt;
+    if (application.isCurrentApplication)
+        return false;
+    const QList<xcb_window_t> windows = windowsOf(application);
+    return std::all_of(windows.cbegin(), windows.cend(),
+                       [this](xcb_window_t window) { return isMinimised(window); });
+}
+
+QList<xcb_window_t> X11Workspace::windowsOf(const RunningApplication &application)
+{
+    QList<xcb_window_t> windows;
     refreshDesktopEntries();
     xcb_ewmh_get_windows_reply_t clients{};
     if (!xcb_ewmh_get_client_list_reply(&m_ewmh, xcb_ewmh_get_client_list(&m_ewmh, m_x11.screenNumber()),
                                         &clients, nullptr))
-        return;
+        return windows;
     for (uint32_t index = 0; index < clients.windows_len; ++index) {
         const xcb_window_t window = clients.windows[index];
         if (isOwnWindow(window) || isDesktopOrDock(window))
@@ -78,10 +98,29 @@ void X11Workspace::hide(const RunningApplication &application)
             same = same && !other.isCurrentApplication;
         }
         if (same)
-            iconify(window);
+            windows.append(window);
     }
     xcb_ewmh_get_windows_reply_wipe(&clients);
-    xcb_flush(m_x11.connection());
+    return windows;
+}
+
+bool X11Workspace::isMinimised(xcb_window_t window)
+{
+    const xcb_atom_t wmState = m_x11.atom("WM_STATE");
+    xcb_get_property_reply_t *state = xcb_get_property_reply(
+        m_x11.connection(), xcb_get_property(m_x11.connection(), 0, window, wmState, wmState, 0, 1), nullptr);
+    bool minimised = state && state->format == 32 && xcb_get_property_value_length(state) >= 4 &&
+                     *static_cast<const uint32_t *>(xcb_get_property_value(state)) == iconicState;
+    free(state);
+    if (minimised)
+        return true;
+    xcb_ewmh_get_atoms_reply_t netState{};
+    if (xcb_ewmh_get_wm_state_reply(&m_ewmh, xcb_ewmh_get_wm_state(&m_ewmh, window), &netState, nullptr)) {
+        for (uint32_t index = 0; index < netState.atoms_len; ++index)
+            minimised = minimised || netState.atoms[index] == m_ewmh._NET_WM_STATE_HIDDEN;
+        xcb_ewmh_get_atoms_reply_wipe(&netState);
+    }
+    return minimised;
 }
 
 RunningApplication X11Workspace::describe(xcb_window_t window)

@@ -23,9 +23,14 @@ public:
 
     std::optional<RunningApplication> frontmostApplication() override;
     void hide(const RunningApplication &application) override;
+    // Minimised is WM_STATE Iconic or _NET_WM_STATE_HIDDEN, as the window manager sets them.
+    std::optional<bool> isHidden(const RunningApplication &application) override;
 
 private:
     RunningApplication describe(xcb_window_t window);
+    // The managed windows of `application`, ours never among them.
+    QList<xcb_window_t> windowsOf(const RunningApplication &application);
+    bool isMinimised(xcb_window_t window);
     bool isDesktopOrDock(xcb_window_t window);
     bool isOwnWindow(xcb_window_t window) const;
     bool isOnThisMachine(xcb_window_t window);

@@ -12,6 +12,8 @@
 #include "Notifier.h"
 #include "ReorderKeyController.h"
 #include "SoundPlayer.h"
+#include "StoreFakes.h"
+#include "StoreSettings.h"
 #include "WindowSystem.h"
 #include "Workspace.h"
 
@@ -115,11 +117,13 @@ int main(int argc, char **argv)
         }
     }
 
-    FocusStore store(false, false);
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
     std::unique_ptr<ReorderKeyController> reorder;
     if (parser.isSet(u"reorder"_s)) {
-        QObject::connect(&store, &FocusStore::isReorderKeyPressedChanged, &owner,
-                         [&store] { say(u"reorder "_s + (store.isReorderKeyPressed() ? u"1"_s : u"0"_s)); });
+        QObject::connect(&store.settings(), &StoreSettings::isReorderKeyPressedChanged, &owner, [&store] {
+            say(u"reorder "_s + (store.settings().isReorderKeyPressed() ? u"1"_s : u"0"_s));
+        });
         reorder = std::make_unique<ReorderKeyController>(
             store, WindowSystem::createModifierMonitor(DebugLog::sink(), &owner));
     }
@@ -134,8 +138,8 @@ int main(int argc, char **argv)
             blocked.append({name, name, std::nullopt, std::nullopt});
         for (const QString &id : parser.values(u"block-id"_s))
             blocked.append({id, id, id, std::nullopt});
-        store.setBlockedApps(blocked);
-        store.setIsFocusGuardEnabled(true);
+        store.settings().setBlockedApps(blocked);
+        store.settings().setIsFocusGuardEnabled(true);
         QObject::connect(&store, &FocusStore::sortStatusChanged, &owner,
                          [&store] { say(u"status "_s + store.sortStatus()); });
         guard = std::make_unique<FocusGuardController>(

@@ -1,5 +1,6 @@
-#include "AppNotifier.h"
+#include "AppServices.h"
 #include "FakeNotificationServer.h"
+#include "FreedesktopNotifier.h"
 #include "LogTexts.h"
 #include "Notifier.h"
 #include "PrivateSessionBus.h"
@@ -10,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The process's notifier on the (private) session bus, as the application uses it, and its log lines.
+// The process's notifier on the (private) session bus, as the application composes it, and its log lines.
 class TestAppNotifier : public QObject
 {
     Q_OBJECT
@@ -37,21 +38,22 @@ void TestAppNotifier::logsPermissionPostsAndFailures()
     FakeNotificationServer server(m_bus->address());
     QVERIFY(server.registerService());
     CapturingLogSink capture;
+    const std::unique_ptr<FreedesktopNotifier> notifier = AppServices::createNotifier();
 
     qputenv("KESTRANE_DEBUG", "1");
-    AppNotifier::requestPermissionIfNeeded();
-    AppNotifier::notify(u"A"_s, u"a"_s, u"kestrane.pomodoro.work-done"_s);
-    AppNotifier::requestPermissionIfNeeded();
+    notifier->requestPermissionIfNeeded();
+    notifier->notify(u"A"_s, u"a"_s, u"kestrane.pomodoro.work-done"_s);
+    notifier->requestPermissionIfNeeded();
     QTRY_COMPARE(server.notifications.size(), 1);
     QTRY_COMPARE(logTexts(capture), QStringList({u"app info: notification permission granted=true"_s,
                                                  u"app debug: notification posted: A"_s}));
 
     qunsetenv("KESTRANE_DEBUG");
     capture.lines.clear();
-    AppNotifier::notify(u"B"_s, u"b"_s, u"kestrane.pomodoro.work-done"_s);
+    notifier->notify(u"B"_s, u"b"_s, u"kestrane.pomodoro.work-done"_s);
     QTRY_COMPARE(server.notifications.size(), 2);
     server.notifyError = u"boom"_s;
-    AppNotifier::notify(u"C"_s, u"c"_s, u"kestrane.pomodoro.work-done"_s);
+    notifier->notify(u"C"_s, u"c"_s, u"kestrane.pomodoro.work-done"_s);
     QTRY_COMPARE(server.notifications.size(), 3);
     QTRY_COMPARE(logTexts(capture), QStringList{u"app error: notification schedule failed: boom"_s});
     QCOMPARE(server.notifications.at(1).replacesId, server.notifications.at(0).id);

@@ -1,0 +1,83 @@
+#include "AppServices.h"
+
+#include "ApiKeySetting.h"
+#include "Clock.h"
+#include "DebugLog.h"
+#include "FreedesktopNotifier.h"
+#include "HotKeyService.h"
+#include "LogSink.h"
+#include "LoginItemBackend.h"
+#include "ModifierMonitor.h"
+#include "OpenRouterTaskSorter.h"
+#include "PanelWindowHints.h"
+#include "PlatformFactory.h"
+#include "SecureStore.h"
+#include "SoundPlayer.h"
+#include "StateStorage.h"
+#include "WindowSystem.h"
+#include "Workspace.h"
+
+using namespace Qt::StringLiterals;
+
+void AppServices::installLogSink()
+{
+    DebugLog::installProcessSink(PlatformFactory::createLogSink());
+}
+
+std::unique_ptr<FreedesktopNotifier> AppServices::createNotifier()
+{
+    std::unique_ptr<FreedesktopNotifier> notifier = PlatformFactory::createNotifier();
+    FreedesktopNotifier *raw = notifier.get();
+    QObject::connect(raw, &FreedesktopNotifier::permissionGranted, raw,
+                     [] { DebugLog::app().info(u"notification permission granted=true"_s); });
+    QObject::connect(raw, &FreedesktopNotifier::permissionFailed, raw, [](const QString &description) {
+        DebugLog::app().error(u"notification auth error: "_s + description);
+    });
+    QObject::connect(raw, &FreedesktopNotifier::postFailed, raw, [](const QString &description) {
+        DebugLog::app().error(u"notification schedule failed: "_s + description);
+    });
+    QObject::connect(raw, &FreedesktopNotifier::posted, raw, [](const QString &title) {
+        if (DebugLog::isVerbose())
+            DebugLog::app().debug(u"notification posted: "_s + title);
+    });
+    return notifier;
+}
+
+AppServices::AppServices(bool persistent, QObject *owner)
+    : m_clock(PlatformFactory::createClock())
+    , m_loginItems(PlatformFactory::createLoginItems())
+    , m_sound(PlatformFactory::createSoundPlayer(&DebugLog::sink()))
+    , m_notifier(createNotifier())
+    , m_ai(std::make_unique<OpenRouterTaskSorter>())
+    , m_panelHints(WindowSystem::createPanelWindowHints())
+    , m_hotKeyService(WindowSystem::createHotKeyService(DebugLog::sink(), owner))
+    , m_modifierMonitor(WindowSystem::createModifierMonitor(DebugLog::sink(), owner))
+    , m_workspace(WindowSystem::createWorkspace(DebugLog::sink(), owner))
+    , m_statusItem(WindowSystem::createStatusTrayItem(DebugLog::sink(), owner))
+    , m_colorScheme(PlatformFactory::createColorSchemeMonitor(owner))
+{
+    if (persistent) {
+        m_storage = PlatformFactory::createStateStorage();
+        m_secureStore = PlatformFactory::createSecureStore(QString(ApiKeySetting::account));
+    }
+}
+
+AppServices::~AppServices() = default;
+
+FocusStoreServices AppServices::storeServices() const
+{
+    FocusStoreServices services;
+    services.storage = m_storage.get();
+    services.secureStore = m_secureStore.get();
+    services.clock = m_clock.get();
+    services.loginItems = m_loginItems.get();
+    services.sound = m_sound.get();
+    services.notifier = m_notifier.get();
+    services.ai = m_ai.get();
+    return services;
+}
+
+Notifier &AppServices::notifier() const
+{
+    return *m_notifier;
+}

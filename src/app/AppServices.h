@@ -1,0 +1,66 @@
+#pragma once
+
+#include "FocusStoreServices.h"
+
+#include <memory>
+
+class AITaskClient;
+class Clock;
+class ColorSchemeMonitor;
+class FreedesktopNotifier;
+class HotKeyService;
+class LoginItemBackend;
+class ModifierMonitor;
+class Notifier;
+class PanelWindowHints;
+class QObject;
+class SecureStore;
+class SoundPlayer;
+class StateStorage;
+class StatusTrayItem;
+class Workspace;
+
+// The application's composition root: the one place that picks the backend of every service, through the
+// platform's factories, and hands them to the store and the controllers. Nothing below the application
+// makes a service of its own.
+class AppServices
+{
+public:
+    // Before anything logs: the process's log sink, the systemd journal or standard error.
+    static void installLogSink();
+    // The notifier of the process over the session bus, its outcomes written to the "app" log.
+    static std::unique_ptr<FreedesktopNotifier> createNotifier();
+
+    // Without persistence (the demonstration) the settings file and the keyring are never opened. The
+    // window-system services are parented to `owner`; they need the QApplication.
+    AppServices(bool persistent, QObject *owner);
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    FocusStoreServices storeServices() const;
+
+    SoundPlayer &sound() const { return *m_sound; }
+    Notifier &notifier() const;
+    PanelWindowHints *panelHints() const { return m_panelHints.get(); }
+    HotKeyService &hotKeyService() const { return *m_hotKeyService; }
+    ModifierMonitor *modifierMonitor() const { return m_modifierMonitor; }
+    Workspace &workspace() const { return *m_workspace; }
+    StatusTrayItem *statusItem() const { return m_statusItem; }
+    ColorSchemeMonitor *colorScheme() const { return m_colorScheme; }
+
+private:
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<StateStorage> m_storage;
+    std::unique_ptr<SecureStore> m_secureStore;
+    std::unique_ptr<LoginItemBackend> m_loginItems;
+    std::unique_ptr<SoundPlayer> m_sound;
+    std::unique_ptr<FreedesktopNotifier> m_notifier;
+    std::unique_ptr<AITaskClient> m_ai;
+    std::unique_ptr<PanelWindowHints> m_panelHints;
+    HotKeyService *m_hotKeyService = nullptr;
+    ModifierMonitor *m_modifierMonitor = nullptr;
+    Workspace *m_workspace = nullptr;
+    StatusTrayItem *m_statusItem = nullptr;
+    ColorSchemeMonitor *m_colorScheme = nullptr;
+};

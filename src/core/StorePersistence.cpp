@@ -1,0 +1,188 @@
+#include "StorePersistence.h"
+
+#include "ApiKeySetting.h"
+#include "Clock.h"
+#include "DebugLog.h"
+#include "PomodoroCountdown.h"
+#include "SaveBatching.h"
+#include "SavedState.h"
+#include "StateStorage.h"
+#include "StoreSettings.h"
+#include "TaskListState.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Model ids that OpenRouter no longer serves; a document that still names one gets the default model.
+bool isRetiredModel(const QString &model)
+{
+    return model == "openrouter/auto"_L1 || model == "deepseek/deepseek-chat-v3.1:free"_L1 ||
+           model == "deepseek/deepseek-chat-v3.1"_L1;
+}
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
+}
+
+} // namespace
+
+StorePersistence::StorePersistence(StateStorage *storage, Clock &clock, SaveBatching &batching, Parts parts,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_clock(clock)
+    , m_batching(batching)
+    , m_parts(parts)
+{
+    m_batching.setWrite([this] { save(); });
+    for (StorePart *part :
+         {static_cast<StorePart *>(&parts.tasks), static_cast<StorePart *>(&parts.countdown),
+          static_cast<StorePart *>(&parts.settings), static_cast<StorePart *>(&parts.apiKey)})
+        connect(part, &StorePart::saveRequested, this, &StorePersistence::save);
+}
+
+void StorePersistence::load()
+{
+    TaskListState &tasks = m_parts.tasks;
+    PomodoroCountdown &countdown = m_parts.countdown;
+    StoreSettings &settings = m_parts.settings;
+    m_isRestoringState = true;
+
+    std::optional<SavedState> state;
+    if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey))) {
+        state = SavedState::decode(*stored);
+        if (!state) {
+            // The bytes may be a newer version's document or a hand edit: keep them for the user before
+            // anything can replace them. The content itself may hold a key, so it is never logged.
+            const QString copy = m_storage->setAside(QString(storageKey), *stored, m_clock.now());
+            if (copy.isEmpty()) {
+                m_savingBlocked = true;
+                DebugLog::store().error(u"saved state cannot be decoded and could not be set aside; "
+                                        u"changes will not be saved in this run"_s);
+            } else {
+                DebugLog::store().error(u"saved state cannot be decoded; set aside as "_s + copy);
+            }
+        }
+    }
+
+    QString legacyKey;
+    if (state) {
+        tasks.setTasks(state->tasks);
+        tasks.setActiveTaskID(state->activeTaskID);
+        settings.setMediumGoal(state->mediumGoal.value_or(QString()));
+        settings.setIsTodoListHidden(state->isTodoListHidden.value_or(false));
+        settings.setIsFocusGuardEnabled(state->isFocusGuardEnabled.value_or(false));
+        if (state->blockedApps) {
+            settings.setBlockedApps(*state->blockedApps);
+        } else if (state->blockedAppNames) {
+            BlockedAppList apps;
+            for (const QString &name : std::as_const(*state->blockedAppNames))
+                apps.append(BlockedApp{name, name, std::nullopt, std::nullopt});
+            settings.setBlockedApps(apps);
+        } else {
+            settings.setBlockedApps(StoreSettings::defaultBlockedApps());
+        }
+        settings.setSelectedAIProvider(state->selectedAIProvider.value_or(AIProvider::openRouter));
+        legacyKey = state->apiKeyOverride.value_or(QString());
+        if (!legacyKey.isEmpty())
+            m_parts.apiKey.restoreLegacyKey(legacyKey);
+        const QString model = state->openRouterModel.value_or(QString(StoreSettings::defaultOpenRouterModel));
+        settings.setOpenRouterModel(isRetiredModel(model) ? QString(StoreSettings::defaultOpenRouterModel)
+                                                          : model);
+        settings.setCodexIntegrationEnabled(state->codexIntegrationEnabled.value_or(false));
+        settings.setChatGPTIntegrationEnabled(state->chatGPTIntegrationEnabled.value_or(false));
+        settings.setOllamaIntegrationEnabled(state->ollamaIntegrationEnabled.value_or(false));
+        settings.setOllamaBaseURL(
+            state->ollamaBaseURL.value_or(QString(StoreSettings::defaultOllamaBaseURL)));
+        settings.setAutoSortAfterAdding(state->autoSortAfterAdding.value_or(false));
+        settings.setIsCompletedSectionExpanded(state->isCompletedSectionExpanded.value_or(false));
+        settings.setIsDeferredSectionExpanded(state->isDeferredSectionExpanded.value_or(true));
+        settings.setIsQuadrantBoardVisible(state->isQuadrantBoardVisible.value_or(false));
+        settings.setIsHardPinned(state->isHardPinned);
+        if (state->workDurationMinutes)
+            countdown.setWorkDurationMinutes(std::clamp(*state->workDurationMinutes, 1, 90));
+        if (state->breakDurationMinutes)
+            countdown.setBreakDurationMinutes(std::clamp(*state->breakDurationMinutes, 1, 30));
+        countdown.setSprintNudgesEnabled(state->sprintNudgesEnabled.value_or(true));
+        countdown.setAlwaysShowMenubarTimer(state->alwaysShowMenubarTimer.value_or(true));
+        // A NOW id that names a deferred task would keep the later area's task pinned.
+        tasks.repairActiveTaskID();
+    } else {
+        const QDateTime now = m_clock.now();
+        const TaskList seed{TaskItem::make(u"今やることをここに固定"_s, now),
+                            TaskItem::make(u"忘れたくない小タスクを追加"_s, now)};
+        tasks.setTasks(seed);
+        tasks.setActiveTaskID(seed.first().id);
+        settings.setMediumGoal(u"今週の軸を決める"_s);
+    }
+
+    // The key kept in the keyring counts on every path, also when the document was missing or unreadable.
+    if (legacyKey.isEmpty())
+        m_parts.apiKey.readFromKeyring();
+
+    settings.readLaunchAtLoginFromSession();
+    countdown.setRemainingSeconds(countdown.workDurationMinutes() * 60);
+
+    if (state) {
+        DebugLog::store().info(u"loaded tasks="_s + QString::number(tasks.tasks().size()) + u" open="_s +
+                               QString::number(tasks.openTaskCount()) + u" work="_s +
+                               QString::number(countdown.workDurationMinutes()) + u"m break="_s +
+                               QString::number(countdown.breakDurationMinutes()) + u"m login="_s +
+                               boolText(settings.launchAtLogin()));
+    } else {
+        DebugLog::store().info(u"loaded defaults (first launch)"_s);
+    }
+
+    m_isRestoringState = false;
+
+    if (!legacyKey.isEmpty())
+        m_parts.apiKey.migrateLegacyKey(legacyKey);
+}
+
+void StorePersistence::save()
+{
+    if (!m_storage || m_isRestoringState || m_savingBlocked)
+        return;
+    if (m_batching.defer())
+        return;
+
+    const TaskListState &tasks = m_parts.tasks;
+    const PomodoroCountdown &countdown = m_parts.countdown;
+    const StoreSettings &settings = m_parts.settings;
+    SavedState state;
+    state.tasks = tasks.tasks();
+    state.activeTaskID = tasks.activeTaskID();
+    state.mediumGoal = settings.mediumGoal();
+    state.isTodoListHidden = settings.isTodoListHidden();
+    state.isFocusGuardEnabled = settings.isFocusGuardEnabled();
+    state.blockedApps = settings.blockedApps();
+    state.selectedAIProvider = settings.selectedAIProvider();
+    // An older document's key stays where it was until the keyring has taken it, so that a failed keyring
+    // write cannot lose it.
+    if (!m_parts.apiKey.legacyDocumentKey().isEmpty())
+        state.apiKeyOverride = m_parts.apiKey.legacyDocumentKey();
+    state.openRouterModel = settings.openRouterModel();
+    state.codexIntegrationEnabled = settings.codexIntegrationEnabled();
+    state.chatGPTIntegrationEnabled = settings.chatGPTIntegrationEnabled();
+    state.ollamaIntegrationEnabled = settings.ollamaIntegrationEnabled();
+    state.ollamaBaseURL = settings.ollamaBaseURL();
+    state.autoSortAfterAdding = settings.autoSortAfterAdding();
+    state.isCompletedSectionExpanded = settings.isCompletedSectionExpanded();
+    state.isDeferredSectionExpanded = settings.isDeferredSectionExpanded();
+    state.isQuadrantBoardVisible = settings.isQuadrantBoardVisible();
+    state.isHardPinned = settings.isHardPinned();
+    state.workDurationMinutes = countdown.workDurationMinutes();
+    state.breakDurationMinutes = countdown.breakDurationMinutes();
+    state.launchAtLogin = settings.launchAtLogin();
+    state.sprintNudgesEnabled = countdown.sprintNudgesEnabled();
+    state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
+
+    const bool written = m_storage->setValue(QString(storageKey), state.encode());
+    if (!written && !m_lastSaveFailed)
+        DebugLog::store().error(u"saved state could not be written"_s);
+    m_lastSaveFailed = !written;
+}
