@@ -2,6 +2,7 @@
 
 #include "DragFrameSource.h"
 #include "FocusStore.h"
+#include "PanelMotion.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
@@ -108,7 +109,11 @@ void DragController::moveDraggingTask(const QUuid &taskID, qreal y)
         const auto target = taskWithID(targetID);
         if (target && !target->isTopLevel())
             return;
-        m_store->taskList().moveTask(taskID, targetID, frame.center().y() < y);
+        const QUuid targetTask = targetID;
+        const bool placeAfter = frame.center().y() < y;
+        // The list moves at once; the rows follow on the drag's quick spring.
+        PanelMotion::spring(0.14).perform(
+            [&] { m_store->taskList().moveTask(taskID, targetTask, placeAfter); });
         return;
     }
 }
@@ -122,7 +127,7 @@ void DragController::dragEnded(const QPointF &location)
         const TaskQuadrant quadrant = *m_targetedQuadrant;
         m_store->taskList().cancelTaskReorder();
         if (const auto task = taskWithID(taskID))
-            m_store->deferTask(*task, quadrant);
+            PanelMotion::spring(0.2).perform([&] { m_store->deferTask(*task, quadrant); });
     } else if (containsPoint(m_frames->mainPaneFrame(), location)) {
         m_store->taskList().endTaskReorder();
     } else {

@@ -95,7 +95,14 @@ void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
     const PanelMotion motion = PanelMotion::current();
     if (motion.durationMs() > 0)
         m_pendingMotion = motion;
-    if (m_column->setRows(rows, actionsFor, m_pendingMotion))
+    bool changed = false;
+    {
+        // Rows given new values may show controls, which asks the viewport to lay out at once; that waits
+        // until the column holds the new rows.
+        const QScopedValueRollback guard(m_layingOut, true);
+        changed = m_column->setRows(rows, actionsFor, m_pendingMotion);
+    }
+    if (changed || m_layoutDirty)
         requestLayout();
     m_empty->setVisible(rows.isEmpty());
 }
