@@ -184,10 +184,15 @@ void FocusStore::approveAllInboxItems()
     const InboxItemList items = m_inbox->inboxItems();
     if (items.isEmpty())
         return;
+    // One save and one publication of each list for the whole batch; each item is still its own undo step.
+    const SaveBatching::Batch batch(m_batching);
     setSubtaskComposerParentID(std::nullopt);
-    for (const InboxItem &item : items) {
-        addTask(item.text);
-        m_inbox->dismissInboxItem(item);
-    }
+    QStringList titles;
+    titles.reserve(items.size());
+    for (const InboxItem &item : items)
+        titles.append(item.text);
+    if (m_tasks->addTasks(titles) > 0 && m_settings->autoSortAfterAdding())
+        m_assistant->prioritizeTasksWithLLM();
+    m_inbox->dismissInboxItems(items);
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
 }

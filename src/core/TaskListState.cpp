@@ -222,6 +222,44 @@ bool TaskListState::addTask(const QString &title, bool makeActive)
     return true;
 }
 
+qsizetype TaskListState::addTasks(const QStringList &titles)
+{
+    const SaveBatching::Batch batch(m_batching);
+    QStringList trimmedTitles;
+    trimmedTitles.reserve(titles.size());
+    for (const QString &title : titles) {
+        if (QString trimmed = title.trimmed(); !trimmed.isEmpty())
+            trimmedTitles.append(std::move(trimmed));
+    }
+    if (trimmedTitles.isEmpty())
+        return 0;
+
+    // The steps of all but the newest maxHistoryCount adds would be dropped from the history at once, so
+    // their snapshots are never taken: each one would copy the whole list.
+    const qsizetype firstRecorded = std::max<qsizetype>(0, trimmedTitles.size() - maxHistoryCount);
+    withdrawOffer();
+    TaskList next = m_tasks;
+    std::optional<QUuid> active = m_activeTaskID;
+    for (qsizetype i = 0; i < trimmedTitles.size(); ++i) {
+        if (i >= firstRecorded)
+            m_undoHistory.append(HistoryEntry{{next, active}, u"TODOを追加"_s});
+        const TaskItem task = TaskItem::make(trimmedTitles.at(i), m_clock.now());
+        next.prepend(task);
+        if (!active)
+            active = task.id;
+        DebugLog::store().debug(u"added task: "_s + task.title + u" makeActive=false"_s);
+    }
+    if (m_undoHistory.size() > maxHistoryCount)
+        m_undoHistory.remove(0, m_undoHistory.size() - maxHistoryCount);
+    m_redoHistory.clear();
+    m_historyRevision += static_cast<quint64>(trimmedTitles.size());
+
+    setTasks(next);
+    if (active != m_activeTaskID)
+        setActiveTaskID(active);
+    return trimmedTitles.size();
+}
+
 void TaskListState::addSubtask(const QUuid &parentID, const QString &title)
 {
     const SaveBatching::Batch batch(m_batching);

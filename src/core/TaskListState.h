@@ -71,6 +71,9 @@ public:
     // Adds a top-level task at the top; it becomes NOW when asked to or when no NOW id is set. False when
     // the title is empty.
     bool addTask(const QString &title, bool makeActive = false);
+    // Adds each title as addTask() would, one after the other (so the last ends at the top), each its own
+    // undo step, but publishes and saves the list once. Returns how many were added.
+    qsizetype addTasks(const QStringList &titles);
     // Places the subtask behind the parent's existing subtasks and expands the parent.
     void addSubtask(const QUuid &parentID, const QString &title);
     // Defers the task with its subtasks to `quadrant`, moving the NOW id on when it was in the family. False
