@@ -109,6 +109,8 @@ void StorePersistence::load()
             countdown.setBreakDurationMinutes(std::clamp(*state->breakDurationMinutes, 1, 30));
         countdown.setSprintNudgesEnabled(state->sprintNudgesEnabled.value_or(true));
         countdown.setAlwaysShowMenubarTimer(state->alwaysShowMenubarTimer.value_or(true));
+        // A hand-edited list may break the list's rules; the repaired list is written at the next change.
+        tasks.repairListRules();
         // A NOW id that names a deferred task would keep the later area's task pinned.
         tasks.repairActiveTaskID();
     } else {

@@ -100,6 +100,11 @@ public:
     // A NOW id that names a deferred task moves to the first open task; one that names a done or missing
     // task is left to the NOW rule.
     void repairActiveTaskID();
+    // Makes a list read from outside keep the list's rules, so that every task can be seen and deleted: a
+    // repeated id gets a fresh id for the later task; a subtask whose parent is missing, itself or a
+    // subtask (which covers every cycle) becomes a top-level task in place; a subtask takes its parent's
+    // deferral and quadrant. Logs one line for each repair. Records no undo step.
+    void repairListRules();
 
     // ---- Undo and redo --------------------------------------------------------------------------------
 

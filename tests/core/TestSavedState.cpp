@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void blockedAppsMigration();
     void nowIdRepair_data();
     void nowIdRepair();
+    void listRulesRepair_data();
+    void listRulesRepair();
     void launchAtLoginIsNotTakenFromTheDocument();
     void everyFieldRoundTrips();
     void documentForm();
@@ -303,6 +306,54 @@ void TestSavedState::nowIdRepair()
     QCOMPARE(harness->taskList().activeTaskID(),
              expected.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(expected)));
     QVERIFY(!harness->settings().isHardPinned());
+}
+
+void TestSavedState::listRulesRepair_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<int>("repairs");
+
+    addDataRow("a list that keeps the rules", u"A+ a>A! B~@1 b>B~@1"_s, u"A+ a>A! B~@1 b>B~@1"_s, 0);
+    addDataRow("repeated id", u"A B A!"_s, u"A B A!"_s, 1);
+    addDataRow("repeated parent id: the subtask stays with the first", u"A+ A a>A"_s, u"A+ A a>A"_s, 1);
+    addDataRow("missing parent", u"a>X B"_s, u"a B"_s, 1);
+    addDataRow("its own parent", u"a>a"_s, u"a"_s, 1);
+    addDataRow("a subtask of a subtask", u"A b>A c>b"_s, u"A b>A c"_s, 1);
+    addDataRow("a cycle", u"a>b b>a"_s, u"a b"_s, 2);
+    addDataRow("a deferred subtask of an open task", u"A a>A~@2"_s, u"A a>A"_s, 1);
+    addDataRow("an open subtask of a deferred task", u"A~@3 a>A"_s, u"A~@3 a>A~@3"_s, 1);
+}
+
+void TestSavedState::listRulesRepair()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, repairs);
+    SavedState document;
+    document.tasks = TaskFixture::parse(stored);
+    const CapturingLogSink log;
+    StoreHarness harness(true, document.encode());
+    const TaskList &tasks = harness->taskList().tasks();
+
+    QTEST(TaskFixture::describe(tasks), "loaded");
+    QCOMPARE(log.messages(u"store"_s).filter(u"saved task list: "_s).size(), repairs);
+    QSet<QUuid> ids;
+    for (const TaskItem &task : tasks)
+        ids.insert(task.id);
+    QCOMPARE(ids.size(), tasks.size());
+    QCOMPARE(tasks.first().id, document.tasks.first().id);
+    // Every subtask hangs under a top-level task of its family, where the views show it.
+    for (const TaskItem &task : tasks) {
+        if (task.isTopLevel())
+            continue;
+        const qsizetype parent = harness->taskList().indexOf(*task.parentID);
+        QVERIFY(parent >= 0 && tasks.at(parent).isTopLevel());
+        QCOMPARE(task.isDeferred, tasks.at(parent).isDeferred);
+    }
+    // Loading writes nothing; the repaired list is saved with the next change.
+    QCOMPARE(harness.storage.writeCount, 0);
+    harness->settings().setMediumGoal(u"next"_s);
+    QCOMPARE(SavedState::decode(harness.document())->tasks, tasks);
 }
 
 void TestSavedState::launchAtLoginIsNotTakenFromTheDocument()
