@@ -1,6 +1,7 @@
 #include "ApiKeySetting.h"
 #include "CapturingLogSink.h"
 #include "DataRows.h"
+#include "LogTexts.h"
 #include "PomodoroCountdown.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void undecodableDocumentIsSetAside_data();
     void undecodableDocumentIsSetAside();
     void failedSetAsideTurnsSavingOff();
+    void unreadableSettingsAreNoFirstLaunch();
+    void failedSaveIsShownUntilASaveSucceeds();
     void loadCorrectsValues_data();
     void loadCorrectsValues();
     void blockedAppsMigration_data();
@@ -81,6 +84,9 @@ QByteArray taskJson(const char *id, bool done = false, const QByteArray &extra =
     return R"({"id":")" + QByteArray(id) + R"(","title":"T","createdAt":1,"isDone":)" +
            (done ? "true" : "false") + extra + "}";
 }
+
+const QString kNotSavedText =
+    u"⚠️ 保存できませんでした（変更はディスクにありません）"_s;
 
 const char *kA = "AAAAAAAA-0000-0000-0000-000000000001";
 const char *kB = "AAAAAAAA-0000-0000-0000-000000000002";
@@ -206,6 +212,74 @@ void TestSavedState::failedSetAsideTurnsSavingOff()
     harness->addTask(u"more"_s);
     QCOMPARE(harness.storage.writeCount, 0);
     QCOMPARE(harness.document(), document);
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+}
+
+void TestSavedState::unreadableSettingsAreNoFirstLaunch()
+{
+    const QByteArray document = minimalDocument(R"(,"mediumGoal":"stored")");
+    StoreHarness harness;
+    harness.storage.values.insert(QString(StorePersistence::storageKey), document);
+    harness.storage.readFailureText = u"/home/u/.config/Kestrane/Kestrane.conf cannot be read"_s;
+    harness.storage.writeCount = 0;
+    harness.keychain.secret = u"sk-kept"_s;
+    const CapturingLogSink log;
+    harness.reload();
+    harness.keychain.finishAll();
+
+    // Neither the example tasks nor the example goal: nothing of a first launch.
+    QVERIFY(harness->taskList().tasks().isEmpty());
+    QCOMPARE(harness->settings().mediumGoal(), QString());
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-kept"_s);
+    QCOMPARE(
+        logTexts(log).filter(u"store "_s),
+        QStringList{u"store error: saved state cannot be read (/home/u/.config/Kestrane/Kestrane.conf "
+                    u"cannot be read); starting without it, and changes will not be saved in this run"_s});
+
+    harness->addTask(u"new"_s);
+    harness->settings().setMediumGoal(u"new goal"_s);
+    QCOMPARE(harness.storage.writeCount, 0);
+    QCOMPARE(harness.document(), document);
+    QVERIFY(harness.storage.setAsideCopies.isEmpty());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+}
+
+void TestSavedState::failedSaveIsShownUntilASaveSucceeds()
+{
+    StoreHarness harness(true, minimalDocument());
+    const CapturingLogSink log;
+    harness.storage.failWrites = true;
+
+    harness->addTask(u"first"_s);
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    // A flash of a later change gives way to the warning when that change fails to save as well.
+    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    QVERIFY(harness->taskList().pendingUndo().has_value());
+    harness->taskList().undo();
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    // A flash that saves nothing shows for its six seconds; the clearing brings the warning back.
+    harness->flashStatus(u"休憩タイマーをセットしました"_s);
+    QVERIFY(harness.fireStatusClearing());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    QVERIFY(!harness->taskList().pendingUndo().has_value());
+    QCOMPARE(QStringList(log.messages(u"store"_s)).filter(u"could not be written"_s).size(), 1);
+
+    // The next change that can be written saves everything, the earlier changes too.
+    harness.storage.failWrites = false;
+    harness->settings().setMediumGoal(u"goal"_s);
+    QCOMPARE(harness->sortStatus(), QString());
+    const std::optional<SavedState> saved = SavedState::decode(harness.document());
+    QCOMPARE(saved->mediumGoal, u"goal"_s);
+    QCOMPARE(TaskFixture::describe(saved->tasks), u"first"_s);
+
+    // A text written meanwhile by someone else is not taken away by the success.
+    harness.storage.failWrites = true;
+    harness->settings().setIsHardPinned(false);
+    harness->setSortStatus(u"整列中..."_s);
+    harness.storage.failWrites = false;
+    harness->settings().setIsHardPinned(true);
+    QCOMPARE(harness->sortStatus(), u"整列中..."_s);
 }
 
 void TestSavedState::loadCorrectsValues_data()
