@@ -66,6 +66,7 @@ private Q_SLOTS:
     void keychainIsReadOnEveryPath_data();
     void keychainIsReadOnEveryPath();
     void keyWritesEndWithTheLastValue();
+    void keyTheKeyringRefusesIsShownAsNotSaved();
     void keyTypedDuringReadWins();
 
 private:
@@ -643,6 +644,8 @@ void TestSavedState::legacyKeyStaysWhenKeychainFails()
     harness->settings().setMediumGoal(u"later"_s);
 
     QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-old"_s);
+    // The key is still saved, in the document: nothing to warn about.
+    QCOMPARE(harness->apiKey().apiImportStatus(), QString());
     harness.reload();
     QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-old"_s);
 }
@@ -689,6 +692,36 @@ void TestSavedState::keyWritesEndWithTheLastValue()
     harness.keychain.finishAll();
     QCOMPARE(harness.keychain.secret, std::nullopt);
     QVERIFY(!harness.document().contains("sk-"));
+}
+
+void TestSavedState::keyTheKeyringRefusesIsShownAsNotSaved()
+{
+    const QString notSaved = u"OpenRouter APIキーを保存できませんでした（この起動中のみ有効です）"_s;
+    StoreHarness harness;
+    harness.keychain.finishAll();
+    harness.keychain.failWrites = true;
+
+    harness->apiKey().setApiKeyOverride(u"sk-1"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-12"_s);
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), notSaved);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-12"_s);
+    QVERIFY(!harness.document().contains("sk-1"));
+
+    // The next key the keyring takes ends the warning.
+    harness.keychain.failWrites = false;
+    harness->apiKey().setApiKeyOverride(u"sk-123"_s);
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), QString());
+    QCOMPARE(harness.keychain.secret, u"sk-123"_s);
+
+    // Removing the key is a change the keyring may refuse as well: the old key would be back at the next
+    // start.
+    harness.keychain.failWrites = true;
+    harness->apiKey().setApiKeyOverride(QString());
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), notSaved);
+    QCOMPARE(harness.keychain.secret, u"sk-123"_s);
 }
 
 void TestSavedState::keyTypedDuringReadWins()
