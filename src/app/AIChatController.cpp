@@ -1,6 +1,7 @@
 #include "AIChatController.h"
 
 #include "AIChatView.h"
+#include "PanelWindowHints.h"
 #include "WindowMaterial.h"
 
 #include <QGuiApplication>
@@ -11,11 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
-AIChatController::AIChatController(FocusStore *store, bool translucent, QObject *parent)
+AIChatController::AIChatController(FocusStore *store, bool translucent, PanelWindowHints *hints,
+                                   QObject *parent)
     : QObject(parent)
+    , m_hints(hints)
 {
-    // A utility window above ordinary windows; closing hides it.
-    m_panel = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+    // A window above ordinary windows; closing hides it. Not a tool window: on X11 Qt makes those transient
+    // for the application's window group, and window managers keep a group's transients above all its other
+    // windows, the hard-pinned panel included.
+    m_panel = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_panel->setObjectName(u"aiChatWindow"_s);
     m_panel->setWindowTitle(u"Kestrane AI"_s);
@@ -38,7 +43,12 @@ AIChatController::~AIChatController()
 
 void AIChatController::show()
 {
+    // Asked before the window is mapped and again after, when the window manager owns the state.
+    if (m_hints)
+        m_hints->applyAllDesktopsHint(m_panel->winId());
     m_panel->show();
+    if (m_hints)
+        m_hints->applyAllDesktopsHint(m_panel->winId());
     m_panel->raise();
     m_panel->activateWindow();
 }

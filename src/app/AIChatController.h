@@ -4,17 +4,21 @@
 
 class AIChatView;
 class FocusStore;
+class PanelWindowHints;
 class QWidget;
 
-// Owns the AI chat window. The window is built hidden with the controller and centred once; closing only
-// hides it, so the conversation and a pending proposal are there again at the next show().
+// Owns the AI chat window: a utility window above ordinary windows and on every virtual desktop. The window
+// is built hidden with the controller and centred once; closing only hides it, so the conversation and a
+// pending proposal are there again at the next show().
 class AIChatController : public QObject
 {
     Q_OBJECT
 
 public:
     // `translucent`: a compositing manager runs, so the window's background may let the desktop through.
-    explicit AIChatController(FocusStore *store, bool translucent = false, QObject *parent = nullptr);
+    // `hints` (not owned, may be null) puts the window on every desktop.
+    explicit AIChatController(FocusStore *store, bool translucent = false, PanelWindowHints *hints = nullptr,
+                              QObject *parent = nullptr);
     ~AIChatController() override;
 
     void show();
@@ -23,6 +27,7 @@ public:
     AIChatView *view() const { return m_view; }
 
 private:
+    PanelWindowHints *m_hints = nullptr;
     QWidget *m_panel = nullptr;
     AIChatView *m_view = nullptr;
 };

@@ -175,7 +175,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusBarController = new StatusBarController(
         m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
         weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
-        weakAction(this, &AppDelegate::quit), this);
+        weakAction(this, &AppDelegate::quit), m_services->statusItem(), m_services->colorScheme(), this);
 
     focusGuardController();
     reorderKeyController();
@@ -191,18 +191,22 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::registerHotKeys()
 {
     // Ctrl+Alt+Super with P, H and T; a combination another program holds is skipped, the others still work.
+    // The names stay the same from run to run: a desktop keeps the user's own trigger under them.
     const struct
     {
         Qt::Key key;
         std::function<void()> action;
+        HotKeyService::Label label;
     } keys[] = {
-        {Qt::Key_P, queuedAction(this, &AppDelegate::togglePanel)},
-        {Qt::Key_H, queuedAction(this, &AppDelegate::hidePanelByKey)},
-        {Qt::Key_T, queuedAction(this, &AppDelegate::newTaskByKey)},
+        {Qt::Key_P,
+         queuedAction(this, &AppDelegate::togglePanel),
+         {u"toggle-panel"_s, u"パネルを表示 / 隠す"_s}},
+        {Qt::Key_H, queuedAction(this, &AppDelegate::hidePanelByKey), {u"hide-panel"_s, u"パネルを隠す"_s}},
+        {Qt::Key_T, queuedAction(this, &AppDelegate::newTaskByKey), {u"new-todo"_s, u"新規TODOを追加"_s}},
     };
     for (const auto &entry : keys) {
         if (auto hotKey = GlobalHotKey::create(entry.key, GlobalHotKey::controlOptionCommand, entry.action,
-                                               m_services->hotKeyService()))
+                                               m_services->hotKeyService(), entry.label))
             m_hotKeys.push_back(std::move(hotKey));
     }
 }
@@ -241,7 +245,8 @@ SettingsController *AppDelegate::settingsController()
 AIChatController *AppDelegate::aiChatController()
 {
     if (!m_aiChatController)
-        m_aiChatController = new AIChatController(m_store, hasCompositingManager(), this);
+        m_aiChatController =
+            new AIChatController(m_store, hasCompositingManager(), m_services->panelHints(), this);
     return m_aiChatController;
 }
 

@@ -46,13 +46,15 @@ std::unique_ptr<FreedesktopNotifier> AppServices::createNotifier()
 AppServices::AppServices(bool persistent, QObject *owner)
     : m_clock(PlatformFactory::createClock())
     , m_loginItems(PlatformFactory::createLoginItems())
-    , m_sound(PlatformFactory::createSoundPlayer())
+    , m_sound(PlatformFactory::createSoundPlayer(&DebugLog::sink()))
     , m_notifier(createNotifier())
     , m_ai(std::make_unique<OpenRouterTaskSorter>())
     , m_panelHints(WindowSystem::createPanelWindowHints())
     , m_hotKeyService(WindowSystem::createHotKeyService(DebugLog::sink(), owner))
     , m_modifierMonitor(WindowSystem::createModifierMonitor(DebugLog::sink(), owner))
     , m_workspace(WindowSystem::createWorkspace(DebugLog::sink(), owner))
+    , m_statusItem(WindowSystem::createStatusTrayItem(DebugLog::sink(), owner))
+    , m_colorScheme(PlatformFactory::createColorSchemeMonitor(owner))
 {
     if (persistent) {
         m_storage = PlatformFactory::createStateStorage();

@@ -6,6 +6,7 @@
 
 class AITaskClient;
 class Clock;
+class ColorSchemeMonitor;
 class FreedesktopNotifier;
 class HotKeyService;
 class LoginItemBackend;
@@ -16,6 +17,7 @@ class QObject;
 class SecureStore;
 class SoundPlayer;
 class StateStorage;
+class StatusTrayItem;
 class Workspace;
 
 // The application's composition root: the one place that picks the backend of every service, through the
@@ -44,6 +46,8 @@ public:
     HotKeyService &hotKeyService() const { return *m_hotKeyService; }
     ModifierMonitor *modifierMonitor() const { return m_modifierMonitor; }
     Workspace &workspace() const { return *m_workspace; }
+    StatusTrayItem *statusItem() const { return m_statusItem; }
+    ColorSchemeMonitor *colorScheme() const { return m_colorScheme; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -57,4 +61,6 @@ private:
     HotKeyService *m_hotKeyService = nullptr;
     ModifierMonitor *m_modifierMonitor = nullptr;
     Workspace *m_workspace = nullptr;
+    StatusTrayItem *m_statusItem = nullptr;
+    ColorSchemeMonitor *m_colorScheme = nullptr;
 };

@@ -67,7 +67,8 @@ quint32 GlobalHotKey::signature()
 }
 
 std::unique_ptr<GlobalHotKey> GlobalHotKey::create(Qt::Key keyCode, Qt::KeyboardModifiers modifiers,
-                                                   std::function<void()> action, HotKeyService &service)
+                                                   std::function<void()> action, HotKeyService &service,
+                                                   const HotKeyService::Label &label)
 {
     HotKeyTable &shared = table();
     const quint32 id = shared.nextID++;
@@ -76,7 +77,7 @@ std::unique_ptr<GlobalHotKey> GlobalHotKey::create(Qt::Key keyCode, Qt::Keyboard
     QObject::connect(&service, &HotKeyService::pressed, &HotKeyDispatcher::instance(),
                      &HotKeyDispatcher::dispatch,
                      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-    if (!service.registerHotKey(signature(), id, QKeyCombination(modifiers, keyCode))) {
+    if (!service.registerHotKey(signature(), id, QKeyCombination(modifiers, keyCode), label)) {
         shared.handlers.remove(id);
         return nullptr;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "HotKeyService.h"
+
 #include <QKeyCombination>
 #include <QPointer>
 #include <functional>
 #include <memory>
-
-class HotKeyService;
 
 // One system-wide key combination that runs an action on the main thread whenever it is pressed, whichever
 // application is in front. Destroying the object frees the combination and forgets the action.
@@ -20,8 +20,10 @@ public:
 
     // Null when the system refuses the combination (another program holds it); no action is kept then.
     // The action runs from the event loop after the key event has been handled, never from inside it.
+    // `label` names the combination where the desktop lists the applications' shortcuts.
     static std::unique_ptr<GlobalHotKey> create(Qt::Key keyCode, Qt::KeyboardModifiers modifiers,
-                                                std::function<void()> action, HotKeyService &service);
+                                                std::function<void()> action, HotKeyService &service,
+                                                const HotKeyService::Label &label = {});
     ~GlobalHotKey();
 
     GlobalHotKey(const GlobalHotKey &) = delete;

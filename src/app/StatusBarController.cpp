@@ -4,14 +4,15 @@
 #include "FocusStore.h"
 #include "PomodoroCountdown.h"
 #include "StatusIcon.h"
+#include "StatusTrayItem.h"
 #include "StoreSettings.h"
+#include "SystemTrayStatusItem.h"
 #include "TaskListState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,7 @@ bool sameIcon(const StatusItemAppearance &a, const StatusItemAppearance &b)
 StatusBarController::StatusBarController(FocusStore *store, std::function<void()> showPanel,
                                          std::function<void()> showSettings, std::function<void()> showAIChat,
                                          std::function<void()> hidePanel, std::function<void()> quit,
+                                         StatusTrayItem *item, ColorSchemeMonitor *colorScheme,
                                          QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -43,19 +45,27 @@ StatusBarController::StatusBarController(FocusStore *store, std::function<void()
     , m_showAIChat(std::move(showAIChat))
     , m_hidePanel(std::move(hidePanel))
     , m_quit(std::move(quit))
+    , m_colorScheme(colorScheme)
 {
-    m_statusItem = new QSystemTrayIcon(this);
+    m_statusItem = item ? item : new SystemTrayStatusItem(this);
     m_statusItem->setToolTip(u"Kestrane"_s);
-    connect(m_statusItem, &QSystemTrayIcon::activated, this, &StatusBarController::statusItemClicked);
+    connect(m_statusItem, &StatusTrayItem::activated, this, &StatusBarController::statusItemClicked);
+    connect(m_statusItem, &StatusTrayItem::contextMenuRequested, this, &StatusBarController::popUpMenu);
 
     // One menu object, emptied and filled again just before it opens, serves both tray protocols: the
     // embedded tray pops it up on a right click, and a StatusNotifier host reads it over D-Bus.
     m_menu = new QMenu;
     connect(m_menu, &QMenu::aboutToShow, this, &StatusBarController::makeMenu);
     makeMenu();
-    m_statusItem->setContextMenu(m_menu);
+    m_statusItem->setMenu(m_menu);
 
     installObservers();
+    if (m_colorScheme) {
+        connect(m_colorScheme, &ColorSchemeMonitor::schemeChanged, this, [this] {
+            m_iconDrawn = false;
+            updateStatusItem();
+        });
+    }
     updateStatusItem();
     m_statusItem->show();
     DebugLog::ui().info(u"status bar ready"_s);
@@ -86,34 +96,34 @@ void StatusBarController::installObservers()
 void StatusBarController::updateStatusItem()
 {
     const StatusItemAppearance next = StatusItemAppearance::of(*m_store);
-    if (!m_iconDrawn || !sameIcon(next, m_appearance)) {
-        m_statusItem->setIcon(StatusIcon::render(next));
+    const bool first = !m_iconDrawn;
+    if (first || !sameIcon(next, m_appearance)) {
+        m_statusItem->setIcon(
+            StatusIcon::render(next, m_colorScheme ? m_colorScheme->scheme() : StatusIcon::Scheme::unknown));
         m_iconDrawn = true;
     }
-    if (m_statusItem->toolTip() != next.toolTip)
+    if (first || next.toolTip != m_appearance.toolTip)
         m_statusItem->setToolTip(next.toolTip);
+    m_statusItem->setLabel(next.label(), next.labelGuide());
     m_appearance = next;
     if (DebugLog::isVerbose())
         DebugLog::ui().debug(m_appearance.logLine());
 }
 
-void StatusBarController::statusItemClicked(QSystemTrayIcon::ActivationReason reason)
+void StatusBarController::statusItemClicked()
 {
-    switch (reason) {
-    case QSystemTrayIcon::Context:
-        // The tray opens the context menu itself; a right click never shows the panel.
+    // A right click never gets here: the tray opens the menu itself.
+    if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
+        const QRect item = m_statusItem->geometry();
+        popUpMenu(item.isValid() ? item.bottomLeft() + QPoint(0, 2) : QCursor::pos());
         return;
-    case QSystemTrayIcon::Trigger:
-        if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
-            const QRect item = m_statusItem->geometry();
-            m_menu->popup(item.isValid() ? item.bottomLeft() + QPoint(0, 2) : QCursor::pos());
-            return;
-        }
-        break;
-    default:
-        break;
     }
     showPanelAction();
+}
+
+void StatusBarController::popUpMenu(const QPoint &position)
+{
+    m_menu->popup(position);
 }
 
 void StatusBarController::makeMenu()

@@ -4,16 +4,17 @@
 #include "StatusMenuRow.h"
 
 #include <QObject>
-#include <QSystemTrayIcon>
 #include <functional>
 
+class ColorSchemeMonitor;
 class FocusStore;
 class QMenu;
+class StatusTrayItem;
 
-// Owns the tray item: draws the NOW title or the countdown into it, keeps its tooltip, brings the panel
-// forward on a click and offers the status menu, rebuilt from the store at every opening. It reads the store
-// and calls its operations; it never changes the task list itself. Without a tray host the item simply stays
-// invisible; Qt shows it as soon as a tray appears.
+// Drives the tray item: draws the NOW title or the countdown into its icon, gives the same words as its
+// label and tooltip, brings the panel forward on a click and offers the status menu, rebuilt from the store
+// at every opening. It reads the store and calls its operations; it never changes the task list itself.
+// Without a tray host the item simply stays invisible until one appears.
 class StatusBarController : public QObject
 {
     Q_OBJECT
@@ -22,12 +23,14 @@ public:
     StatusBarController(FocusStore *store, std::function<void()> showPanel,
                         std::function<void()> showSettings, std::function<void()> showAIChat,
                         std::function<void()> hidePanel, std::function<void()> quit,
+                        StatusTrayItem *item = nullptr, ColorSchemeMonitor *colorScheme = nullptr,
                         QObject *parent = nullptr);
     ~StatusBarController() override;
 
     // What the item shows now.
     const StatusItemAppearance &appearance() const { return m_appearance; }
-    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+    // `item` as given (not owned), or an embedded tray icon of the controller's own when none was.
+    StatusTrayItem *statusItem() const { return m_statusItem; }
     // The status menu; its entries are rebuilt each time it is about to open.
     QMenu *menu() const { return m_menu; }
 
@@ -54,7 +57,8 @@ public Q_SLOTS:
 private:
     void installObservers();
     void updateStatusItem();
-    void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
+    void statusItemClicked();
+    void popUpMenu(const QPoint &position);
     void makeMenu();
 
     FocusStore *m_store;
@@ -63,7 +67,8 @@ private:
     std::function<void()> m_showAIChat;
     std::function<void()> m_hidePanel;
     std::function<void()> m_quit;
-    QSystemTrayIcon *m_statusItem = nullptr;
+    StatusTrayItem *m_statusItem = nullptr;
+    ColorSchemeMonitor *m_colorScheme = nullptr;
     QMenu *m_menu = nullptr;
     StatusItemAppearance m_appearance;
     bool m_iconDrawn = false;

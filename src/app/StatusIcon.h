@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorSchemeMonitor.h"
 #include "StatusItemAppearance.h"
 
 #include <QColor>
@@ -9,9 +10,12 @@
 // into it in its compact form.
 namespace StatusIcon {
 
-// The system colours behind the tints; the label colour follows the desktop's light or dark appearance.
-QColor tintColor(StatusItemAppearance::Tint tint);
+using Scheme = ColorSchemeMonitor::Scheme;
 
-QIcon render(const StatusItemAppearance &appearance);
+// The shades behind the tints for a tray drawn in `scheme`: bright ones on a dark tray, deep ones on a light
+// tray, and, when the desktop does not say, middle ones that keep 3:1 against both a dark and a light tray.
+QColor tintColor(StatusItemAppearance::Tint tint, Scheme scheme);
+
+QIcon render(const StatusItemAppearance &appearance, Scheme scheme);
 
 } // namespace StatusIcon

@@ -110,3 +110,27 @@ QString StatusItemAppearance::logLine() const
     return u"menubar timer="_s + (showsTimer ? u"true"_s : u"false"_s) + u" text="_s + title +
            u" urgency="_s + urgencyName(urgency);
 }
+
+QString StatusItemAppearance::label() const
+{
+    return title.startsWith(u' ') ? title.mid(1) : title;
+}
+
+QString StatusItemAppearance::labelGuide() const
+{
+    if (!showsTimer)
+        return label();
+    // The coffee mark is the widest prefix the countdown takes, and every digit is as wide as a zero.
+    QString digits = label();
+    for (const QString &prefix : {u"☕️"_s, u"⏸"_s, u"⚡"_s}) {
+        if (digits.startsWith(prefix)) {
+            digits = digits.mid(prefix.size());
+            break;
+        }
+    }
+    for (QChar &c : digits) {
+        if (c.isDigit())
+            c = u'0';
+    }
+    return u"☕️"_s + digits;
+}

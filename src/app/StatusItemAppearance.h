@@ -32,6 +32,11 @@ struct StatusItemAppearance
 
     static StatusItemAppearance of(const FocusStore &store);
 
+    // The title as the text beside the icon where the tray shows one (without the leading blank), and its
+    // widest form in the current mode, so the space it takes does not jump while the countdown runs.
+    QString label() const;
+    QString labelGuide() const;
+
     // The verbose line written after each redraw.
     QString logLine() const;
 

@@ -31,11 +31,17 @@ FocusPanel::FocusPanel(const QRect &contentRect)
 
 void FocusPanel::setContentView(QWidget *view)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->removeEventFilter(this);
         m_content->deleteLater();
+    }
     m_content = view;
     view->setParent(this);
+    // The content takes its new width from the store after the window has already been resized, and the
+    // layout places it later still: the mask follows the content itself, or it lags one size behind.
+    view->installEventFilter(this);
     static_cast<QHBoxLayout *>(layout())->addWidget(view, 0, Qt::AlignHCenter);
+    updateMask();
 }
 
 void FocusPanel::setUsesCompositing(bool compositing)
@@ -79,12 +85,31 @@ void FocusPanel::resizeEvent(QResizeEvent *event)
     updateMask();
 }
 
+bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            updateMask();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FocusPanel::updateMask()
 {
     if (m_compositing) {
         clearMask();
         return;
     }
+    // A hidden window's layout waits for the show; the mask is set now, so it is right from the first map.
+    if (!isVisible() && layout())
+        layout()->activate();
     QPainterPath path;
     path.addRoundedRect(QRectF(contentRect()), contentCornerRadius, contentCornerRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -30,6 +30,7 @@ public:
     Qt::Edges resizeEdgesAt(const QPoint &position) const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

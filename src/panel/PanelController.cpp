@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,41 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     connect(m_view, &FocusPanelView::boardColumnShownChanged, this, &PanelController::applyLayoutFlags);
     applyGhostMode();
     applyLayoutFlags();
+
+    // The window manager raises another window of ours (the AI chat, the settings) as it gives it the focus
+    // and as it is clicked; a hard-pinned panel then goes back above it, as above every other floating
+    // window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (isOtherOwnWindow(focus))
+            QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    });
+    qGuiApp->installEventFilter(this);
+}
+
+bool PanelController::isOtherOwnWindow(const QWindow *window) const
+{
+    return window && window != m_panel->windowHandle() && window->type() != Qt::Popup &&
+           window->type() != Qt::ToolTip;
+}
+
+bool PanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press is what raises a window that already has the focus; an exposure follows the mapping of a
+    // window that the window manager shows without giving it the focus.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Expose) && watched->isWindowType() &&
+        isOtherOwnWindow(static_cast<QWindow *>(watched)))
+        QTimer::singleShot(0, this, &PanelController::restackAboveOwnWindows);
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelController::restackAboveOwnWindows()
+{
+    if (!m_store->settings().isHardPinned() || !m_panel->isVisible())
+        return;
+    m_panel->raise();
+    if (m_hints)
+        m_hints->raiseWithoutFocus(m_panel->winId());
 }
 
 PanelController::~PanelController() = default;
@@ -104,6 +140,7 @@ void PanelController::applyWindowLevel()
         if (!window->flags().testFlag(Qt::WindowStaysOnTopHint))
             window->setFlag(Qt::WindowStaysOnTopHint, true);
     }
+    restackAboveOwnWindows();
 }
 
 void PanelController::applyGhostMode()

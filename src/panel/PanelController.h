@@ -10,6 +10,7 @@ class FocusPanel;
 class FocusPanelView;
 class FocusStore;
 class PanelWindowHints;
+class QWindow;
 
 // The owner of the floating panel: builds the window and its root view, shows, pins and hides it, and
 // follows the store: the window level with the hard pin, click-through with ghost mode, the size with the
@@ -44,10 +45,15 @@ public:
     bool isClickThrough() const;
     std::optional<int> compactOriginX() const { return m_compactOriginX; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyWindowLevel();
     void applyGhostMode();
     void applyLayoutFlags();
+    void restackAboveOwnWindows();
+    bool isOtherOwnWindow(const QWindow *window) const;
     void resizePanel(bool isListHidden, bool isQuadrantBoardPresented);
     void focusInput();
 

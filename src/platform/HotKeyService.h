@@ -2,6 +2,7 @@
 
 #include <QKeyCombination>
 #include <QObject>
+#include <QString>
 
 // System-wide key combinations: a registered combination is reported whichever program has the keyboard
 // focus. Each registration carries a caller's tag (a four-character signature and a number) that comes
@@ -11,12 +12,22 @@ class HotKeyService : public QObject
     Q_OBJECT
 
 public:
+    // How a desktop that lists the applications' shortcuts in its settings names one: `name` stays the same
+    // from run to run (the desktop keeps the user's own trigger under it), `description` is shown to the
+    // user.
+    struct Label
+    {
+        QString name;
+        QString description;
+    };
+
     using QObject::QObject;
 
     // Takes the combination for this process. False when the system refuses it (another program holds it,
     // the key does not exist on this keyboard, or there is no window system that offers global keys);
-    // nothing stays taken then.
-    virtual bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) = 0;
+    // nothing stays taken then. A desktop that answers later may still refuse; it is logged then.
+    virtual bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                                const Label &label) = 0;
     // Frees the combination; a later press reaches whoever takes it next.
     virtual void unregisterHotKey(quint32 signature, quint32 id) = 0;
     // The window system's time of the latest press, for activating a window in answer to it (a window

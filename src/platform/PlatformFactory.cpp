@@ -4,6 +4,7 @@
 #include "FreedesktopNotifier.h"
 #include "JournalLogSink.h"
 #include "KeychainSecureStore.h"
+#include "PortalColorSchemeMonitor.h"
 #include "SettingsStateStorage.h"
 #include "StderrLogSink.h"
 #include "SystemClock.h"
@@ -21,14 +22,19 @@ std::unique_ptr<LogSink> createLogSink()
     return std::make_unique<StderrLogSink>();
 }
 
-std::unique_ptr<SoundPlayer> createSoundPlayer()
+std::unique_ptr<SoundPlayer> createSoundPlayer(LogSink *log)
 {
-    return std::make_unique<CanberraSoundPlayer>();
+    return std::make_unique<CanberraSoundPlayer>(log);
 }
 
 std::unique_ptr<LoginItemBackend> createLoginItems()
 {
     return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
+}
+
+ColorSchemeMonitor *createColorSchemeMonitor(QObject *parent)
+{
+    return new PortalColorSchemeMonitor(QDBusConnection::sessionBus(), parent);
 }
 
 std::unique_ptr<Clock> createClock()

@@ -4,9 +4,11 @@
 #include <memory>
 
 class Clock;
+class ColorSchemeMonitor;
 class FreedesktopNotifier;
 class LogSink;
 class LoginItemBackend;
+class QObject;
 class SecureStore;
 class SoundPlayer;
 class StateStorage;
@@ -17,10 +19,12 @@ namespace PlatformFactory {
 
 // The systemd journal when it is reachable, standard error otherwise.
 std::unique_ptr<LogSink> createLogSink();
-// The desktop's sound-theme player.
-std::unique_ptr<SoundPlayer> createSoundPlayer();
+// The desktop's sound-theme player; `log` (may be null) hears once when there is no sound.
+std::unique_ptr<SoundPlayer> createSoundPlayer(LogSink *log = nullptr);
 // Starting at login through the desktop's autostart entries, for the running program.
 std::unique_ptr<LoginItemBackend> createLoginItems();
+// The desktop's light or dark preference, through the desktop portal on the session bus.
+ColorSchemeMonitor *createColorSchemeMonitor(QObject *parent);
 // The machine's wall clock.
 std::unique_ptr<Clock> createClock();
 // The application's settings file.

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +188,8 @@ void TestAppDelegate::idleRunsNoTimer()
     PanelMotion::setAnimationsEnabled(true);
     CaretBlinkLimiter caret(1500);
     AppDelegate delegate({u"kestrane"_s});
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
     delegate.applicationDidFinishLaunching();
     FocusPanel *panel = delegate.panelController()->panel();
     QVERIFY(QTest::qWaitForWindowActive(panel));
@@ -204,6 +207,8 @@ void TestAppDelegate::idleRunsNoTimer()
     // Then it stands still, and nothing else in the application ticks.
     QTRY_VERIFY(!caret.isBlinking());
     QCOMPARE(QApplication::cursorFlashTime(), 0);
+    // Start-up's own single waits (the tray item gives a registration 1.5 s) are over by then.
+    QTest::qWait(qMax(0LL, 2500 - sinceLaunch.elapsed()));
     {
         TimerEvents idle;
         QTest::qWait(1800);

@@ -1,6 +1,8 @@
+#include "FakeStatusTrayItem.h"
 #include "FocusStore.h"
 #include "PomodoroCountdown.h"
 #include "StatusBarController.h"
+#include "StatusIcon.h"
 #include "StatusItemAppearance.h"
 #include "StatusMenuRow.h"
 #include "StoreFakes.h"
@@ -9,8 +11,11 @@
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +24,7 @@ using Tint = StatusItemAppearance::Tint;
 using Action = StatusMenuRow::Action;
 Q_DECLARE_METATYPE(StatusItemAppearance::Tint)
 Q_DECLARE_METATYPE(StatusMenuRow::Action)
+Q_DECLARE_METATYPE(StatusIcon::Scheme)
 
 namespace {
 
@@ -47,6 +53,23 @@ std::unique_ptr<FocusStore> makeStore(const State &state)
     return store;
 }
 
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 class TestStatusItem : public QObject
@@ -62,6 +85,8 @@ private Q_SLOTS:
     void menuVariants();
     void redrawsOnEveryObservedChange();
     void clicksAndActions();
+    void iconReadsOnTheTray_data();
+    void iconReadsOnTheTray();
 
 private:
     TestEnvironment m_environment;
@@ -80,49 +105,57 @@ void TestStatusItem::appearance_data()
     QTest::addColumn<Tint>("tint");
     QTest::addColumn<QString>("compact");
     QTest::addColumn<QString>("toolTip");
+    // The label's widest form: the title itself, or the countdown with the widest prefix and zeros.
+    QTest::addColumn<QString>("guide");
 
     const QString title19 = u"あいうえおかきくけこさしすせそたちつて"_s;
     QTest::newRow("symbol alone") << true << false << false << 1500 << false << QString() << QString()
-                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s;
+                                  << false << Tint::label << QString() << u"Kestrane\n今日の完了: 0"_s
+                                  << QString();
     QTest::newRow("NOW title") << true << false << false << 1500 << false << u"Write the report"_s
                                << u" Write the report"_s << false << Tint::label << QString()
-                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s;
+                               << u"Kestrane\nNOW: Write the report\n今日の完了: 0"_s
+                               << u"Write the report"_s;
     QTest::newRow("long NOW title") << true << false << false << 1500 << false << title19
                                     << u" あいうえおかきくけこさしすせそた…"_s << false << Tint::label
-                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s;
+                                    << QString() << u"Kestrane\nNOW: "_s + title19 + u"\n今日の完了: 0"_s
+                                    << u"あいうえおかきくけこさしすせそた…"_s;
     QTest::newRow("ghost") << true << false << false << 1500 << true << u"Write"_s << u" 👻"_s << false
                            << Tint::label << u"👻"_s
-                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+                           << u"Kestrane\nNOW: Write\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s
+                           << u"👻"_s;
     QTest::newRow("running work") << true << false << true << 1499 << false << QString() << u" 24:59"_s
                                   << true << Tint::green << u"24"_s
-                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s;
+                                  << u"Kestrane\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last five minutes")
         << true << false << true << 299 << false << QString() << u" 04:59"_s << true << Tint::orange << u"4"_s
-        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("last minute") << true << false << true << 59 << false << QString() << u" ⚡00:59"_s << true
-                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s;
+                                 << Tint::pink << u"59"_s << u"Kestrane\n作業: 00:59\n今日の完了: 0"_s
+                                 << u"☕️00:00"_s;
     QTest::newRow("paused") << true << false << false << 600 << false << QString() << u" ⏸10:00"_s << true
-                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s;
-    QTest::newRow("paused near the end") << true << false << false << 240 << false << QString() << u" 04:00"_s
-                                         << true << Tint::orange << u"4"_s << u"Kestrane\n今日の完了: 0"_s;
+                            << Tint::label << u"10"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
+    QTest::newRow("paused near the end")
+        << true << false << false << 240 << false << QString() << u" 04:00"_s << true << Tint::orange
+        << u"4"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break running") << true << true << true << 299 << false << QString() << u" ☕️04:59"_s
                                    << true << Tint::orange << u"4"_s
-                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s;
+                                   << u"Kestrane\n休憩: 04:59\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("break set, stopped")
         << true << true << false << 300 << false << QString() << u" ☕️05:00"_s << true << Tint::orange
-        << u"5"_s << u"Kestrane\n今日の完了: 0"_s;
+        << u"5"_s << u"Kestrane\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("ghost beside the countdown")
         << true << false << true << 1499 << true << QString() << u" 24:59"_s << true << Tint::green << u"24"_s
-        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s;
+        << u"Kestrane\n作業: 24:59\nゴーストモード中 — クリックで復帰\n今日の完了: 0"_s << u"☕️00:00"_s;
     QTest::newRow("timer off, paused")
         << false << false << false << 600 << false << u"Write"_s << u" Write"_s << false << Tint::label
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, paused near the end")
         << false << false << false << 240 << false << u"Write"_s << u" Write"_s << false << Tint::orange
-        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s;
+        << QString() << u"Kestrane\nNOW: Write\n今日の完了: 0"_s << u"Write"_s;
     QTest::newRow("timer off, running")
         << false << false << true << 1499 << false << u"Write"_s << u" 24:59"_s << true << Tint::green
-        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s;
+        << u"24"_s << u"Kestrane\nNOW: Write\n作業: 24:59\n今日の完了: 0"_s << u"☕️00:00"_s;
 }
 
 void TestStatusItem::appearance()
@@ -147,6 +180,8 @@ void TestStatusItem::appearance()
     QTEST(appearance.tint, "tint");
     QTEST(appearance.compactText, "compact");
     QTEST(appearance.toolTip, "toolTip");
+    QCOMPARE(appearance.label(), appearance.title.mid(1));
+    QTEST(appearance.labelGuide(), "guide");
 }
 
 void TestStatusItem::logLine()
@@ -247,7 +282,8 @@ void TestStatusItem::redrawsOnEveryObservedChange()
 {
     FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
                      {.persistent = false, .watchInbox = false});
-    StatusBarController controller(&store, {}, {}, {}, {}, {});
+    FakeStatusTrayItem item;
+    StatusBarController controller(&store, {}, {}, {}, {}, {}, &item);
     const auto check = [&](const char *what) {
         if (controller.appearance() != StatusItemAppearance::of(store))
             QFAIL(what);
@@ -271,7 +307,8 @@ void TestStatusItem::redrawsOnEveryObservedChange()
     store.countdown().skipBreakToWork();
     store.countdown().setWorkDurationMinutes(20);
     check("work length");
-    QCOMPARE(controller.statusItem()->toolTip(), controller.appearance().toolTip);
+    QCOMPARE(item.toolTip, controller.appearance().toolTip);
+    QCOMPARE(item.label, controller.appearance().label());
 }
 
 void TestStatusItem::clicksAndActions()
@@ -284,13 +321,18 @@ void TestStatusItem::clicksAndActions()
             calls.append(name);
         };
     };
+    FakeStatusTrayItem item;
     StatusBarController controller(&store, record(u"show"_s), record(u"settings"_s), record(u"chat"_s),
-                                   record(u"hide"_s), record(u"quit"_s));
+                                   record(u"hide"_s), record(u"quit"_s), &item);
+    QCOMPARE(item.menu, controller.menu());
 
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Context);
+    // The host asking for the menu opens it and never shows the panel.
+    Q_EMIT item.contextMenuRequested(QPoint(10, 10));
     QCOMPARE(calls, QStringList{});
+    QTRY_VERIFY(controller.menu()->isVisible());
+    controller.menu()->hide();
     store.settings().setIsGhostMode(true);
-    Q_EMIT controller.statusItem()->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT item.activated();
     QCOMPARE(calls, QStringList{u"show"_s});
     QVERIFY(!store.settings().isGhostMode());
 
@@ -318,6 +360,59 @@ void TestStatusItem::clicksAndActions()
     controller.perform(Action::showAIChat);
     controller.perform(Action::quit);
     QCOMPARE(calls, (QStringList{u"hide"_s, u"show"_s, u"settings"_s, u"chat"_s, u"quit"_s}));
+}
+
+void TestStatusItem::iconReadsOnTheTray_data()
+{
+    QTest::addColumn<StatusIcon::Scheme>("scheme");
+    QTest::addColumn<QColor>("tray");
+
+    // xfce4-panel's dark default and a light panel of the common GTK theme.
+    const QColor dark(0x35, 0x35, 0x35);
+    const QColor light(0xF6, 0xF5, 0xF4);
+    QTest::newRow("dark desktop") << StatusIcon::Scheme::dark << dark;
+    QTest::newRow("light desktop") << StatusIcon::Scheme::light << light;
+    QTest::newRow("no preference, dark tray") << StatusIcon::Scheme::unknown << dark;
+    QTest::newRow("no preference, light tray") << StatusIcon::Scheme::unknown << light;
+}
+
+void TestStatusItem::iconReadsOnTheTray()
+{
+    QFETCH(StatusIcon::Scheme, scheme);
+    QFETCH(QColor, tray);
+
+    // Every tint: the pin beside the NOW title, and the countdown's pin and digits.
+    const State states[] = {
+        {false, false, false, 1500, false, u"Write"_s},
+        {true, false, true, 1499, false, {}},
+        {true, false, true, 299, false, {}},
+        {true, false, true, 59, false, {}},
+        {true, true, true, 299, false, {}},
+    };
+    for (const State &state : states) {
+        const auto store = makeStore(state);
+        const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+        const QImage icon = StatusIcon::render(appearance, scheme)
+                                .pixmap(22)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        int ink = 0;
+        int faint = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                ++ink;
+                if (contrast(pixel, tray) < 3.0)
+                    ++faint;
+            }
+        }
+        QVERIFY2(ink > 40, qPrintable(appearance.logLine()));
+        QVERIFY2(
+            faint == 0,
+            qPrintable(u"%1: %2 of %3 pixels below 3:1"_s.arg(appearance.logLine()).arg(faint).arg(ink)));
+    }
 }
 
 QTEST_MAIN(TestStatusItem)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The settings and AI chat windows reached from the running panel: Ctrl+, opens "Kestrane Settings" once,
-# the brain button of the icon strip opens "Kestrane AI", and closing either only hides it.
+# the brain button of the icon strip opens "Kestrane AI" on every desktop, and closing either only hides it.
+# The hard-pinned panel (the first start's setting) stays above both, also when they take the focus.
 set -euo pipefail
 bin=$1
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: needs an X display; run through scripts/headless" >&2; exit 1; }
@@ -27,6 +28,17 @@ shows() { [ -n "$(window_named "$1")" ]; }
 hidden() { [ -z "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 count_named() { xdotool search --name "^$1\$" 2>/dev/null | wc -l; }
+# above A B: window A is higher than window B in the window manager's stacking order.
+stack_index() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //' | tr -d ' ' | tr ',' '\n' |
+    grep -nxF "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+above() {
+  local a b
+  a=$(stack_index "$1")
+  b=$(stack_index "$2")
+  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
 
 mkdir -p "$work/config" "$work/data"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin" >"$work/log" 2>&1 &
@@ -54,6 +66,7 @@ until_true shows "Kestrane Settings" || fail "Ctrl+, did not bring the settings 
 [ "$(count_named "Kestrane Settings")" -eq 1 ] || fail "a second settings window was made"
 again=$(xdotool getwindowgeometry "$(window_named "Kestrane Settings")" | sed -n 's/^ *Position: //p')
 [ "$again" = "$moved" ] || fail "the settings came back at $again, not where they were left ($moved)"
+until_true above "$panel" "$(window_named "Kestrane Settings")" || fail "the hard-pinned panel is below the settings"
 
 # The brain button is the second icon from the right of the icon strip, below the countdown.
 eval "$(xdotool getwindowgeometry --shell "$panel")"
@@ -61,6 +74,18 @@ xdotool mousemove $((X + WIDTH - 63)) $((Y + 96)) click 1
 until_true shows "Kestrane AI" || fail "the brain button did not open the AI chat"
 chat=$(window_named "Kestrane AI")
 xprop -id "$chat" _NET_WM_STATE | grep -qF _NET_WM_STATE_ABOVE || fail "the AI chat does not stay on top"
+all_desktops() { xprop -id "$chat" _NET_WM_DESKTOP | grep -qF 4294967295; }
+until_true all_desktops || fail "the AI chat is not on every desktop: $(xprop -id "$chat" _NET_WM_DESKTOP)"
+until_true above "$panel" "$chat" || fail "the hard-pinned panel is below the AI chat"
+# A click into the chat beside the panel raises it (the window manager's click to focus): the panel goes
+# back on top, whether the click moved the focus or the chat had it already.
+for round in focus again; do
+  eval "$(xdotool getwindowgeometry --shell "$chat")"
+  xdotool mousemove $((X + 8)) $((Y + HEIGHT / 2)) click 1
+  until_true is_active "$chat" || fail "a click did not make the AI chat the active window ($round)"
+  sleep 0.3
+  above "$panel" "$chat" || fail "the hard-pinned panel stayed below the clicked AI chat ($round)"
+done
 [ "$(count_named "Kestrane AI")" -le 1 ] || fail "more than one AI chat window"
 kill -0 "$app" || fail "the application ended"
 echo "windows ok"

@@ -28,6 +28,8 @@ public:
         : compositing(compositing)
     {}
     void applyPanelHints(quintptr windowId) override { applied.append(windowId); }
+    void applyAllDesktopsHint(quintptr) override {}
+    void raiseWithoutFocus(quintptr) override {}
     bool hasCompositingManager() const override { return compositing; }
 
     bool compositing;
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void marginsResize_data();
     void marginsResize();
     void opaqueWithoutCompositing();
+    void maskFollowsTheContent_data();
+    void maskFollowsTheContent();
     void hideKeepsThePanel();
 };
 
@@ -336,6 +340,60 @@ void TestPanelWindow::opaqueWithoutCompositing()
         &fixture.store(), [] {}, [] {}, &compositing);
     QVERIFY(translucent.panel()->usesCompositing());
     QVERIFY(translucent.panel()->mask().isEmpty());
+}
+
+void TestPanelWindow::maskFollowsTheContent_data()
+{
+    QTest::addColumn<bool>("listHidden");
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<bool>("dropActive");
+    QTest::addColumn<QSize>("userSize");
+
+    QTest::newRow("board opened") << false << true << false << QSize();
+    QTest::newRow("board opened and closed") << false << false << false << QSize();
+    QTest::newRow("NOW only") << true << false << false << QSize();
+    QTest::newRow("NOW only with the board") << true << true << false << QSize();
+    QTest::newRow("a drag over the board") << false << false << true << QSize();
+    QTest::newRow("resized by the user") << false << false << false << QSize(420, 640);
+}
+
+void TestPanelWindow::maskFollowsTheContent()
+{
+    QFETCH(bool, listHidden);
+    QFETCH(bool, board);
+    QFETCH(bool, dropActive);
+    QFETCH(QSize, userSize);
+
+    PanelFixture fixture;
+    FakeWindowHints hints(false);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {}, &hints);
+    FocusPanel *panel = controller.panel();
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // Every case passes through the open board first, so a mask left one size behind would show.
+    fixture->settings().setIsQuadrantBoardVisible(true);
+    QCoreApplication::processEvents();
+    fixture->settings().setIsQuadrantBoardVisible(board);
+    fixture->settings().setIsTodoListHidden(listHidden);
+    fixture->settings().setIsQuadrantDropActive(dropActive);
+    if (userSize.isValid())
+        panel->resize(userSize);
+    QCoreApplication::processEvents();
+
+    const QRect content = controller.view()->geometry();
+    QCOMPARE(content, panel->contentRect());
+    const QRegion mask = panel->mask();
+    QCOMPARE(mask.boundingRect(), content);
+    // Rounded: the content's corners are cut, the middle of each edge is in.
+    for (const QPoint &corner :
+         {content.topLeft(), content.topRight(), content.bottomLeft(), content.bottomRight()})
+        QVERIFY2(!mask.contains(corner), qPrintable(u"corner %1,%2"_s.arg(corner.x()).arg(corner.y())));
+    QVERIFY(mask.contains(QPoint(content.center().x(), content.top() + 1)));
+    QVERIFY(mask.contains(QPoint(content.left() + 1, content.center().y())));
+    QVERIFY(mask.contains(QPoint(content.right() - 1, content.center().y())));
+    QVERIFY(mask.contains(QPoint(content.center().x(), content.bottom() - 1)));
 }
 
 void TestPanelWindow::hideKeepsThePanel()

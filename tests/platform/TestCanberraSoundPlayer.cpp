@@ -1,7 +1,12 @@
 #include "CanberraSoundPlayer.h"
+#include "CapturingLogSink.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +17,7 @@ class TestCanberraSoundPlayer : public QObject
 private Q_SLOTS:
     void playsThemeEvents_data();
     void playsThemeEvents();
+    void quietWithoutSoundDevice();
 
 private:
     TestEnvironment m_environment;
@@ -38,6 +44,37 @@ void TestCanberraSoundPlayer::playsThemeEvents()
     CanberraSoundPlayer player;
     player.play(name);
     player.play(name);
+}
+
+// Where no sound can be played (the test machine has no sound device), standard error stays empty and the log
+// says so once, however many sounds are asked for.
+void TestCanberraSoundPlayer::quietWithoutSoundDevice()
+{
+    CapturingLogSink log;
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(saved >= 0);
+    QVERIFY(::dup2(capture.handle(), STDERR_FILENO) >= 0);
+    {
+        CanberraSoundPlayer player(&log);
+        for (const QString &name : {u"Tink"_s, u"Funk"_s, u"Glass"_s, u"Tink"_s})
+            player.play(name);
+        QTest::qWait(200);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    QFile written(capture.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), QString());
+    const QList<QString> lines = log.messages(u"app"_s);
+    if (lines.isEmpty())
+        QSKIP("this machine plays sounds");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(u"sounds unavailable: "_s), qPrintable(lines.constFirst()));
 }
 
 QTEST_GUILESS_MAIN(TestCanberraSoundPlayer)

@@ -44,7 +44,7 @@ void TestWindowSystem::withoutX11EverythingIsQuiet()
     QObject owner;
     for (int round = 0; round < 2; ++round) {
         HotKeyService *hotKeys = WindowSystem::createHotKeyService(log, &owner);
-        QVERIFY(!hotKeys->registerHotKey(1, 1, QKeyCombination(Qt::ControlModifier, Qt::Key_P)));
+        QVERIFY(!hotKeys->registerHotKey(1, 1, QKeyCombination(Qt::ControlModifier, Qt::Key_P), {}));
         hotKeys->unregisterHotKey(1, 1);
         QVERIFY(!WindowSystem::createModifierMonitor(log, &owner)->isAvailable());
         QVERIFY(!WindowSystem::createWorkspace(log, &owner)->frontmostApplication());

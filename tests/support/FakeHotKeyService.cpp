@@ -21,7 +21,8 @@ bool FakeHotKeyService::isRegistered(QKeyCombination combination) const
         [&](const Registration &registration) { return registration.combination == combination; });
 }
 
-bool FakeHotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination)
+bool FakeHotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                                       const Label &)
 {
     if (m_refused.contains(combination) || isRegistered(combination))
         return false;

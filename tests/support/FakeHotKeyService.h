@@ -28,7 +28,8 @@ public:
     const QList<Registration> &registrations() const { return m_registrations; }
     bool isRegistered(QKeyCombination combination) const;
 
-    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) override;
+    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                        const Label &label) override;
     void unregisterHotKey(quint32 signature, quint32 id) override;
     quint32 lastPressTimestamp() const override { return m_pressCount; }
 

@@ -14,7 +14,7 @@ NullHotKeyService::NullHotKeyService(LogSink &log, QObject *parent)
         log.write(LogSink::Level::info, u"app"_s, u"global hot keys unavailable: no X11 connection"_s);
 }
 
-bool NullHotKeyService::registerHotKey(quint32, quint32, QKeyCombination)
+bool NullHotKeyService::registerHotKey(quint32, quint32, QKeyCombination, const Label &)
 {
     return false;
 }

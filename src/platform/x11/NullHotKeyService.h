@@ -13,7 +13,8 @@ class NullHotKeyService final : public HotKeyService
 public:
     explicit NullHotKeyService(LogSink &log, QObject *parent = nullptr);
 
-    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) override;
+    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                        const Label &label) override;
     void unregisterHotKey(quint32 signature, quint32 id) override;
     quint32 lastPressTimestamp() const override { return 0; }
 };

@@ -1,8 +1,10 @@
 #include "WindowSystem.h"
 
+#include "DesktopStatusTrayItem.h"
 #include "NullHotKeyService.h"
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
+#include "PortalHotKeyService.h"
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
@@ -42,7 +44,15 @@ bool hasX11()
 
 HotKeyService *createHotKeyService(LogSink &log, QObject *parent)
 {
-    if (const auto x11 = X11Connection::fromApplication())
+    const auto x11 = X11Connection::fromApplication();
+    // In a Wayland session the compositor gives XWayland's grabs a key only while an X11 window has the
+    // focus; the portal's shortcuts work whichever window has it. The grabs stay as the fallback.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s &&
+        PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
+        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log) : nullptr;
+        return new PortalHotKeyService(QDBusConnection::sessionBus(), log, fallback, parent);
+    }
+    if (x11)
         return new X11HotKeyService(*x11, log, parent);
     return new NullHotKeyService(log, parent);
 }
@@ -66,6 +76,11 @@ std::unique_ptr<PanelWindowHints> createPanelWindowHints()
     if (const auto x11 = X11Connection::fromApplication())
         return std::make_unique<X11PanelWindowHints>(*x11);
     return nullptr;
+}
+
+StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
+{
+    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, parent);
 }
 
 } // namespace WindowSystem

@@ -8,6 +8,7 @@ class LogSink;
 class ModifierMonitor;
 class PanelWindowHints;
 class QObject;
+class StatusTrayItem;
 class Workspace;
 
 // The one place that picks the window-system backends: the X11 ones on Qt's own X connection (X11 or
@@ -28,5 +29,7 @@ Workspace *createWorkspace(LogSink &log, QObject *parent);
 // The floating panel's desktop, task-bar and compositing hints; none off X11, where the panel relies on
 // Qt's window flags alone.
 std::unique_ptr<PanelWindowHints> createPanelWindowHints();
+// The status item on the session bus's StatusNotifierWatcher when there is one, the embedded tray otherwise.
+StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent);
 
 } // namespace WindowSystem

@@ -71,7 +71,8 @@ X11HotKeyService::~X11HotKeyService()
     xcb_key_symbols_free(m_symbols);
 }
 
-bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination)
+bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                                      const Label &)
 {
     Registration registration;
     registration.signature = signature;

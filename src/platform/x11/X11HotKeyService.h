@@ -22,7 +22,8 @@ public:
     X11HotKeyService(const X11Connection &x11, LogSink &log, QObject *parent = nullptr);
     ~X11HotKeyService() override;
 
-    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination) override;
+    bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
+                        const Label &label) override;
     void unregisterHotKey(quint32 signature, quint32 id) override;
     quint32 lastPressTimestamp() const override { return m_lastPressTimestamp; }
 

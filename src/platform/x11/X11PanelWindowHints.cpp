@@ -42,15 +42,25 @@ X11PanelWindowHints::X11PanelWindowHints(const X11Connection &x11)
 
 void X11PanelWindowHints::applyPanelHints(quintptr windowId)
 {
+    apply(windowId, true);
+}
+
+void X11PanelWindowHints::applyAllDesktopsHint(quintptr windowId)
+{
+    apply(windowId, false);
+}
+
+void X11PanelWindowHints::apply(quintptr windowId, bool panel)
+{
     if (windowId == 0)
         return;
     xcb_connection_t *c = m_x11.connection();
     const auto window = static_cast<xcb_window_t>(windowId);
     const xcb_atom_t netWmState = m_x11.atom("_NET_WM_STATE");
     const xcb_atom_t netWmDesktop = m_x11.atom("_NET_WM_DESKTOP");
-    const QList<xcb_atom_t> wanted = {m_x11.atom("_NET_WM_STATE_STICKY"),
-                                      m_x11.atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                      m_x11.atom("_NET_WM_STATE_SKIP_PAGER")};
+    QList<xcb_atom_t> wanted = {m_x11.atom("_NET_WM_STATE_STICKY")};
+    if (panel)
+        wanted += {m_x11.atom("_NET_WM_STATE_SKIP_TASKBAR"), m_x11.atom("_NET_WM_STATE_SKIP_PAGER")};
 
     // Before the window manager manages the window the client owns these properties and writes them;
     // afterwards it asks the window manager. Both are sent, because a window being mapped right now may be
@@ -79,10 +89,27 @@ void X11PanelWindowHints::applyPanelHints(quintptr windowId)
                             &kAllDesktops);
     }
     const xcb_window_t root = m_x11.rootWindow();
-    sendToRoot(c, root, window, netWmState, {kAddState, wanted.at(0), wanted.at(1), kSourceApplication, 0});
-    sendToRoot(c, root, window, netWmState, {kAddState, wanted.at(2), 0, kSourceApplication, 0});
+    // Each request carries at most two states.
+    for (qsizetype i = 0; i < wanted.size(); i += 2) {
+        sendToRoot(
+            c, root, window, netWmState,
+            {kAddState, wanted.at(i), i + 1 < wanted.size() ? wanted.at(i + 1) : 0, kSourceApplication, 0});
+    }
     sendToRoot(c, root, window, netWmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});
     xcb_flush(c);
+}
+
+void X11PanelWindowHints::raiseWithoutFocus(quintptr windowId)
+{
+    if (windowId == 0)
+        return;
+    // _NET_RESTACK_WINDOW from a pager: above every sibling. A manager may refuse a raise that an
+    // application asks for with a plain ConfigureWindow, but takes this one.
+    constexpr uint32_t kSourcePager = 2;
+    constexpr uint32_t kStackAbove = 0;
+    sendToRoot(m_x11.connection(), m_x11.rootWindow(), static_cast<xcb_window_t>(windowId),
+               m_x11.atom("_NET_RESTACK_WINDOW"), {kSourcePager, XCB_WINDOW_NONE, kStackAbove, 0, 0});
+    xcb_flush(m_x11.connection());
 }
 
 bool X11PanelWindowHints::hasCompositingManager() const

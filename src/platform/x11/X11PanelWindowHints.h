@@ -12,8 +12,12 @@ public:
     explicit X11PanelWindowHints(const X11Connection &x11);
 
     void applyPanelHints(quintptr windowId) override;
+    void applyAllDesktopsHint(quintptr windowId) override;
+    void raiseWithoutFocus(quintptr windowId) override;
     bool hasCompositingManager() const override;
 
 private:
+    void apply(quintptr windowId, bool panel);
+
     X11Connection m_x11;
 };

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The panel without a compositing manager (the harness's openbox composites nothing): the window's XShape is
+# the rounded content after every size change, so only the content is drawn and every control in it takes
+# clicks: the board opened from the header and closed with its own chevron at the far right, the NOW-only
+# mode, and a resize from outside.
+set -euo pipefail
+bin=$1
+source "$(dirname "$0")/x11-common.sh"
+
+until_true() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# The bounding shape's extents relative to the window ("X Y WIDTH HEIGHT") and whether the four corners of
+# those extents are cut ("rounded") or not ("square").
+shape_of() {
+  python3 - "$1" <<'PY'
+import ctypes as c, sys
+x = c.CDLL("libX11.so.6")
+ext = c.CDLL("libXext.so.6")
+x.XOpenDisplay.restype = c.c_void_p
+class Rect(c.Structure):
+    _fields_ = [("x", c.c_short), ("y", c.c_short), ("w", c.c_ushort), ("h", c.c_ushort)]
+ext.XShapeGetRectangles.restype = c.POINTER(Rect)
+ext.XShapeGetRectangles.argtypes = [c.c_void_p, c.c_ulong, c.c_int, c.POINTER(c.c_int), c.POINTER(c.c_int)]
+display = x.XOpenDisplay(None)
+count, ordering = c.c_int(), c.c_int()
+found = ext.XShapeGetRectangles(display, int(sys.argv[1], 0), 0, c.byref(count), c.byref(ordering))
+rects = [(found[i].x, found[i].y, found[i].w, found[i].h) for i in range(count.value)]
+left, top = min(r[0] for r in rects), min(r[1] for r in rects)
+right, bottom = max(r[0] + r[2] for r in rects), max(r[1] + r[3] for r in rects)
+inside = lambda px, py: any(r[0] <= px < r[0] + r[2] and r[1] <= py < r[1] + r[3] for r in rects)
+corners = [(left, top), (right - 1, top), (left, bottom - 1), (right - 1, bottom - 1)]
+print(left, top, right - left, bottom - top, "square" if any(inside(*p) for p in corners) else "rounded")
+PY
+}
+size_is() { [ "$(xdotool getwindowgeometry "$panel" | sed -n 's/^ *Geometry: //p')" = "$1" ]; }
+shape_is() { [ "$(shape_of "$panel")" = "$1" ]; }
+# expect SIZE SHAPE WHAT: the window reaches SIZE, then its shape reads SHAPE.
+expect() {
+  until_true size_is "$1" || fail "$3: the panel is $(xdotool getwindowgeometry "$panel" | sed -n 's/^ *Geometry: //p'), not $1"
+  until_true shape_is "$2" || fail "$3: the shape is '$(shape_of "$panel")', not '$2'"
+}
+# click X Y: a click at a point of the panel, relative to its top left corner.
+click() {
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+
+mkdir -p "$work/config" "$work/data"
+start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
+wait_for app "ready open=" 10
+panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
+expect 344x500 "12 0 320 500 rounded" "at start"
+
+# The header's board button (the fourth icon of the strip), then the board's own chevron at its top right,
+# which lies outside the compact panel's strip and is reached only when the shape has grown with the board.
+click 116 96
+expect 716x500 "12 0 692 500 rounded" "board opened"
+click 680 31
+expect 344x500 "12 0 320 500 rounded" "board closed with its chevron"
+
+# NOW only (the third icon), and back.
+click 90 96
+expect 344x268 "12 0 320 268 rounded" "NOW only"
+click 90 96
+expect 344x500 "12 0 320 500 rounded" "list shown again"
+
+# A resize from outside (as the window manager does for the user's drag): the content stays centred.
+xdotool windowsize --sync "$panel" 420 600
+expect 420x600 "50 0 320 600 rounded" "resized"
+echo "panel shape ok"
