@@ -59,10 +59,18 @@ AppServices::AppServices(bool persistent, QObject *owner)
     if (persistent) {
         m_storage = PlatformFactory::createStateStorage();
         m_secureStore = PlatformFactory::createSecureStore(QString(ApiKeySetting::account));
+        // The flag lives in the same file as the saved document: read through the storage, a check does
+        // not parse the whole document again after every save.
+        DebugLog::setVerboseSettingReader(
+            [storage = m_storage.get()] { return storage->boolValue(u"Kestrane.DebugVerbose"_s, false); });
     }
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    if (m_storage)
+        DebugLog::setVerboseSettingReader({});
+}
 
 FocusStoreServices AppServices::storeServices() const
 {

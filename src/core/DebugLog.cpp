@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QThread>
 #include <atomic>
 #include <memory>
 
@@ -26,6 +27,12 @@ QStringList &rawArguments()
 {
     static QStringList arguments;
     return arguments;
+}
+
+std::function<bool()> &verboseSettingReader()
+{
+    static std::function<bool()> reader;
+    return reader;
 }
 
 } // namespace
@@ -76,10 +83,20 @@ bool isVerbose()
         return true;
     if (qgetenv("KESTRANE_DEBUG") == "1")
         return true;
-    // A fresh read of the file, so that switching the flag from outside counts while the application runs.
+    // A fresh read, so that switching the flag from outside counts while the application runs. The reader
+    // serves the main thread only: the storage behind it is not shared with workers.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (const std::function<bool()> &reader = verboseSettingReader();
+        reader && application && QThread::currentThread() == application->thread())
+        return reader();
     QSettings settings(PlatformInfo::configDirectory() + u"/Kestrane.conf"_s, QSettings::IniFormat);
     settings.sync();
     return settings.value(u"Kestrane.DebugVerbose"_s, false).toBool();
+}
+
+void setVerboseSettingReader(std::function<bool()> reader)
+{
+    verboseSettingReader() = std::move(reader);
 }
 
 void setRawArguments(const QStringList &arguments)

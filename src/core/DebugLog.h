@@ -3,6 +3,7 @@
 #include "Logger.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class LogSink;
@@ -21,6 +22,12 @@ const Logger &login();
 // settings Boolean "Kestrane.DebugVerbose" (false when absent). The arguments are the application's once
 // one exists, before that the ones given to setRawArguments().
 bool isVerbose();
+
+// Where the settings Boolean is read on the main thread: by default the settings file is read as a whole at
+// every check, which costs as much as the file is long, and the file holds the saved document. The
+// application points this at its state storage, which reads the file again only after someone else wrote
+// it. An empty function goes back to the file.
+void setVerboseSettingReader(std::function<bool()> reader);
 
 // The process's command line for the time before an application object exists (main() passes argv).
 void setRawArguments(const QStringList &arguments);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void verboseRule_data();
     void verboseRule();
     void flagChangedWhileRunning();
+    void flagThroughTheApplicationsReader();
     void linesCarryCategoryAndLevel();
     void debugLinesOnlyWhileVerbose();
 
@@ -54,6 +56,7 @@ void TestDebugLog::cleanup()
 {
     qunsetenv("KESTRANE_DEBUG");
     DebugLog::setRawArguments({});
+    DebugLog::setVerboseSettingReader({});
     QFile::remove(m_environment->configHome() + u"/Kestrane/Kestrane.conf"_s);
 }
 
@@ -138,6 +141,25 @@ void TestDebugLog::flagChangedWhileRunning()
     writeSettings("[General]\nKestrane.DebugVerbose=true\n");
     QVERIFY(DebugLog::isVerbose());
     writeSettings("[General]\nKestrane.DebugVerbose=false\n");
+    QVERIFY(!DebugLog::isVerbose());
+}
+
+void TestDebugLog::flagThroughTheApplicationsReader()
+{
+    int argc = 1;
+    char name[] = "kestrane";
+    char *argv[] = {name};
+    QCoreApplication application(argc, argv);
+    writeSettings("[General]\nKestrane.DebugVerbose=false\n");
+    DebugLog::setVerboseSettingReader([] { return true; });
+    QVERIFY(DebugLog::isVerbose());
+    // A worker reads the file itself: the reader's storage belongs to the main thread.
+    bool fromWorker = true;
+    std::unique_ptr<QThread> worker(QThread::create([&fromWorker] { fromWorker = DebugLog::isVerbose(); }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QVERIFY(!fromWorker);
+    DebugLog::setVerboseSettingReader({});
     QVERIFY(!DebugLog::isVerbose());
 }
 
