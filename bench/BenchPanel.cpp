@@ -185,7 +185,7 @@ const TaskList &longList(qsizetype count)
 
 void large(benchmark::internal::Benchmark *bench)
 {
-    bench->Arg(10000)->Unit(benchmark::kMillisecond);
+    bench->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 // The first open top-level task at or after `from` in list order.

@@ -4,6 +4,7 @@
 #include "DraggingTaskPreview.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelLineEdit.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void dragsThatGetNoRelease();
     void draggedRowRemovedByAnotherChange();
     void onlyRowsInTheListsViewCount();
+    void liveMovesSpringWhileTheHitTestUsesTheLayout();
 
 private:
     FocusPanelView *view() const { return m_controller->view(); }
@@ -299,6 +301,32 @@ void TestRowDrag::onlyRowsInTheListsViewCount()
     moveTo(QPointF(hidden.center().x(), viewport.top() - 4));
     QCOMPARE(m_fixture->describeTasks(), before);
     release();
+}
+
+void TestRowDrag::liveMovesSpringWhileTheHitTestUsesTheLayout()
+{
+    PanelMotion::setAnimationsEnabled(true);
+    MotionDriver *driver = MotionDriver::instance();
+    driver->setManualClock(true);
+    TaskRow *dragged = view()->taskList()->row(TaskFixture::idOf(u"A"_s));
+    const QRect drawnBefore = dragged->geometry();
+
+    press(u"A"_s);
+    moveTo(lowerHalf(u"B"_s));
+    QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
+    // The frames a drag reads are the new order's at once, though the row is still drawn where it was.
+    const QRectF laidOut = frameOf(u"A"_s);
+    QVERIFY(laidOut.top() > frameOf(u"b1"_s).top());
+    QCOMPARE(dragged->geometry(), drawnBefore);
+    driver->advance(32);
+    QVERIFY(dragged->geometry().top() > drawnBefore.top());
+    driver->advance(static_cast<int>(std::ceil(Spring{0.14, 0.85}.settlingSeconds() * 1000)));
+    const QPoint origin = view()->taskList()->viewport()->mapTo(view(), QPoint(0, 0));
+    QCOMPARE(dragged->geometry().translated(origin), laidOut.toRect());
+    release();
+    QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
+    driver->setManualClock(false);
+    PanelMotion::setAnimationsEnabled(false);
 }
 
 QTEST_MAIN(TestRowDrag)
