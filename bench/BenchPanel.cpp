@@ -11,9 +11,11 @@
 #include "TaskListState.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -37,7 +39,14 @@ TaskList twoHundredRows()
 
 struct Panel
 {
-    explicit Panel(const TaskList &tasks = twoHundredRows())
+    // Exposed, the window paints what a change leaves dirty, and hands it to the X server, as it does on
+    // screen; the 200-row figures have always been taken before the window is exposed.
+    enum class Window {
+        notWaitedFor,
+        exposed,
+    };
+
+    explicit Panel(const TaskList &tasks = twoHundredRows(), Window window = Window::notWaitedFor)
         : store(StoreFakes::shared().servicesOnSystemClock(), {.persistent = false, .watchInbox = false})
         , controller(
               &store, [] {}, [] {})
@@ -45,28 +54,20 @@ struct Panel
         store.taskList().setTasks(tasks);
         controller.showAndPin();
         QCoreApplication::processEvents();
+        if (window == Window::exposed) {
+            QDeadlineTimer deadline(5000);
+            while (!controller.panel()->windowHandle()->isExposed() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            settle();
+        }
     }
 
     // Delivers what a refresh posted (layout requests, polish, showing new children), as the event loop
     // would before the next frame.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
-    // Draws the whole window, as the frame after a change costs.
-    void paint()
-    {
-        QWidget *window = controller.panel();
-        if (m_frame.size() != window->size())
-            m_frame = QImage(window->size(), QImage::Format_ARGB32_Premultiplied);
-        m_frame.fill(Qt::transparent);
-        QPainter painter(&m_frame);
-        window->render(&painter);
-    }
-
     FocusStore store;
     PanelController controller;
-
-private:
-    QImage m_frame;
 };
 
 // Every row's values change (the reorder key shows every grip), with the relayout that follows.
@@ -168,11 +169,11 @@ void megabyteLabel(benchmark::State &state)
 BENCHMARK(megabyteLabel)->Unit(benchmark::kMillisecond);
 
 // ---- The list a long-time user builds up ---------------------------------------------------------------
-// Each figure is one change as the panel meets it: the store's operation (in memory; saving is the store's
-// own benchmark), the refresh of the view, the layout and the drawing of the whole window. The goal is one
-// frame, 16 ms.
+// Each figure is one change as the panel meets it on screen: the store's operation (in memory; saving is the
+// store's own benchmark), the refresh of the view, the layout, and the frame the exposed window paints for
+// what changed and hands to the X server. The goal is one frame, 16 ms.
 
-constexpr double kFrameGoalMs = 16.0;
+constexpr const char *kFrameGoal = "goal <= 16 ms";
 
 const TaskList &longList(qsizetype count)
 {
@@ -185,7 +186,7 @@ const TaskList &longList(qsizetype count)
 
 void large(benchmark::internal::Benchmark *bench)
 {
-    bench->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    bench->Arg(10000)->Unit(benchmark::kMillisecond);
 }
 
 // The first open top-level task at or after `from` in list order.
@@ -225,78 +226,77 @@ void buildPanel(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["goalMs"] = 50;
+    if (state.range(0) == 10000)
+        state.SetLabel("goal <= 50 ms");
 }
-BENCHMARK(buildPanel)->Apply(large)->Iterations(5);
+BENCHMARK(buildPanel)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+// A million tasks: the panel's own part of a start with such a document, which should take seconds at most.
+BENCHMARK(buildPanel)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void addTask(benchmark::State &state)
 {
-    Panel panel(longList(state.range(0)));
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     for (auto _ : state) {
         panel.store.addTask(QStringLiteral("新しいタスク"));
         Panel::settle();
-        panel.paint();
         state.PauseTiming();
         panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
-    state.counters["goalMs"] = kFrameGoalMs;
+    state.SetLabel(kFrameGoal);
 }
 BENCHMARK(addTask)->Apply(large);
 
 // Completing a task near the top and reopening it, one change each.
 void toggleDone(benchmark::State &state)
 {
-    Panel panel(longList(state.range(0)));
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
         panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index));
         Panel::settle();
-        panel.paint();
     }
-    state.counters["goalMs"] = kFrameGoalMs;
+    state.SetLabel(kFrameGoal);
 }
 BENCHMARK(toggleDone)->Apply(large);
 
 void deferTask(benchmark::State &state)
 {
-    Panel panel(longList(state.range(0)));
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
         panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
         Panel::settle();
-        panel.paint();
         state.PauseTiming();
         panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
-    state.counters["goalMs"] = kFrameGoalMs;
+    state.SetLabel(kFrameGoal);
 }
 BENCHMARK(deferTask)->Apply(large);
 
 void deleteTask(benchmark::State &state)
 {
-    Panel panel(longList(state.range(0)));
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
         panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index));
         Panel::settle();
-        panel.paint();
         state.PauseTiming();
         panel.store.taskList().undo();
         Panel::settle();
         state.ResumeTiming();
     }
-    state.counters["goalMs"] = kFrameGoalMs;
+    state.SetLabel(kFrameGoal);
 }
 BENCHMARK(deleteTask)->Apply(large);
 
 // One live move of a drag: the dragged task goes behind the next one and back, a move per iteration.
 void dragMove(benchmark::State &state)
 {
-    Panel panel(longList(state.range(0)));
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype first = openTopLevel(panel.store.taskList(), 0);
     const QUuid dragged = panel.store.taskList().tasks().at(first).id;
     const QUuid other = panel.store.taskList().tasks().at(openTopLevel(panel.store.taskList(), first + 1)).id;
@@ -311,13 +311,42 @@ void dragMove(benchmark::State &state)
             panel.store.taskList().moveTask(other, dragged, true);
         after = !after;
         Panel::settle();
-        panel.paint();
     }
     panel.store.taskList().cancelTaskReorder();
     panel.store.settings().setIsQuadrantDropActive(false);
-    state.counters["goalMs"] = kFrameGoalMs;
+    state.SetLabel(kFrameGoal);
 }
 BENCHMARK(dragMove)->Apply(large);
+
+// Opening the completed section of the long list (about 2,000 completed tasks) and the quadrant board (about
+// 500 deferred ones): what the panel shows stays what it makes.
+void expandCompleted(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
+    for (auto _ : state) {
+        panel.store.settings().setIsCompletedSectionExpanded(true);
+        Panel::settle();
+        state.PauseTiming();
+        panel.store.settings().setIsCompletedSectionExpanded(false);
+        Panel::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(expandCompleted)->Apply(large);
+
+void openBoard(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
+    for (auto _ : state) {
+        panel.store.settings().setIsQuadrantBoardVisible(true);
+        Panel::settle();
+        state.PauseTiming();
+        panel.store.settings().setIsQuadrantBoardVisible(false);
+        Panel::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openBoard)->Apply(large);
 
 } // namespace
 

@@ -22,6 +22,9 @@ public:
 
     explicit CompletedRow(QWidget *parent = nullptr);
 
+    // Every completed row is this tall: its title keeps to one line.
+    static int rowHeight();
+
     void setTask(const TaskItem &task);
     void setActions(Actions actions);
     const TaskItem &task() const { return m_task; }

@@ -685,6 +685,8 @@ void FocusPanelView::buildBoardAndSections()
         withSpring(0.18, [&] { store->taskList().deleteTask(task); });
     };
     m_completed->setActions(std::move(completed));
+    m_taskList->setShownBandListener(m_completed,
+                                     [this](int top, int bottom) { m_completed->setShownBand(top, bottom); });
 }
 
 QuadrantBoardView *FocusPanelView::quadrantBoard()

@@ -13,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +96,10 @@ QuadrantBoardCell::QuadrantBoardCell(TaskQuadrant quadrant, QWidget *parent)
     m_rowsLayout->setSpacing(4);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsContent);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &QuadrantBoardCell::makeMoreRowsNearTheEnd);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &QuadrantBoardCell::makeMoreRowsNearTheEnd);
     // The scroll area fills the widget it is given; the cell's own fill shows through instead.
     m_rowsContent->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -177,11 +183,24 @@ void QuadrantBoardCell::setValues(const Values &values)
     applyHighlight();
 }
 
+void QuadrantBoardCell::makeMoreRowsNearTheEnd()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_madeLimit >= m_values.rows.size() || bar->value() < bar->maximum() - bar->pageStep())
+        return;
+    m_madeLimit += rowsPerBatch;
+    setRows(m_values.rows);
+}
+
 void QuadrantBoardCell::setRows(const QList<DeferredTaskRow::Values> &rows)
 {
     QHash<QUuid, DeferredTaskRow *> kept;
     QList<DeferredTaskRow *> order;
-    for (const DeferredTaskRow::Values &values : rows) {
+    const qsizetype made = std::min(rows.size(), m_madeLimit);
+    kept.reserve(made);
+    order.reserve(made);
+    for (qsizetype i = 0; i < made; ++i) {
+        const DeferredTaskRow::Values &values = rows.at(i);
         DeferredTaskRow *row = m_rows.take(values.task.id);
         if (!row)
             row = new DeferredTaskRow(m_rowsContent);

@@ -65,7 +65,10 @@ public:
     qreal strokeWidth() const;
     qreal scale() const;
 
+    // The rows made now, in order: the first rowsPerBatch, and a batch more each time the cell is scrolled
+    // near the end of what it has, so that a cell of thousands costs what its small window shows.
     QList<DeferredTaskRow *> rows() const { return m_order; }
+    static constexpr int rowsPerBatch = 40;
     DeferredTaskRow *row(const QUuid &id) const { return m_rows.value(id); }
     SymbolLabel *headerSymbol() const { return m_symbol; }
     LineLimitedLabel *titleLabel() const { return m_title; }
@@ -82,6 +85,7 @@ protected:
 
 private:
     void setRows(const QList<DeferredTaskRow::Values> &rows);
+    void makeMoreRowsNearTheEnd();
     DeferredTaskRow::Actions rowActions(const TaskItem &task) const;
     void applyHighlight();
 
@@ -104,4 +108,5 @@ private:
     LineLimitedLabel *m_drop = nullptr;
     QHash<QUuid, DeferredTaskRow *> m_rows;
     QList<DeferredTaskRow *> m_order;
+    qsizetype m_madeLimit = rowsPerBatch;
 };

@@ -78,9 +78,9 @@ TaskListArea::TaskListArea(QWidget *coordinateSpace, QWidget *parent)
         m_layout->addWidget(section);
 
     connect(m_motion, &RowMotion::stepped, this, [this] {
-        if (m_layoutDirty)
-            layOut();
-        else if (placeItems(PanelMotion::immediate()))
+        if (m_layingOut)
+            return;
+        if (m_layoutDirty || placeItems(PanelMotion::immediate()) || m_layoutDirty)
             layOut();
     });
     m_empty->setVisible(true);
@@ -275,6 +275,7 @@ bool TaskListArea::placeItems(const PanelMotion &motion)
         if (placed.widget->geometry() != frame)
             placed.widget->setGeometry(frame);
     }
+    tellShownBands();
     // Also with no rows left: the rows of the tasks that went are dropped here.
     const bool measuredAgain = m_column->place(m_rowsTop, offset, viewportHeight, margin(), motion);
     // The subtask connectors between rows are drawn on the viewport itself.
@@ -282,11 +283,46 @@ bool TaskListArea::placeItems(const PanelMotion &motion)
     return measuredAgain;
 }
 
+void TaskListArea::setShownBandListener(QWidget *section, std::function<void(int top, int bottom)> listener)
+{
+    m_bandListeners.append({section, std::move(listener)});
+    requestLayout();
+}
+
+void TaskListArea::tellShownBands()
+{
+    const int offset = verticalScrollBar()->value();
+    const int viewportHeight = viewport()->height();
+    for (BandListener &band : m_bandListeners) {
+        for (const Placed &placed : std::as_const(m_stack)) {
+            if (!placed.widget ||
+                (placed.widget != band.section && !placed.widget->isAncestorOf(band.section)))
+                continue;
+            // From the section's place in the content, not from where a section far away waits.
+            const int sectionTop = placed.top + band.section->mapTo(placed.widget, QPoint(0, 0)).y();
+            const int top = offset - sectionTop - margin();
+            const int bottom = offset - sectionTop + viewportHeight + margin();
+            if (top != band.top || bottom != band.bottom) {
+                band.top = top;
+                band.bottom = bottom;
+                // Rows the section shows now ask for a layout, which follows this placement.
+                const QScopedValueRollback guard(m_layingOut, true);
+                band.listener(top, bottom);
+            }
+        }
+    }
+}
+
 void TaskListArea::scrollContentsBy(int, int)
 {
     if (m_layingOut)
         return;
-    if (m_layoutDirty || placeItems(PanelMotion::immediate()))
+    if (m_layoutDirty) {
+        layOut();
+        return;
+    }
+    const bool measuredAgain = placeItems(PanelMotion::immediate());
+    if (measuredAgain || m_layoutDirty)
         layOut();
 }
 

@@ -59,6 +59,10 @@ public:
     QWidget *laterSlot() const { return m_laterSlot; }
     QWidget *completedSlot() const { return m_completedSlot; }
 
+    // A section inside one of the places above that makes its content only where the list shows it: at every
+    // placement it hears which band of it, in its own coordinates, lies within reach of the visible part.
+    void setShownBandListener(QWidget *section, std::function<void(int top, int bottom)> listener);
+
     // The motion of the rows and sections; tests read it to draw a frame in the middle of a move.
     RowMotion *motion() const { return m_motion; }
     bool isMoving() const;
@@ -94,7 +98,18 @@ private:
     QWidget *m_laterSlot = nullptr;
     QWidget *m_completedSlot = nullptr;
 
+    struct BandListener
+    {
+        QWidget *section = nullptr;
+        std::function<void(int top, int bottom)> listener;
+        int top = 0;
+        int bottom = -1;
+    };
+
+    void tellShownBands();
+
     QList<Placed> m_stack;
+    QList<BandListener> m_bandListeners;
     QHash<const QWidget *, int> m_sectionTops;
     int m_rowsTop = 0;
     int m_contentHeight = 0;

@@ -1,13 +1,21 @@
+#include "CapsuleLabel.h"
+#include "CompletedRow.h"
+#include "CompletedSection.h"
 #include "DataRows.h"
+#include "DeferredTaskRow.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
 #include "PanelLineEdit.h"
+#include "QuadrantBoardCell.h"
+#include "QuadrantBoardView.h"
 #include "RowDragCoordinator.h"
 #include "RowGhost.h"
 #include "RowMotion.h"
+#include "StoreSettings.h"
+#include "SymbolButton.h"
 #include "TaskFixture.h"
 #include "TaskListArea.h"
 #include "TaskListState.h"
@@ -16,6 +24,7 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -34,6 +43,8 @@ private Q_SLOTS:
     void restingHeightIsTheRowsHeight_data();
     void restingHeightIsTheRowsHeight();
     void longListMakesRowsNearTheView();
+    void completedRowsNearTheViewOnly();
+    void boardCellMakesRowsAsItScrolls();
     void editedRowOutlivesScrolling();
     void newOrderMovesTheSameRows();
     void rowsMoveFromWhereTheyWereDrawn();
@@ -196,6 +207,55 @@ void TestTaskList::longListMakesRowsNearTheView()
     QVERIFY(row(u"T1500"_s) || row(u"T1499"_s));
     for (qsizetype i = 1; i < rows.size(); ++i)
         QCOMPARE(rows.at(i)->geometry().top(), rows.at(i - 1)->geometry().bottom() + 1 + 6);
+}
+
+void TestTaskList::completedRowsNearTheViewOnly()
+{
+    QStringList titles;
+    for (int i = 0; i < 3000; ++i)
+        titles.append(u"D%1!"_s.arg(i, 4, 10, QChar(u'0')));
+    m_fixture->store().settings().setIsCompletedSectionExpanded(true);
+    show(u"A "_s + titles.join(u' '));
+    CompletedSection *section = m_controller->view()->completedSection();
+    const QList<CompletedRow *> first = section->rows();
+    QVERIFY2(!first.isEmpty() && first.size() < 80, qPrintable(QString::number(first.size())));
+    QCOMPARE(first.constFirst()->task().title, u"D0000"_s);
+    QCOMPARE(first.constFirst()->sizeHint().height(), CompletedRow::rowHeight());
+
+    QScrollBar *bar = list()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QList<CompletedRow *> last = section->rows();
+    QVERIFY(last.size() < 80);
+    QCOMPARE(last.constLast()->task().title, u"D2999"_s);
+    const QRect shown(last.constLast()->mapTo(list()->viewport(), QPoint(0, 0)), last.constLast()->size());
+    QVERIFY(list()->viewport()->rect().contains(shown));
+    for (qsizetype i = 1; i < last.size(); ++i)
+        QCOMPARE(last.at(i)->y(), last.at(i - 1)->geometry().bottom() + 1 + 5);
+
+    // Reopening the last one works from its row and takes the row away.
+    QTest::mouseClick(last.constLast()->reopenButton(), Qt::LeftButton);
+    QVERIFY(!TaskFixture::find(m_fixture->store().taskList().tasks(), u"D2999"_s).isDone);
+    QCOMPARE(section->rows().constLast()->task().title, u"D2998"_s);
+}
+
+void TestTaskList::boardCellMakesRowsAsItScrolls()
+{
+    QStringList titles;
+    for (int i = 0; i < 130; ++i)
+        titles.append(u"L%1~@1"_s.arg(i, 3, 10, QChar(u'0')));
+    m_fixture->store().settings().setIsQuadrantBoardVisible(true);
+    show(titles.join(u' '));
+    QuadrantBoardCell *cell = m_controller->view()->quadrantBoard()->cell(TaskQuadrant::urgentImportant);
+    QCOMPARE(cell->countLabel()->text(), u"130"_s);
+    QCOMPARE(cell->rows().size(), QuadrantBoardCell::rowsPerBatch);
+    QScrollBar *bar = cell->scrollArea()->verticalScrollBar();
+    for (int round = 0; round < 10 && cell->rows().size() < 130; ++round) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(cell->rows().size(), 130);
+    QCOMPARE(cell->rows().constLast()->values().task.title, u"L129"_s);
 }
 
 void TestTaskList::editedRowOutlivesScrolling()
