@@ -12,7 +12,7 @@ build=${1:-build/ci}
 runs=${KESTRANE_BENCH_RUNS:-5}
 huge=${KESTRANE_BENCH_HUGE:-1}
 binary=$build/src/app/kestrane
-seed=$build/bench/seed_document
+seed=$build/tests/e2e/kestrane_seed_document
 if [ -z "${DISPLAY:-}" ]; then
   echo "large-list.sh: needs an X display; run it through scripts/headless" >&2
   exit 1
@@ -74,12 +74,14 @@ for i in $(seq 1 "$runs"); do
   first=$(now)
   xdotool key Return type --delay 1 "benchsecond$i"
   xdotool key Return
+  # The document is saved whole: once it holds the second task it holds the first too (checked after).
   deadline=$((SECONDS + 10))
-  until grep -q "benchfirst$i" "$file" && grep -q "benchsecond$i" "$file"; do
+  until grep -qF "benchsecond$i" "$file"; do
     [ $SECONDS -lt $deadline ] || { echo "large-list.sh: the typed tasks were not saved" >&2; exit 1; }
     sleep 0.002
   done
   saved=$(now)
+  grep -qF "benchfirst$i" "$file" || { echo "large-list.sh: the first typed task was lost" >&2; exit 1; }
   echo "$first $saved" >>"$work/typing"
   sleep 0.5
   stop
