@@ -129,6 +129,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     m_statusSlide = new SectionSlide(m_statusLine);
     m_listShownHidden = m_store->settings().isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
+    connect(&m_store->taskList(), &TaskListState::tasksChanged, this, [this] { m_tasksChanged = true; });
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
 }
@@ -311,16 +312,10 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
 void FocusPanelView::refresh()
 {
     // The store announces every change of every property, several for one operation; the parts read from
-    // the task list are read again only when the list is another one. The view keeps the list it read, so
-    // the store changes its own only by making a new one.
-    const TaskList &tasks = m_store->taskList().tasks();
-    const bool tasksChanged =
-        !m_hasSeenTasks || tasks.constData() != m_seenTasks.constData() || tasks.size() != m_seenTasks.size();
-    if (tasksChanged) {
-        m_seenTasks = tasks;
-        m_hasSeenTasks = true;
+    // the task list are read again only after the list itself changed.
+    const bool tasksChanged = std::exchange(m_tasksChanged, false);
+    if (tasksChanged)
         m_deferredCount = static_cast<int>(m_store->taskList().deferredTasks().size());
-    }
     refreshLayout();
     refreshHeader();
     refreshCards();

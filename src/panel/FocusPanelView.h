@@ -157,9 +157,8 @@ private:
 
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
-    // The task list as last read, kept so that the store's next change makes a new one (see refresh()).
-    TaskList m_seenTasks;
-    bool m_hasSeenTasks = false;
+    // The task list changed since the parts read from it were last refreshed.
+    bool m_tasksChanged = true;
     int m_deferredCount = 0;
     std::optional<ListInputs> m_listInputs;
     bool m_wasShown = false;

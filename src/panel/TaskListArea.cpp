@@ -277,10 +277,7 @@ bool TaskListArea::placeItems(const PanelMotion &motion)
     }
     tellShownBands();
     // Also with no rows left: the rows of the tasks that went are dropped here.
-    const bool measuredAgain = m_column->place(m_rowsTop, offset, viewportHeight, margin(), motion);
-    // The subtask connectors between rows are drawn on the viewport itself.
-    viewport()->update();
-    return measuredAgain;
+    return m_column->place(m_rowsTop, offset, viewportHeight, margin(), motion);
 }
 
 void TaskListArea::setShownBandListener(QWidget *section, std::function<void(int top, int bottom)> listener)

@@ -63,8 +63,7 @@ public:
     // placement it hears which band of it, in its own coordinates, lies within reach of the visible part.
     void setShownBandListener(QWidget *section, std::function<void(int top, int bottom)> listener);
 
-    // The motion of the rows and sections; tests read it to draw a frame in the middle of a move.
-    RowMotion *motion() const { return m_motion; }
+    // Whether rows or sections are still moving to their places.
     bool isMoving() const;
 
     QSize sizeHint() const override;

@@ -76,18 +76,9 @@ bool TaskRowsColumn::setRows(const QList<TaskRow::Values> &rows, ActionsFor acti
         index.insert(values.task.id, entries.size());
         entries.append(std::move(entry));
     }
-    if (remember && m_hasPlaced && !m_before) {
+    if (remember && m_hasPlaced && !m_before && m_tops.size() == m_entries.size()) {
         // The first change since the rows were last placed decides where they are drawn from.
-        Before before;
-        before.contentTop = m_placedContentTop;
-        before.tops.reserve(m_entries.size());
-        before.heights.reserve(m_entries.size());
-        for (qsizetype i = 0; i < m_entries.size() && i < m_tops.size(); ++i) {
-            const QUuid &id = m_entries.at(i).values.task.id;
-            before.tops.insert(id, m_tops.at(i));
-            before.heights.insert(id, heightOf(i));
-        }
-        m_before = std::move(before);
+        m_before = Before{std::move(m_index), std::move(m_tops), m_height, m_placedContentTop};
     }
     m_entries = std::move(entries);
     m_index = std::move(index);
@@ -108,13 +99,9 @@ bool TaskRowsColumn::setRows(const QList<TaskRow::Values> &rows, ActionsFor acti
     return true;
 }
 
-QList<TaskRow::Values> TaskRowsColumn::values() const
+int TaskRowsColumn::Before::heightAt(qsizetype i) const
 {
-    QList<TaskRow::Values> values;
-    values.reserve(m_entries.size());
-    for (const Entry &entry : m_entries)
-        values.append(entry.values);
-    return values;
+    return (i + 1 < tops.size() ? tops.at(i + 1) - spacing : height) - tops.at(i);
 }
 
 void TaskRowsColumn::applyValues(TaskRow *row, const Entry &entry)
@@ -232,6 +219,8 @@ void TaskRowsColumn::retire(TaskRow *row)
     m_motion->forget(row);
     // The row may be running the callback that caused this change: it goes once control is back in the
     // event loop. Hidden now, so that a drag watching it knows at once.
+    if (row->values().isSubtask && !row->isHidden())
+        m_host->update(row->geometry().adjusted(0, -3, 0, 3));
     row->hide();
     row->deleteLater();
 }
@@ -257,16 +246,16 @@ void TaskRowsColumn::animateFrom(const Before &before, int contentTop, int scrol
         const int height = heightOf(index);
         const int newTop = contentTop + m_tops.at(index) - scrollOffset;
         const bool newVisible = newTop + height > 0 && newTop < viewportHeight;
-        const auto oldTop = before.tops.constFind(it.key());
-        if (oldTop == before.tops.cend()) {
+        const qsizetype oldIndex = before.index.value(it.key(), -1);
+        if (oldIndex < 0) {
             // A task new to the list.
             if (newVisible)
                 m_motion->fade(row, 0.0, 1.0, motion);
             continue;
         }
         const qreal current = m_motion->offset(row);
-        const qreal drawn = before.contentTop + *oldTop - scrollOffset + current;
-        const int oldHeight = before.heights.value(it.key(), height);
+        const qreal drawn = before.contentTop + before.tops.at(oldIndex) - scrollOffset + current;
+        const int oldHeight = before.heightAt(oldIndex);
         const bool oldVisible = drawn + oldHeight > 0 && drawn < viewportHeight;
         if (drawn == newTop || (!oldVisible && !newVisible)) {
             if (!oldVisible && !newVisible)
@@ -343,11 +332,21 @@ bool TaskRowsColumn::place(int contentTop, int scrollOffset, int viewportHeight,
         const qreal top = contentTop + m_tops.at(index) - scrollOffset + m_motion->offset(row);
         const int y = static_cast<int>(std::lround(std::clamp<qreal>(top, farAbove - height, farBelow)));
         const QRect frame(0, y, m_width, height);
-        if (row->geometry() != frame)
+        if (row->geometry() != frame) {
+            // The connector of a subtask reaches 3 pixels into the gaps, outside the row: the host draws
+            // those pieces, where the row was and where it is now.
+            if (row->values().isSubtask && !row->isHidden()) {
+                m_host->update(row->geometry().adjusted(0, -3, 0, 3));
+                m_host->update(frame.adjusted(0, -3, 0, 3));
+            }
             row->setGeometry(frame);
+        }
         row->setPresence(m_motion->presence(row));
-        if (row->isHidden())
+        if (row->isHidden()) {
             row->show();
+            if (row->values().isSubtask)
+                m_host->update(frame.adjusted(0, -3, 0, 3));
+        }
     }
     for (const Ghost &ghost : std::as_const(m_ghosts)) {
         if (RowGhost *widget = ghost.widget) {

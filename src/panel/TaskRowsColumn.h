@@ -49,8 +49,6 @@ public:
     bool setRows(const QList<TaskRow::Values> &rows, ActionsFor actionsFor, const PanelMotion &motion);
     qsizetype count() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
-    // The values of every row in order, made or not.
-    QList<TaskRow::Values> values() const;
 
     // Works out each row's height at `width` and its top; returns the height of the column.
     int layOut(int width);
@@ -85,11 +83,15 @@ private:
         int laidOutWidth = -1;
         int restingHeight = 0;
     };
+    // The layout the rows were last placed from, kept as it was (no copy) for one transition.
     struct Before
     {
-        QHash<QUuid, int> tops;
-        QHash<QUuid, int> heights;
+        QHash<QUuid, qsizetype> index;
+        QList<int> tops;
+        int height = 0;
         int contentTop = 0;
+
+        int heightAt(qsizetype i) const;
     };
     struct Ghost
     {
