@@ -1,5 +1,9 @@
 #include "TaskListLayout.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 TaskListLayout::TaskListLayout(QWidget *viewport, std::function<void()> place)
     : QLayout(viewport)
     , m_place(std::move(place))
@@ -37,6 +41,14 @@ int TaskListLayout::count() const
 QSize TaskListLayout::sizeHint() const
 {
     return {};
+}
+
+void TaskListLayout::invalidate()
+{
+    QLayout::invalidate();
+    // Posted events of this kind are merged into one.
+    if (QWidget *viewport = parentWidget())
+        QCoreApplication::postEvent(viewport, new QEvent(QEvent::LayoutRequest));
 }
 
 void TaskListLayout::setGeometry(const QRect &rect)

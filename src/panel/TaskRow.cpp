@@ -309,11 +309,16 @@ void TaskRow::updateControls()
         m_nowIndicator->setVisible(m_values.isActive);
         m_pin->setVisible(!m_values.isActive && hoverGroup && !done);
         m_trailing->setVisible(needsTrailing);
+        // Its width changed with its buttons; the row's layout asks it afresh.
+        m_trailing->updateGeometry();
     }
 
     m_title->setVisible(!m_editing);
     if (m_editor)
         m_editor->setVisible(m_editing);
+    // The controls take room from the title, which may wrap or unwrap: whoever places the row measures it
+    // again. Hiding a control does not tell the row's parent by itself.
+    updateGeometry();
 }
 
 void TaskRow::place(QWidget *widget, Rank rank, int stretch)

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void boardCellMakesRowsAsItScrolls();
     void editedRowOutlivesScrolling();
     void newOrderMovesTheSameRows();
+    void hoverThatWrapsTheTitlePushesTheRowsBelow();
     void rowsMoveFromWhereTheyWereDrawn();
 
 private:
@@ -301,6 +302,28 @@ void TestTaskList::newOrderMovesTheSameRows()
     QCOMPARE(order, (QStringList{u"D"_s, u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
     for (const QString &title : order)
         QCOMPARE(row(title)->geometry(), frameOf(title));
+}
+
+void TestTaskList::hoverThatWrapsTheTitlePushesTheRowsBelow()
+{
+    // A title that fits on one line at rest but not beside the hover buttons.
+    const QFontMetricsF metrics(TaskRow::titleFont(false));
+    QString title = u"Hover"_s;
+    while (metrics.horizontalAdvance(title) < 150)
+        title += u'x';
+    show(title + u" B"_s);
+    TaskRow *hovered = row(title);
+    const QRect before = row(u"B"_s)->geometry();
+    const int restingHeight = hovered->height();
+    PanelFixture::hover(hovered, true);
+    QCoreApplication::processEvents();
+    QVERIFY(hovered->height() > restingHeight);
+    QCOMPARE(row(u"B"_s)->geometry().top(), before.top() + hovered->height() - restingHeight);
+    QCOMPARE(row(u"B"_s)->geometry(), frameOf(u"B"_s));
+    PanelFixture::hover(hovered, false);
+    QCoreApplication::processEvents();
+    QCOMPARE(hovered->height(), restingHeight);
+    QCOMPARE(row(u"B"_s)->geometry(), before);
 }
 
 void TestTaskList::rowsMoveFromWhereTheyWereDrawn()
