@@ -2,12 +2,17 @@
 #include "InboxFile.h"
 #include "InboxQueue.h"
 #include "Notifier.h"
+#include "SettingsStateStorage.h"
 #include "StoreFakes.h"
+#include "TaskListState.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +72,64 @@ void rescanAfterBurst(benchmark::State &state)
 }
 BENCHMARK(rescanAfterBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The panel's "add all" and "delete all" with a thousand items waiting, on a store that saves to a real
+// settings file: the tasks added with their undo steps, the files deleted, and the saves and publications
+// the batch makes. The list is a long-used one of a hundred tasks.
+constexpr int kBulkItems = 1000;
+
+void bulkInboxAction(benchmark::State &state, bool approve)
+{
+    QTemporaryDir folder;
+    SilentNotifier notifier;
+    SettingsStateStorage storage;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.storage = &storage;
+    services.inboxDirectory = folder.path();
+    FocusStore store(StoreFakes::shared().complete(services), {.persistent = true, .watchInbox = false});
+    TaskList tasks;
+    for (int i = 0; i < 100; ++i)
+        tasks.append(TaskItem::make(u"資料をまとめてレビューに出す "_s + QString::number(i),
+                                    QDateTime::currentDateTimeUtc()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.taskList().setTasks(tasks);
+        fillFolder(folder.path(), kBulkItems);
+        store.inbox().reloadInbox(false);
+        state.ResumeTiming();
+        if (approve)
+            store.approveAllInboxItems();
+        else
+            store.inbox().dismissAllInboxItems();
+    }
+    if (!store.inbox().inboxItems().isEmpty())
+        state.SkipWithError("items were left in the inbox");
+    state.SetItemsProcessed(state.iterations() * kBulkItems);
+    state.SetLabel("goal <= 200 ms");
+}
+
+void approveAllInbox(benchmark::State &state)
+{
+    bulkInboxAction(state, true);
+}
+BENCHMARK(approveAllInbox)->Unit(benchmark::kMillisecond);
+
+void dismissAllInbox(benchmark::State &state)
+{
+    bulkInboxAction(state, false);
+}
+BENCHMARK(dismissAllInbox)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Nothing of the user's: the settings file lives in a folder that goes away with the run.
+    QTemporaryDir root;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

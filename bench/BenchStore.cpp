@@ -5,6 +5,7 @@
 #include "FakeStateStorage.h"
 #include "FixedClock.h"
 #include "FocusStore.h"
+#include "PomodoroCountdown.h"
 #include "SavedState.h"
 #include "SettingsStateStorage.h"
 #include "StoreFakes.h"
@@ -189,6 +190,18 @@ void visibleTasks(benchmark::State &state)
         benchmark::DoNotOptimize(store.taskList().visibleTasks());
 }
 BENCHMARK(visibleTasks)->Apply(sizes);
+
+// The status item's NOW title, for a title of a line and for one of a megabyte of outside text: only the
+// beginning is looked at, so both cost the same.
+void statusBarNowTitle(benchmark::State &state)
+{
+    FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                     {.persistent = false, .watchInbox = false});
+    store.taskList().addTask(QString(state.range(0), u'あ'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.countdown().statusBarNowTitle());
+}
+BENCHMARK(statusBarNowTitle)->Arg(40)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // ---- Operations at 10,000 tasks, each with its save ----------------------------------------------------
 

@@ -13,6 +13,8 @@ namespace {
 // The import got the key but the keyring refused it: it works until the application quits.
 const QString kKeyNotSavedText =
     u"OpenRouter APIキーを取得しましたが保存できませんでした（この起動中のみ有効です）"_s;
+// The same for a key typed into the settings (or removed there): the keyring still holds the old state.
+const QString kTypedKeyNotSavedText = u"OpenRouter APIキーを保存できませんでした（この起動中のみ有効です）"_s;
 
 } // namespace
 
@@ -84,7 +86,15 @@ void ApiKeySetting::storeInKeyring()
         if (!guard)
             return;
         m_writeInFlight = false;
-        writeFinished(key, result.status != SecureStore::Status::failed);
+        const bool stored = result.status != SecureStore::Status::failed;
+        const bool migrating = !m_legacyDocumentKey.isEmpty() && key == m_legacyDocumentKey;
+        // Only the newest write tells how things stand; an older document's key is still kept in it.
+        if (!writeFinished(key, stored) && !m_writePending && !migrating) {
+            if (!stored)
+                setApiImportStatus(kTypedKeyNotSavedText);
+            else if (m_apiImportStatus == kTypedKeyNotSavedText || m_apiImportStatus == kKeyNotSavedText)
+                setApiImportStatus(QString());
+        }
         if (result.status == SecureStore::Status::failed) {
             DebugLog::store().error(u"API key could not be stored in the keyring: "_s + result.errorText);
         } else if (!m_writePending && !m_legacyDocumentKey.isEmpty()) {
@@ -120,19 +130,21 @@ void ApiKeySetting::importOpenRouterKeyFromOnePassword()
     });
 }
 
-void ApiKeySetting::writeFinished(const QString &key, bool stored)
+bool ApiKeySetting::writeFinished(const QString &key, bool stored)
 {
     if (!m_importedKeyAwaitingWrite)
-        return;
+        return false;
     if (key != *m_importedKeyAwaitingWrite) {
         // An earlier write, or a newer key typed over the imported one, whose write replaced it: that import
         // has nothing left to report.
         if (m_apiKeyOverride != *m_importedKeyAwaitingWrite) {
             m_importedKeyAwaitingWrite.reset();
             setApiImportStatus(QString());
+            return false;
         }
-        return;
+        return true;
     }
     m_importedKeyAwaitingWrite.reset();
     setApiImportStatus(stored ? u"OpenRouter APIキーを保存しました"_s : kKeyNotSavedText);
+    return true;
 }

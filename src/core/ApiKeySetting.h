@@ -29,7 +29,8 @@ public:
 
     QString apiKeyOverride() const { return m_apiKeyOverride; }
     void setApiKeyOverride(const QString &key);
-    // Progress and result of the 1Password import.
+    // Progress and result of the 1Password import, and a key typed into the settings that the keyring did
+    // not store.
     QString apiImportStatus() const { return m_apiImportStatus; }
     void setApiImportStatus(const QString &status);
 
@@ -54,8 +55,9 @@ Q_SIGNALS:
 
 private:
     void storeInKeyring();
-    // The keyring's answer to the write of `key`, for the import's report.
-    void writeFinished(const QString &key, bool stored);
+    // The keyring's answer to the write of `key`, for the import's report. True when the answer belongs to
+    // an import, which then reports it.
+    bool writeFinished(const QString &key, bool stored);
 
     SecureStore *m_keyring = nullptr;
     AITaskClient &m_ai;

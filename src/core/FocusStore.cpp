@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kStatusClearDelayMs = 6000;
 
+// Stays on the status line while changes cannot be written, so that nobody goes on working in the belief
+// that they are kept.
+const QString kNotSavedText =
+    u"⚠️ 保存できませんでした（変更はディスクにありません）"_s;
+
 } // namespace
 
 FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions options, QObject *parent)
@@ -52,6 +57,13 @@ FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions opt
         connect(part, &StorePart::changed, this, &FocusStore::storeChanged);
     }
     connect(m_assistant, &AIAssistant::statusTextSet, this, &FocusStore::setSortStatus);
+    // Written directly, not flashed: the six seconds of a flash must not take the warning away, and each
+    // failed save shows it again over whatever the change itself said.
+    connect(m_persistence, &StorePersistence::saveFailed, this, [this] { setSortStatus(kNotSavedText); });
+    connect(m_persistence, &StorePersistence::isSaveFailingChanged, this, [this] {
+        if (!m_persistence->isSaveFailing() && m_sortStatus == kNotSavedText)
+            setSortStatus(QString());
+    });
 
     if (options.persistent)
         m_persistence->load();
@@ -97,7 +109,7 @@ void FocusStore::flashStatus(const QString &message)
 
 void FocusStore::clearStatusAndOffer()
 {
-    setSortStatus(QString());
+    setSortStatus(m_persistence->isSaveFailing() ? kNotSavedText : QString());
     m_tasks->withdrawOffer();
 }
 
@@ -173,6 +185,7 @@ void FocusStore::deferTask(TaskItem task, TaskQuadrant quadrant)
 
 void FocusStore::approveInboxItem(InboxItem item, bool makeActive)
 {
+    const SaveBatching::Batch batch(m_batching);
     setSubtaskComposerParentID(std::nullopt);
     addTask(item.text, makeActive);
     m_inbox->dismissInboxItem(item);
@@ -184,10 +197,15 @@ void FocusStore::approveAllInboxItems()
     const InboxItemList items = m_inbox->inboxItems();
     if (items.isEmpty())
         return;
+    // One save and one publication of each list for the whole batch; each item is still its own undo step.
+    const SaveBatching::Batch batch(m_batching);
     setSubtaskComposerParentID(std::nullopt);
-    for (const InboxItem &item : items) {
-        addTask(item.text);
-        m_inbox->dismissInboxItem(item);
-    }
+    QStringList titles;
+    titles.reserve(items.size());
+    for (const InboxItem &item : items)
+        titles.append(item.text);
+    if (m_tasks->addTasks(titles) > 0 && m_settings->autoSortAfterAdding())
+        m_assistant->prioritizeTasksWithLLM();
+    m_inbox->dismissInboxItems(items);
     flashStatus(u"Inboxの"_s + QString::number(items.size()) + u"件をTODOに追加しました"_s);
 }

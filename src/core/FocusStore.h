@@ -74,7 +74,8 @@ public:
     int composerFocusToken() const { return m_composerFocusToken; }
     void setComposerFocusToken(int token);
     // Shows `message` and clears it six seconds later, together with the delete-undo offer. A newer flash
-    // restarts the six seconds.
+    // restarts the six seconds. While changes cannot be saved the line says so (after each failed save and
+    // instead of the clearing) until a save succeeds.
     void flashStatus(const QString &message);
 
     // ---- Rules across the parts -----------------------------------------------------------------------

@@ -54,11 +54,22 @@ void InboxQueue::reloadInbox(bool notifyNewItems)
 
 void InboxQueue::dismissInboxItem(InboxItem item)
 {
-    // A file that cannot be deleted comes back as a new item at the next rescan.
-    QFile::remove(item.fileURL.toLocalFile());
-    m_knownInboxIDs.remove(item.id);
+    dismissInboxItems({item});
+}
+
+void InboxQueue::dismissInboxItems(const QList<InboxItem> &items)
+{
+    QSet<QString> ids;
+    ids.reserve(items.size());
+    for (const InboxItem &item : items) {
+        // A file that cannot be deleted comes back as a new item at the next rescan.
+        QFile::remove(item.fileURL.toLocalFile());
+        m_knownInboxIDs.remove(item.id);
+        ids.insert(item.id);
+    }
+    // One publication for the whole batch: every observer redraws the inbox rows from it.
     InboxItemList remaining = m_inboxItems;
-    remaining.removeIf([&item](const InboxItem &other) { return other.id == item.id; });
+    remaining.removeIf([&ids](const InboxItem &other) { return ids.contains(other.id); });
     if (remaining.size() != m_inboxItems.size())
         setInboxItems(remaining);
 }
@@ -68,7 +79,6 @@ void InboxQueue::dismissAllInboxItems()
     const InboxItemList items = m_inboxItems;
     if (items.isEmpty())
         return;
-    for (const InboxItem &item : items)
-        dismissInboxItem(item);
+    dismissInboxItems(items);
     Q_EMIT statusFlashed(u"Inboxの"_s + QString::number(items.size()) + u"件を削除しました"_s);
 }

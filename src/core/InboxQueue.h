@@ -34,6 +34,8 @@ public:
     void reloadInbox(bool notifyNewItems);
     // Deletes the item's file and drops the item; records no undo step.
     void dismissInboxItem(InboxItem item);
+    // The same for every item of `items`, with the list published once for all of them.
+    void dismissInboxItems(const QList<InboxItem> &items);
     void dismissAllInboxItems();
 
 Q_SIGNALS:

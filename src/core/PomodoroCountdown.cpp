@@ -17,7 +17,7 @@ constexpr int kTickIntervalMs = 1000;
 constexpr int kStatusTitleCutAt = 19;
 constexpr int kStatusTitleKept = 16;
 
-bool isRegionalIndicatorAt(const QString &text, qsizetype index)
+bool isRegionalIndicatorAt(QStringView text, qsizetype index)
 {
     if (index + 1 >= text.size() || !text.at(index).isHighSurrogate() || !text.at(index + 1).isLowSurrogate())
         return false;
@@ -28,7 +28,7 @@ bool isRegionalIndicatorAt(const QString &text, qsizetype index)
 // The user-perceived characters of `text`. Qt's finder pairs the regional indicators of a flag wrongly
 // when the flag follows an emoji, so within every run of them the boundaries are set here: one after each
 // pair, none inside a pair.
-QList<QStringView> graphemeClusters(const QString &text)
+QList<QStringView> graphemeClusters(QStringView text)
 {
     QList<bool> boundary(text.size() + 1, false);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -50,11 +50,32 @@ QList<QStringView> graphemeClusters(const QString &text)
     qsizetype start = 0;
     for (qsizetype at = 1; at <= text.size(); ++at) {
         if (boundary.at(at)) {
-            clusters.append(QStringView(text).sliced(start, at - start));
+            clusters.append(text.sliced(start, at - start));
             start = at;
         }
     }
     return clusters;
+}
+
+// The first `limit` user-perceived characters of `text`, or all of them when it has fewer. Only the
+// beginning is looked at, so a title of a megabyte costs what a line costs: a boundary depends on the
+// characters before it and the one after it only, so those found in a window at the start are those of the
+// whole text, except at the window's end, where the last character of the window may be cut. The window
+// grows until it holds enough characters that end before it, or the whole text.
+QList<QStringView> leadingGraphemeClusters(const QString &text, qsizetype limit)
+{
+    for (qsizetype window = 64;; window *= 4) {
+        if (window >= text.size()) {
+            const QList<QStringView> clusters = graphemeClusters(text);
+            return clusters.first(std::min(limit, clusters.size()));
+        }
+        if (text.at(window - 1).isHighSurrogate())
+            ++window;
+        QList<QStringView> clusters = graphemeClusters(QStringView(text).first(window));
+        clusters.removeLast();
+        if (clusters.size() >= limit)
+            return clusters.first(limit);
+    }
 }
 
 QString seconds(int value)
@@ -148,7 +169,7 @@ QString PomodoroCountdown::statusBarNowTitle() const
     const std::optional<TaskItem> task = m_tasks.activeTask();
     if (!task)
         return QString();
-    const QList<QStringView> clusters = graphemeClusters(task->title);
+    const QList<QStringView> clusters = leadingGraphemeClusters(task->title, kStatusTitleCutAt);
     if (clusters.size() < kStatusTitleCutAt)
         return task->title;
     const QStringView last = clusters.at(kStatusTitleKept - 1);

@@ -53,7 +53,13 @@ void StorePersistence::load()
     m_isRestoringState = true;
 
     std::optional<SavedState> state;
-    if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey))) {
+    const QString readFailure = m_storage->readFailure();
+    if (!readFailure.isEmpty()) {
+        // The saved tasks may well be in there: seeding a first launch and saving over it would lose them.
+        m_savingBlocked = true;
+        DebugLog::store().error(u"saved state cannot be read ("_s + readFailure +
+                                u"); starting without it, and changes will not be saved in this run"_s);
+    } else if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey))) {
         state = SavedState::decode(*stored);
         if (!state) {
             // The bytes may be a newer version's document or a hand edit: keep them for the user before
@@ -109,9 +115,11 @@ void StorePersistence::load()
             countdown.setBreakDurationMinutes(std::clamp(*state->breakDurationMinutes, 1, 30));
         countdown.setSprintNudgesEnabled(state->sprintNudgesEnabled.value_or(true));
         countdown.setAlwaysShowMenubarTimer(state->alwaysShowMenubarTimer.value_or(true));
+        // A hand-edited list may break the list's rules; the repaired list is written at the next change.
+        tasks.repairListRules();
         // A NOW id that names a deferred task would keep the later area's task pinned.
         tasks.repairActiveTaskID();
-    } else {
+    } else if (readFailure.isEmpty()) {
         const QDateTime now = m_clock.now();
         const TaskList seed{TaskItem::make(u"今やることをここに固定"_s, now),
                             TaskItem::make(u"忘れたくない小タスクを追加"_s, now)};
@@ -127,7 +135,9 @@ void StorePersistence::load()
     settings.readLaunchAtLoginFromSession();
     countdown.setRemainingSeconds(countdown.workDurationMinutes() * 60);
 
-    if (state) {
+    if (!readFailure.isEmpty()) {
+        // Logged above.
+    } else if (state) {
         DebugLog::store().info(u"loaded tasks="_s + QString::number(tasks.tasks().size()) + u" open="_s +
                                QString::number(tasks.openTaskCount()) + u" work="_s +
                                QString::number(countdown.workDurationMinutes()) + u"m break="_s +
@@ -145,10 +155,14 @@ void StorePersistence::load()
 
 void StorePersistence::save()
 {
-    if (!m_storage || m_isRestoringState || m_savingBlocked)
+    if (!m_storage || m_isRestoringState)
         return;
     if (m_batching.defer())
         return;
+    if (m_savingBlocked) {
+        setSaveFailing(true);
+        return;
+    }
 
     const TaskListState &tasks = m_parts.tasks;
     const PomodoroCountdown &countdown = m_parts.countdown;
@@ -182,7 +196,17 @@ void StorePersistence::save()
     state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
 
     const bool written = m_storage->setValue(QString(storageKey), state.encode());
-    if (!written && !m_lastSaveFailed)
-        DebugLog::store().error(u"saved state could not be written"_s);
-    m_lastSaveFailed = !written;
+    if (!written && !m_isSaveFailing)
+        DebugLog::store().error(u"saved state could not be written; the next change tries again"_s);
+    setSaveFailing(!written);
+}
+
+void StorePersistence::setSaveFailing(bool failing)
+{
+    const bool changed = failing != m_isSaveFailing;
+    m_isSaveFailing = failing;
+    if (changed)
+        Q_EMIT isSaveFailingChanged();
+    if (failing)
+        Q_EMIT saveFailed();
 }

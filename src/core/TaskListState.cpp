@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DebugLog.h"
+#include "JsonValues.h"
 #include "SaveBatching.h"
 #include "TaskOrdering.h"
 
@@ -199,6 +200,69 @@ void TaskListState::repairActiveTaskID()
         activateFirstOpenTask();
 }
 
+void TaskListState::repairListRules()
+{
+    TaskList next = m_tasks;
+    bool repaired = false;
+    const auto report = [&repaired](const QString &line) {
+        DebugLog::store().info(u"saved task list: "_s + line);
+        repaired = true;
+    };
+
+    QHash<QUuid, qsizetype> indexOfID;
+    indexOfID.reserve(next.size());
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        TaskItem &task = next[i];
+        if (!indexOfID.contains(task.id)) {
+            indexOfID.insert(task.id, i);
+            continue;
+        }
+        // The first task keeps the id, so the subtasks and the NOW id that name it stay with it.
+        const QUuid fresh = QUuid::createUuid();
+        report(u"repeated id "_s + JsonValues::uuidToString(task.id) + u"; the later task now has id "_s +
+               JsonValues::uuidToString(fresh));
+        task.id = fresh;
+        indexOfID.insert(task.id, i);
+    }
+
+    // Judged on the parents as they were read, so that the outcome does not depend on the list's order:
+    // both members of a cycle have a subtask as their parent and both become top-level.
+    QList<qsizetype> orphans;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const TaskItem &task = next.at(i);
+        if (!task.parentID)
+            continue;
+        const qsizetype parent = indexOfID.value(*task.parentID, -1);
+        const QString id = JsonValues::uuidToString(task.id);
+        if (parent < 0)
+            report(u"the parent of task "_s + id + u" is missing; it is now a top-level task"_s);
+        else if (parent == i)
+            report(u"task "_s + id + u" is its own parent; it is now a top-level task"_s);
+        else if (next.at(parent).parentID)
+            report(u"the parent of task "_s + id + u" is a subtask; it is now a top-level task"_s);
+        else
+            continue;
+        orphans.append(i);
+    }
+    for (const qsizetype i : std::as_const(orphans))
+        next[i].parentID.reset();
+
+    for (TaskItem &task : next) {
+        if (!task.parentID)
+            continue;
+        const TaskItem &parent = next.at(indexOfID.value(*task.parentID));
+        if (task.isDeferred == parent.isDeferred && task.quadrant == parent.quadrant)
+            continue;
+        report(u"subtask "_s + JsonValues::uuidToString(task.id) +
+               u" now shares its parent's later area and quadrant"_s);
+        task.isDeferred = parent.isDeferred;
+        task.quadrant = parent.quadrant;
+    }
+
+    if (repaired)
+        setTasks(next);
+}
+
 // =====================================================================================================
 // Task operations
 // =====================================================================================================
@@ -220,6 +284,44 @@ bool TaskListState::addTask(const QString &title, bool makeActive)
     DebugLog::store().debug(u"added task: "_s + trimmed + u" makeActive="_s +
                             (makeActive ? u"true"_s : u"false"_s));
     return true;
+}
+
+qsizetype TaskListState::addTasks(const QStringList &titles)
+{
+    const SaveBatching::Batch batch(m_batching);
+    QStringList trimmedTitles;
+    trimmedTitles.reserve(titles.size());
+    for (const QString &title : titles) {
+        if (QString trimmed = title.trimmed(); !trimmed.isEmpty())
+            trimmedTitles.append(std::move(trimmed));
+    }
+    if (trimmedTitles.isEmpty())
+        return 0;
+
+    // The steps of all but the newest maxHistoryCount adds would be dropped from the history at once, so
+    // their snapshots are never taken: each one would copy the whole list.
+    const qsizetype firstRecorded = std::max<qsizetype>(0, trimmedTitles.size() - maxHistoryCount);
+    withdrawOffer();
+    TaskList next = m_tasks;
+    std::optional<QUuid> active = m_activeTaskID;
+    for (qsizetype i = 0; i < trimmedTitles.size(); ++i) {
+        if (i >= firstRecorded)
+            m_undoHistory.append(HistoryEntry{{next, active}, u"TODOを追加"_s});
+        const TaskItem task = TaskItem::make(trimmedTitles.at(i), m_clock.now());
+        next.prepend(task);
+        if (!active)
+            active = task.id;
+        DebugLog::store().debug(u"added task: "_s + task.title + u" makeActive=false"_s);
+    }
+    if (m_undoHistory.size() > maxHistoryCount)
+        m_undoHistory.remove(0, m_undoHistory.size() - maxHistoryCount);
+    m_redoHistory.clear();
+    m_historyRevision += static_cast<quint64>(trimmedTitles.size());
+
+    setTasks(next);
+    if (active != m_activeTaskID)
+        setActiveTaskID(active);
+    return trimmedTitles.size();
 }
 
 void TaskListState::addSubtask(const QUuid &parentID, const QString &title)

@@ -71,6 +71,9 @@ public:
     // Adds a top-level task at the top; it becomes NOW when asked to or when no NOW id is set. False when
     // the title is empty.
     bool addTask(const QString &title, bool makeActive = false);
+    // Adds each title as addTask() would, one after the other (so the last ends at the top), each its own
+    // undo step, but publishes and saves the list once. Returns how many were added.
+    qsizetype addTasks(const QStringList &titles);
     // Places the subtask behind the parent's existing subtasks and expands the parent.
     void addSubtask(const QUuid &parentID, const QString &title);
     // Defers the task with its subtasks to `quadrant`, moving the NOW id on when it was in the family. False
@@ -97,6 +100,11 @@ public:
     // A NOW id that names a deferred task moves to the first open task; one that names a done or missing
     // task is left to the NOW rule.
     void repairActiveTaskID();
+    // Makes a list read from outside keep the list's rules, so that every task can be seen and deleted: a
+    // repeated id gets a fresh id for the later task; a subtask whose parent is missing, itself or a
+    // subtask (which covers every cycle) becomes a top-level task in place; a subtask takes its parent's
+    // deferral and quadrant. Logs one line for each repair. Records no undo step.
+    void repairListRules();
 
     // ---- Undo and redo --------------------------------------------------------------------------------
 

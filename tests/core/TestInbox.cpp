@@ -5,7 +5,10 @@
 #include "InboxFile.h"
 #include "InboxQueue.h"
 #include "InboxWatcher.h"
+#include "SavedState.h"
 #include "StoreFakes.h"
+#include "StorePersistence.h"
+#include "StoreSettings.h"
 #include "TaskListState.h"
 #include "TestEnvironment.h"
 
@@ -38,6 +41,9 @@ private Q_SLOTS:
     void approveAllAddsNewestOnTop();
     void approveOneWhileComposingASubtask();
     void dismissAll();
+    void bulkActionsSaveAndPublishOnce_data();
+    void bulkActionsSaveAndPublishOnce();
+    void approveAllKeepsTheNewestUndoSteps();
     void storeWithoutInbox();
 };
 
@@ -439,6 +445,92 @@ void TestInbox::dismissAll()
     QVERIFY(!fixture.store->taskList().canUndo());
     // Only the unreadable file is left behind.
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files), QStringList{u"bad.json"_s});
+}
+
+void TestInbox::bulkActionsSaveAndPublishOnce_data()
+{
+    QTest::addColumn<bool>("approve");
+
+    addDataRow("add all", true);
+    addDataRow("delete all", false);
+}
+
+void TestInbox::bulkActionsSaveAndPublishOnce()
+{
+    QFETCH(bool, approve);
+    const TestEnvironment environment;
+    StoreFakes fakes;
+    FocusStore store(fakes.services(), {.persistent = true, .watchInbox = true});
+    store.settings().setAutoSortAfterAdding(true);
+    const QString folder = InboxWatcher::inboxDirectory();
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray receivedAt = "2024-05-01T10:0" + QByteArray::number(i) + ":00Z";
+        writeFile(folder, QString::number(i) + u".json"_s,
+                  candidate(QByteArray::number(i).constData(), receivedAt.constData()));
+    }
+    store.inbox().reloadInbox(false);
+    QCOMPARE(store.inbox().inboxItems().size(), 5);
+    const TaskList before = store.taskList().tasks();
+    const int writes = fakes.storage.writeCount;
+    QSignalSpy inboxPublished(&store.inbox(), &InboxQueue::inboxItemsChanged);
+    QSignalSpy tasksPublished(&store.taskList(), &TaskListState::tasksChanged);
+
+    if (approve)
+        store.approveAllInboxItems();
+    else
+        store.inbox().dismissAllInboxItems();
+
+    QCOMPARE(inboxPublished.size(), 1);
+    QVERIFY(store.inbox().inboxItems().isEmpty());
+    QVERIFY(QDir(folder).isEmpty());
+    QCOMPARE(tasksPublished.size(), approve ? 1 : 0);
+    QCOMPARE(fakes.storage.writeCount, writes + (approve ? 1 : 0));
+    // The automatic sort runs once, for the whole batch.
+    QTest::qWait(0);
+    QCOMPARE(fakes.ai.openCount(FakeAITaskClient::Kind::priority), approve ? 1 : 0);
+    if (!approve)
+        return;
+    QCOMPARE(store.taskList().tasks().first().title, u"4"_s);
+    QCOMPARE(SavedState::decode(fakes.storage.values.value(QString(StorePersistence::storageKey)))->tasks,
+             store.taskList().tasks());
+    // Every item is an undo step of its own.
+    for (int step = 0; step < 5; ++step)
+        store.taskList().undo();
+    QCOMPARE(store.taskList().tasks(), before);
+    QVERIFY(!store.taskList().canUndo());
+}
+
+// More items than the undo history holds: the newest steps are kept, each the list before its item.
+void TestInbox::approveAllKeepsTheNewestUndoSteps()
+{
+    InboxStoreFixture fixture;
+    fixture.store->addTask(u"既存"_s);
+    fixture.store->addTask(u"取り消す"_s);
+    fixture.store->taskList().undo();
+    QVERIFY(fixture.store->taskList().canRedo());
+    InboxItemList items;
+    for (int i = 0; i < 60; ++i)
+        items.append(InboxItem{QString::number(i) + u".json"_s,
+                               QUrl::fromLocalFile(fixture.folder() + u'/' + QString::number(i) + u".json"_s),
+                               u"候補 "_s + QString::number(i), QString(), std::nullopt, kModified});
+    fixture.store->inbox().setInboxItems(items);
+
+    fixture.store->approveAllInboxItems();
+    QCOMPARE(fixture.titles().size(), 61);
+    QCOMPARE(fixture.titles().first(), u"候補 59"_s);
+    QCOMPARE(fixture.titles().last(), u"既存"_s);
+    QVERIFY(!fixture.store->taskList().canRedo());
+
+    int undone = 0;
+    while (fixture.store->taskList().canUndo()) {
+        fixture.store->taskList().undo();
+        ++undone;
+        QCOMPARE(fixture.titles().size(), 61 - undone);
+        QCOMPARE(fixture.titles().first(),
+                 undone == 60 ? u"既存"_s : u"候補 "_s + QString::number(59 - undone));
+    }
+    QCOMPARE(undone, 50);
+    QCOMPARE(fixture.store->taskList().activeTask()->title, u"既存"_s);
 }
 
 void TestInbox::storeWithoutInbox()

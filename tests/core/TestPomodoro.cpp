@@ -434,6 +434,22 @@ void TestPomodoro::statusBarNowTitle_data()
     addDataRow("19 graphemes, cut between flags", kana(14) + u"🍅"_s + flag + flag + kana(2),
                kana(14) + u"🍅"_s + flag + u"…"_s);
     addDataRow("combining marks", QString(18, u'e') + u"\u0301"_s, QString(18, u'e') + u"\u0301"_s);
+    // Only the beginning of a title is looked at; characters longer than that beginning still count whole.
+    addDataRow("a megabyte title", kana(1 << 20), kana(16) + u"…"_s);
+    const QString marked = u"e"_s + QString(100, QChar(0x0301));
+    addDataRow("18 graphemes, one of 101 code units", marked + kana(17), marked + kana(17));
+    addDataRow("19 graphemes, one of 101 code units", kana(15) + marked + kana(3),
+               kana(15) + marked + u"…"_s);
+    QString families;
+    for (int i = 0; i < 19; ++i)
+        families += family;
+    addDataRow("19 emoji sequences", families, families.left(16 * family.size()) + u"…"_s);
+    QString flags;
+    for (int i = 0; i < 17; ++i)
+        flags += flag;
+    addDataRow("18 graphemes, flags across the beginning", u"🍅"_s + flags, u"🍅"_s + flags);
+    addDataRow("19 graphemes, flags across the beginning", u"🍅"_s + flags + flag,
+               u"🍅"_s + flags.left(15 * flag.size()) + u"…"_s);
 }
 
 void TestPomodoro::statusBarNowTitle()

@@ -1,6 +1,7 @@
 #include "ApiKeySetting.h"
 #include "CapturingLogSink.h"
 #include "DataRows.h"
+#include "LogTexts.h"
 #include "PomodoroCountdown.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -43,12 +45,16 @@ private Q_SLOTS:
     void undecodableDocumentIsSetAside_data();
     void undecodableDocumentIsSetAside();
     void failedSetAsideTurnsSavingOff();
+    void unreadableSettingsAreNoFirstLaunch();
+    void failedSaveIsShownUntilASaveSucceeds();
     void loadCorrectsValues_data();
     void loadCorrectsValues();
     void blockedAppsMigration_data();
     void blockedAppsMigration();
     void nowIdRepair_data();
     void nowIdRepair();
+    void listRulesRepair_data();
+    void listRulesRepair();
     void launchAtLoginIsNotTakenFromTheDocument();
     void everyFieldRoundTrips();
     void documentForm();
@@ -60,6 +66,7 @@ private Q_SLOTS:
     void keychainIsReadOnEveryPath_data();
     void keychainIsReadOnEveryPath();
     void keyWritesEndWithTheLastValue();
+    void keyTheKeyringRefusesIsShownAsNotSaved();
     void keyTypedDuringReadWins();
 
 private:
@@ -78,6 +85,9 @@ QByteArray taskJson(const char *id, bool done = false, const QByteArray &extra =
     return R"({"id":")" + QByteArray(id) + R"(","title":"T","createdAt":1,"isDone":)" +
            (done ? "true" : "false") + extra + "}";
 }
+
+const QString kNotSavedText =
+    u"⚠️ 保存できませんでした（変更はディスクにありません）"_s;
 
 const char *kA = "AAAAAAAA-0000-0000-0000-000000000001";
 const char *kB = "AAAAAAAA-0000-0000-0000-000000000002";
@@ -203,6 +213,74 @@ void TestSavedState::failedSetAsideTurnsSavingOff()
     harness->addTask(u"more"_s);
     QCOMPARE(harness.storage.writeCount, 0);
     QCOMPARE(harness.document(), document);
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+}
+
+void TestSavedState::unreadableSettingsAreNoFirstLaunch()
+{
+    const QByteArray document = minimalDocument(R"(,"mediumGoal":"stored")");
+    StoreHarness harness;
+    harness.storage.values.insert(QString(StorePersistence::storageKey), document);
+    harness.storage.readFailureText = u"/home/u/.config/Kestrane/Kestrane.conf cannot be read"_s;
+    harness.storage.writeCount = 0;
+    harness.keychain.secret = u"sk-kept"_s;
+    const CapturingLogSink log;
+    harness.reload();
+    harness.keychain.finishAll();
+
+    // Neither the example tasks nor the example goal: nothing of a first launch.
+    QVERIFY(harness->taskList().tasks().isEmpty());
+    QCOMPARE(harness->settings().mediumGoal(), QString());
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-kept"_s);
+    QCOMPARE(
+        logTexts(log).filter(u"store "_s),
+        QStringList{u"store error: saved state cannot be read (/home/u/.config/Kestrane/Kestrane.conf "
+                    u"cannot be read); starting without it, and changes will not be saved in this run"_s});
+
+    harness->addTask(u"new"_s);
+    harness->settings().setMediumGoal(u"new goal"_s);
+    QCOMPARE(harness.storage.writeCount, 0);
+    QCOMPARE(harness.document(), document);
+    QVERIFY(harness.storage.setAsideCopies.isEmpty());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+}
+
+void TestSavedState::failedSaveIsShownUntilASaveSucceeds()
+{
+    StoreHarness harness(true, minimalDocument());
+    const CapturingLogSink log;
+    harness.storage.failWrites = true;
+
+    harness->addTask(u"first"_s);
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    // A flash of a later change gives way to the warning when that change fails to save as well.
+    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    QVERIFY(harness->taskList().pendingUndo().has_value());
+    harness->taskList().undo();
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    // A flash that saves nothing shows for its six seconds; the clearing brings the warning back.
+    harness->flashStatus(u"休憩タイマーをセットしました"_s);
+    QVERIFY(harness.fireStatusClearing());
+    QCOMPARE(harness->sortStatus(), kNotSavedText);
+    QVERIFY(!harness->taskList().pendingUndo().has_value());
+    QCOMPARE(QStringList(log.messages(u"store"_s)).filter(u"could not be written"_s).size(), 1);
+
+    // The next change that can be written saves everything, the earlier changes too.
+    harness.storage.failWrites = false;
+    harness->settings().setMediumGoal(u"goal"_s);
+    QCOMPARE(harness->sortStatus(), QString());
+    const std::optional<SavedState> saved = SavedState::decode(harness.document());
+    QCOMPARE(saved->mediumGoal, u"goal"_s);
+    QCOMPARE(TaskFixture::describe(saved->tasks), u"first"_s);
+
+    // A text written meanwhile by someone else is not taken away by the success.
+    harness.storage.failWrites = true;
+    harness->settings().setIsHardPinned(false);
+    harness->setSortStatus(u"整列中..."_s);
+    harness.storage.failWrites = false;
+    harness->settings().setIsHardPinned(true);
+    QCOMPARE(harness->sortStatus(), u"整列中..."_s);
 }
 
 void TestSavedState::loadCorrectsValues_data()
@@ -303,6 +381,54 @@ void TestSavedState::nowIdRepair()
     QCOMPARE(harness->taskList().activeTaskID(),
              expected.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(expected)));
     QVERIFY(!harness->settings().isHardPinned());
+}
+
+void TestSavedState::listRulesRepair_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<int>("repairs");
+
+    addDataRow("a list that keeps the rules", u"A+ a>A! B~@1 b>B~@1"_s, u"A+ a>A! B~@1 b>B~@1"_s, 0);
+    addDataRow("repeated id", u"A B A!"_s, u"A B A!"_s, 1);
+    addDataRow("repeated parent id: the subtask stays with the first", u"A+ A a>A"_s, u"A+ A a>A"_s, 1);
+    addDataRow("missing parent", u"a>X B"_s, u"a B"_s, 1);
+    addDataRow("its own parent", u"a>a"_s, u"a"_s, 1);
+    addDataRow("a subtask of a subtask", u"A b>A c>b"_s, u"A b>A c"_s, 1);
+    addDataRow("a cycle", u"a>b b>a"_s, u"a b"_s, 2);
+    addDataRow("a deferred subtask of an open task", u"A a>A~@2"_s, u"A a>A"_s, 1);
+    addDataRow("an open subtask of a deferred task", u"A~@3 a>A"_s, u"A~@3 a>A~@3"_s, 1);
+}
+
+void TestSavedState::listRulesRepair()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, repairs);
+    SavedState document;
+    document.tasks = TaskFixture::parse(stored);
+    const CapturingLogSink log;
+    StoreHarness harness(true, document.encode());
+    const TaskList &tasks = harness->taskList().tasks();
+
+    QTEST(TaskFixture::describe(tasks), "loaded");
+    QCOMPARE(log.messages(u"store"_s).filter(u"saved task list: "_s).size(), repairs);
+    QSet<QUuid> ids;
+    for (const TaskItem &task : tasks)
+        ids.insert(task.id);
+    QCOMPARE(ids.size(), tasks.size());
+    QCOMPARE(tasks.first().id, document.tasks.first().id);
+    // Every subtask hangs under a top-level task of its family, where the views show it.
+    for (const TaskItem &task : tasks) {
+        if (task.isTopLevel())
+            continue;
+        const qsizetype parent = harness->taskList().indexOf(*task.parentID);
+        QVERIFY(parent >= 0 && tasks.at(parent).isTopLevel());
+        QCOMPARE(task.isDeferred, tasks.at(parent).isDeferred);
+    }
+    // Loading writes nothing; the repaired list is saved with the next change.
+    QCOMPARE(harness.storage.writeCount, 0);
+    harness->settings().setMediumGoal(u"next"_s);
+    QCOMPARE(SavedState::decode(harness.document())->tasks, tasks);
 }
 
 void TestSavedState::launchAtLoginIsNotTakenFromTheDocument()
@@ -518,6 +644,8 @@ void TestSavedState::legacyKeyStaysWhenKeychainFails()
     harness->settings().setMediumGoal(u"later"_s);
 
     QCOMPARE(parsedDocument(harness).value(u"apiKeyOverride"_s).toString(), u"sk-old"_s);
+    // The key is still saved, in the document: nothing to warn about.
+    QCOMPARE(harness->apiKey().apiImportStatus(), QString());
     harness.reload();
     QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-old"_s);
 }
@@ -564,6 +692,36 @@ void TestSavedState::keyWritesEndWithTheLastValue()
     harness.keychain.finishAll();
     QCOMPARE(harness.keychain.secret, std::nullopt);
     QVERIFY(!harness.document().contains("sk-"));
+}
+
+void TestSavedState::keyTheKeyringRefusesIsShownAsNotSaved()
+{
+    const QString notSaved = u"OpenRouter APIキーを保存できませんでした（この起動中のみ有効です）"_s;
+    StoreHarness harness;
+    harness.keychain.finishAll();
+    harness.keychain.failWrites = true;
+
+    harness->apiKey().setApiKeyOverride(u"sk-1"_s);
+    harness->apiKey().setApiKeyOverride(u"sk-12"_s);
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), notSaved);
+    QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-12"_s);
+    QVERIFY(!harness.document().contains("sk-1"));
+
+    // The next key the keyring takes ends the warning.
+    harness.keychain.failWrites = false;
+    harness->apiKey().setApiKeyOverride(u"sk-123"_s);
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), QString());
+    QCOMPARE(harness.keychain.secret, u"sk-123"_s);
+
+    // Removing the key is a change the keyring may refuse as well: the old key would be back at the next
+    // start.
+    harness.keychain.failWrites = true;
+    harness->apiKey().setApiKeyOverride(QString());
+    harness.keychain.finishAll();
+    QCOMPARE(harness->apiKey().apiImportStatus(), notSaved);
+    QCOMPARE(harness.keychain.secret, u"sk-123"_s);
 }
 
 void TestSavedState::keyTypedDuringReadWins()

@@ -5,19 +5,8 @@ set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
 
-# until_true COMMAND...: polls for up to ten seconds.
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
 panel_window() { xdotool search --onlyvisible --name '^Kestrane$' 2>/dev/null | head -n1 || true; }
 has_panel() { [ -n "$(panel_window)" ]; }
-map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
-is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
 width_of() { xwininfo -id "$1" | sed -n 's/^ *Width: //p'; }
 is_wide() { [ "$(width_of "$1")" = "$2" ]; }
 

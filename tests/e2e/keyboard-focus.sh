@@ -6,14 +6,6 @@ set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
 
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
 mkdir -p "$work/config" "$work/data"
 conf="$work/config/Kestrane/Kestrane.conf"
 start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"

@@ -7,14 +7,6 @@ set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
 
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
 # The bounding shape's extents relative to the window ("X Y WIDTH HEIGHT") and whether the four corners of
 # those extents are cut ("rounded") or not ("square").
 shape_of() {

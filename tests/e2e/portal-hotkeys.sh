@@ -11,16 +11,6 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 "$py" -c 'import dbus, gi' 2>/dev/null || fail "python3-dbus and python3-gi (the portal stand-in) are not installed"
 
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
-is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
 # launch NAME: the binary as a Wayland session starts it, with its own configuration and data folders.
 launch() {
   mkdir -p "$work/$1/config" "$work/$1/data"

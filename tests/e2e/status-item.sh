@@ -7,16 +7,6 @@ bin=$1
 source "$(dirname "$0")/x11-common.sh"
 command -v trayer >/dev/null || fail "trayer (the tray host of the tests) is not installed"
 
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
-is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
 # The item: a window of ours inside the tray host's panel.
 tray_item() {
   local panel

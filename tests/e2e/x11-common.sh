@@ -54,6 +54,20 @@ wait_count() {
   done
 }
 
+# until_true COMMAND...: polls the command for up to ten seconds.
+until_true() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# The map state of a window, and whether it is on screen.
+map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+is_hidden() { [ "$(map_state "$1")" != IsViewable ]; }
+
 # window_of INSTANCE: the client window with this WM_CLASS instance, once it is mapped.
 window_of() { xdotool search --sync --onlyvisible --classname "^$1\$" | head -n1; }
 
