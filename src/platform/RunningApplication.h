@@ -16,6 +16,9 @@ struct RunningApplication
     bool isCurrentApplication = false;
     // The window it was found by (the active window), for the window system's own use.
     quint64 window = 0;
+    // That window's class as the window system names it: the WM_CLASS class on X11, the app_id on Wayland.
+    // A Wayland compositor reports an XWayland window under its X11 class, which pairs the two views of it.
+    std::optional<QString> windowClass = std::nullopt;
 
     friend bool operator==(const RunningApplication &, const RunningApplication &) = default;
 };

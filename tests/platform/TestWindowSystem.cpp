@@ -5,6 +5,7 @@
 #include "WindowSystem.h"
 #include "Workspace.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -31,7 +32,10 @@ class TestWindowSystem : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A compositor of the developer's own session must not take part.
+    void initTestCase() { qunsetenv("WAYLAND_DISPLAY"); }
     void withoutX11EverythingIsQuiet();
+    void aWaylandDisplayThatCannotBeReachedLeavesX11Alone();
 
 private:
     TestEnvironment m_environment;
@@ -53,6 +57,20 @@ void TestWindowSystem::withoutX11EverythingIsQuiet()
              (QStringList{u"app global hot keys unavailable: no X11 connection"_s,
                           u"app modifier keys of other applications unavailable: no X11 connection"_s,
                           u"app active window unavailable: no X11 connection"_s}));
+}
+
+void TestWindowSystem::aWaylandDisplayThatCannotBeReachedLeavesX11Alone()
+{
+    const QString socket = m_environment.root() + u"/no-compositor"_s;
+    qputenv("WAYLAND_DISPLAY", QFile::encodeName(socket));
+    CaptureSink log;
+    QObject owner;
+    QVERIFY(!WindowSystem::createWorkspace(log, &owner)->frontmostApplication());
+    qunsetenv("WAYLAND_DISPLAY");
+    QCOMPARE(log.lines.value(0),
+             u"app active window: X11 windows only, no Wayland toplevels: cannot connect to "
+             u"the Wayland display \""_s +
+                 socket + u'"');
 }
 
 QTEST_MAIN(TestWindowSystem)

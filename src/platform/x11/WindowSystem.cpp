@@ -1,10 +1,13 @@
 #include "WindowSystem.h"
 
 #include "DesktopStatusTrayItem.h"
+#include "ForeignToplevelList.h"
+#include "LogSink.h"
 #include "NullHotKeyService.h"
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
 #include "PortalHotKeyService.h"
+#include "WaylandWorkspace.h"
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
@@ -66,7 +69,20 @@ ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent)
 
 Workspace *createWorkspace(LogSink &log, QObject *parent)
 {
-    if (const auto x11 = X11Connection::fromApplication())
+    const auto x11 = X11Connection::fromApplication();
+    // XWayland sees only its own windows; a compositor with the toplevel list also tells of native ones.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QString failure;
+        if (auto toplevels = ForeignToplevelList::connect(&failure)) {
+            log.write(LogSink::Level::info, u"app"_s,
+                      x11 ? u"active window: the compositor's toplevels, X11 windows through XWayland"_s
+                          : u"active window: the compositor's toplevels"_s);
+            return new WaylandWorkspace(std::move(toplevels), x11 ? new X11Workspace(*x11) : nullptr, parent);
+        }
+        log.write(LogSink::Level::info, u"app"_s,
+                  u"active window: X11 windows only, no Wayland toplevels: "_s + failure);
+    }
+    if (x11)
         return new X11Workspace(*x11, parent);
     return new NullWorkspace(log, parent);
 }

@@ -25,6 +25,8 @@ bool hasX11();
 
 HotKeyService *createHotKeyService(LogSink &log, QObject *parent);
 ModifierMonitor *createModifierMonitor(LogSink &log, QObject *parent);
+// In a Wayland session whose compositor offers wlr-foreign-toplevel-management, its toplevels with the X11
+// windows of XWayland beside them; otherwise the X11 windows alone.
 Workspace *createWorkspace(LogSink &log, QObject *parent);
 // The floating panel's desktop, task-bar and compositing hints; none off X11, where the panel relies on
 // Qt's window flags alone.

@@ -1,7 +1,6 @@
 #include "X11Workspace.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWindow>
@@ -51,7 +50,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
         return std::nullopt;
     if (isDesktopOrDock(active))
         return std::nullopt;
-    refreshDesktopEntries();
+    m_installed.refreshed();
     return describe(active);
 }
 
@@ -78,7 +77,7 @@ std::optional<bool> X11Workspace::isHidden(const RunningApplication &application
 QList<xcb_window_t> X11Workspace::windowsOf(const RunningApplication &application)
 {
     QList<xcb_window_t> windows;
-    refreshDesktopEntries();
+    m_installed.refreshed();
     xcb_ewmh_get_windows_reply_t clients{};
     if (!xcb_ewmh_get_client_list_reply(&m_ewmh, xcb_ewmh_get_client_list(&m_ewmh, m_x11.screenNumber()),
                                         &clients, nullptr))
@@ -134,59 +133,33 @@ RunningApplication X11Workspace::describe(xcb_window_t window)
         isOwnWindow(window) ||
         (application.processIdentifier == QCoreApplication::applicationPid() && isOnThisMachine(window));
 
+    QString instance;
+    QString className;
+    xcb_icccm_get_wm_class_reply_t windowClass{};
+    if (xcb_icccm_get_wm_class_reply(m_x11.connection(), xcb_icccm_get_wm_class(m_x11.connection(), window),
+                                     &windowClass, nullptr)) {
+        instance = QString::fromLocal8Bit(windowClass.instance_name);
+        className = QString::fromLocal8Bit(windowClass.class_name);
+        xcb_icccm_get_wm_class_reply_wipe(&windowClass);
+    }
+    if (!className.isEmpty())
+        application.windowClass = className;
+
     const xcb_atom_t utf8 = m_ewmh.UTF8_STRING;
     for (const char *property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
         if (const auto id = nonEmpty(m_x11.byteProperty(window, m_x11.atom(property), utf8))) {
             application.bundleIdentifier = *id;
-            nameByDesktopEntry(application, desktopEntries().findByDesktopId(*id));
+            InstalledApplications::nameAfter(application, m_installed.entries().findByDesktopId(*id));
             return application;
         }
     }
-    xcb_icccm_get_wm_class_reply_t windowClass{};
-    if (!xcb_icccm_get_wm_class_reply(m_x11.connection(), xcb_icccm_get_wm_class(m_x11.connection(), window),
-                                      &windowClass, nullptr))
-        return application;
-    const QString instance = QString::fromLocal8Bit(windowClass.instance_name);
-    const QString className = QString::fromLocal8Bit(windowClass.class_name);
-    xcb_icccm_get_wm_class_reply_wipe(&windowClass);
     if (!className.isEmpty())
         application.bundleIdentifier = className;
     else if (!instance.isEmpty())
         application.bundleIdentifier = instance;
-    nameByDesktopEntry(application, desktopEntries().findByWindowClass(instance, className));
+    InstalledApplications::nameAfter(application,
+                                     m_installed.entries().findByWindowClass(instance, className));
     return application;
-}
-
-void X11Workspace::nameByDesktopEntry(RunningApplication &application,
-                                      const std::optional<DesktopEntry> &entry)
-{
-    if (!entry)
-        return;
-    if (const auto id = entry->desktopFileId())
-        application.bundleIdentifier = *id;
-    if (const auto name = entry->localizedValue(u"Name"_s); name && !name->isEmpty())
-        application.localizedName = *name;
-}
-
-void X11Workspace::refreshDesktopEntries()
-{
-    QList<QDateTime> stamps;
-    for (const QString &directory : DesktopEntry::applicationDirectories())
-        stamps.append(QFileInfo(directory).lastModified());
-    if (m_desktopEntries && stamps == m_desktopEntryStamps)
-        return;
-    if (m_desktopEntries)
-        m_desktopEntries->reload();
-    else
-        m_desktopEntries.emplace();
-    m_desktopEntryStamps = stamps;
-}
-
-const DesktopEntryIndex &X11Workspace::desktopEntries()
-{
-    if (!m_desktopEntries)
-        refreshDesktopEntries();
-    return *m_desktopEntries;
 }
 
 bool X11Workspace::isDesktopOrDock(xcb_window_t window)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DesktopEntryIndex.h"
+#include "InstalledApplications.h"
 #include "Workspace.h"
 #include "X11Connection.h"
 
-#include <QDateTime>
 #include <QList>
 #include <optional>
 #include <xcb/xcb_ewmh.h>
@@ -35,18 +34,9 @@ private:
     bool isOwnWindow(xcb_window_t window) const;
     bool isOnThisMachine(xcb_window_t window);
     void iconify(xcb_window_t window);
-    // Reads the desktop entries on first use, and again when an applications directory changed (an
-    // application installed).
-    void refreshDesktopEntries();
-    const DesktopEntryIndex &desktopEntries();
-    // The identifier and name of a desktop entry by its id or the window's class; none without an entry.
-    void nameByDesktopEntry(RunningApplication &application, const std::optional<DesktopEntry> &entry);
 
     X11Connection m_x11;
     xcb_ewmh_connection_t m_ewmh{};
     bool m_hasEwmh = false;
-    // Made by the first question about a window, not with the workspace: reading every entry of a desktop
-    // with hundreds of applications would hold up the start of the application.
-    std::optional<DesktopEntryIndex> m_desktopEntries;
-    QList<QDateTime> m_desktopEntryStamps;
+    InstalledApplications m_installed;
 };
