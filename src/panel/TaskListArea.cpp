@@ -162,10 +162,8 @@ QSize TaskListArea::sizeHint() const
         height += (first ? 0 : kSpacing) + itemHeight;
         first = false;
     };
-    for (QWidget *slot : {m_inboxSlot}) {
-        if (!slot->isHidden())
-            add(QWidgetItem(slot).sizeHint().height());
-    }
+    if (!m_inboxSlot->isHidden())
+        add(QWidgetItem(m_inboxSlot).sizeHint().height());
     add(m_column->isEmpty() ? QWidgetItem(m_empty).sizeHint().height() : m_column->preferredHeight());
     for (QWidget *slot : {m_laterSlot, m_completedSlot}) {
         if (!slot->isHidden())
