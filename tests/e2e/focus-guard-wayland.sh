@@ -62,6 +62,7 @@ for node in walk(json.load(sys.stdin)):
         break
 ' "$1" "$2"
 }
+view_is() { [ "$(view "$1" "$2")" = "$3" ]; }
 
 apps="$work/data/applications"
 mkdir -p "$apps" "$work/config/Kestrane"
@@ -92,6 +93,10 @@ grep -q "active window: the compositor's toplevels, X11 windows through XWayland
 [ "$(count app 'stage1')" -eq 0 ] || fail "the guard warned before a blocked window was there"
 
 start blocked env WAYLAND_DISPLAY="$wayland" foot --app-id=kestrane-test-blocked sleep 120
+# The panel's XWayland window may map after the terminal on a loaded machine and take the focus as a new
+# window: bring the terminal to the front as a person would.
+until_true view_is kestrane-test-blocked visible true || fail "the blocked window did not appear"
+swaymsg -s "$ipc" '[app_id="kestrane-test-blocked"] focus' >/dev/null
 wait_for app 'stage1 warn app=Blocked Terminal id=kestrane-test-blocked\.desktop$' 10
 wait_for app 'stage2 hide app=Blocked Terminal id=kestrane-test-blocked\.desktop$' 8
 wait_for app 'could not hide app=Blocked Terminal id=kestrane-test-blocked\.desktop' 3
