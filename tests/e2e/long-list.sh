@@ -18,26 +18,10 @@ wait_active "$panel"
 
 # The saved list: its length, then the first three titles.
 saved() {
-  python3 - "$conf" <<'PY'
-import json, re, sys
-text = open(sys.argv[1], encoding="latin-1").read()
-raw = re.search(r'Kestrane\.State\.v1="@ByteArray\((.*)\)"', text).group(1)
-out, i = bytearray(), 0
-while i < len(raw):
-    c = raw[i]
-    if c == "\\" and raw[i + 1] == "x":
-        j = i + 2
-        while j < len(raw) and raw[j] in "0123456789abcdefABCDEF":
-            j += 1
-        out.append(int(raw[i + 2:j], 16))
-        i = j
-    elif c == "\\":
-        out.append(ord(raw[i + 1]))
-        i += 2
-    else:
-        out.append(ord(c))
-        i += 1
-tasks = json.loads(out.decode("utf-8"))["tasks"]
+  python3 "$here/saved-document.py" "$conf" >"$work/document.json"
+  python3 - "$work/document.json" <<'PY'
+import json, sys
+tasks = json.load(open(sys.argv[1], encoding="utf-8"))["tasks"]
 print(len(tasks), *[task["title"] for task in tasks[:3]])
 PY
 }

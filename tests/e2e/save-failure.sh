@@ -10,31 +10,11 @@ source "$(dirname "$0")/x11-common.sh"
 conf="$work/config/Kestrane/Kestrane.conf"
 # The saved titles, one a line, or nothing while the file holds no document.
 titles() {
-  python3 - "$conf" <<'PY'
-import json, re, sys
-try:
-    text = open(sys.argv[1], encoding="latin-1").read()
-except OSError:
-    sys.exit(0)
-match = re.search(r'Kestrane\.State\.v1="@ByteArray\((.*)\)"', text)
-if not match:
-    sys.exit(0)
-raw, out, i = match.group(1), bytearray(), 0
-while i < len(raw):
-    c = raw[i]
-    if c == "\\" and raw[i + 1] == "x":
-        j = i + 2
-        while j < len(raw) and raw[j] in "0123456789abcdefABCDEF":
-            j += 1
-        out.append(int(raw[i + 2:j], 16))
-        i = j
-    elif c == "\\":
-        out.append(ord(raw[i + 1]))
-        i += 2
-    else:
-        out.append(ord(c))
-        i += 1
-for task in json.loads(out.decode("utf-8"))["tasks"]:
+  python3 "$here/saved-document.py" "$conf" >"$work/document.json"
+  python3 - "$work/document.json" <<'PY'
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+for task in json.loads(text)["tasks"] if text else []:
     print(task["title"])
 PY
 }
