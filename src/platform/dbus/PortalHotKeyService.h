@@ -27,7 +27,7 @@ public:
 
     // Whether the session bus's portal has the GlobalShortcuts interface; asks and waits briefly.
     static bool isOffered(const QDBusConnection &connection);
-    // "CTRL+ALT+LOGO+p": the combination in the notation of the shortcuts specification.
+    // "CTRL+ALT+LOGO+p": the combination in the notation of the freedesktop shortcut format.
     static QString preferredTrigger(QKeyCombination combination);
 
     bool registerHotKey(quint32 signature, quint32 id, QKeyCombination combination,
