@@ -6,7 +6,6 @@
 #include "StoreFakes.h"
 #include "TaskListState.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -121,15 +120,3 @@ void dismissAllInbox(benchmark::State &state)
 BENCHMARK(dismissAllInbox)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Nothing of the user's: the settings file lives in a folder that goes away with the run.
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

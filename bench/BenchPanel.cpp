@@ -233,17 +233,26 @@ BENCHMARK(buildPanel)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 // A million tasks: the panel's own part of a start with such a document, which should take seconds at most.
 BENCHMARK(buildPanel)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-void addTask(benchmark::State &state)
+// Times each change with the panel settled after it; `revert` puts the list back outside the timing.
+template<typename Change, typename Revert>
+void timeChange(benchmark::State &state, Change change, Revert revert)
 {
-    Panel panel(longList(state.range(0)), Panel::Window::exposed);
     for (auto _ : state) {
-        panel.store.addTask(QStringLiteral("新しいタスク"));
+        change();
         Panel::settle();
         state.PauseTiming();
-        panel.store.taskList().undo();
+        revert();
         Panel::settle();
         state.ResumeTiming();
     }
+}
+
+void addTask(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)), Panel::Window::exposed);
+    timeChange(
+        state, [&] { panel.store.addTask(QStringLiteral("新しいタスク")); },
+        [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(addTask)->Apply(large);
@@ -265,14 +274,12 @@ void deferTask(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
-    for (auto _ : state) {
-        panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
-        Panel::settle();
-        state.PauseTiming();
-        panel.store.taskList().undo();
-        Panel::settle();
-        state.ResumeTiming();
-    }
+    timeChange(
+        state,
+        [&] {
+            panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
+        },
+        [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(deferTask)->Apply(large);
@@ -281,14 +288,9 @@ void deleteTask(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
-    for (auto _ : state) {
-        panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index));
-        Panel::settle();
-        state.PauseTiming();
-        panel.store.taskList().undo();
-        Panel::settle();
-        state.ResumeTiming();
-    }
+    timeChange(
+        state, [&] { panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index)); },
+        [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(deleteTask)->Apply(large);
@@ -323,28 +325,18 @@ BENCHMARK(dragMove)->Apply(large);
 void expandCompleted(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
-    for (auto _ : state) {
-        panel.store.settings().setIsCompletedSectionExpanded(true);
-        Panel::settle();
-        state.PauseTiming();
-        panel.store.settings().setIsCompletedSectionExpanded(false);
-        Panel::settle();
-        state.ResumeTiming();
-    }
+    timeChange(
+        state, [&] { panel.store.settings().setIsCompletedSectionExpanded(true); },
+        [&] { panel.store.settings().setIsCompletedSectionExpanded(false); });
 }
 BENCHMARK(expandCompleted)->Apply(large);
 
 void openBoard(benchmark::State &state)
 {
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
-    for (auto _ : state) {
-        panel.store.settings().setIsQuadrantBoardVisible(true);
-        Panel::settle();
-        state.PauseTiming();
-        panel.store.settings().setIsQuadrantBoardVisible(false);
-        Panel::settle();
-        state.ResumeTiming();
-    }
+    timeChange(
+        state, [&] { panel.store.settings().setIsQuadrantBoardVisible(true); },
+        [&] { panel.store.settings().setIsQuadrantBoardVisible(false); });
 }
 BENCHMARK(openBoard)->Apply(large);
 

@@ -12,9 +12,7 @@
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <memory>
@@ -412,15 +410,3 @@ void undoHistoryMemory(benchmark::State &state)
 BENCHMARK(undoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Nothing of the user's: the settings file lives in a folder that goes away with the run.
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
