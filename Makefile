@@ -2,12 +2,17 @@
 # nothing else.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install test bench fuzz format clean
+# `make run` installs what building and running need; `make test` and `make bench` add the desktops the tests
+# run on, which never reach a user's desktop otherwise.
+.PHONY: all deps test-deps build run install test bench fuzz format clean
 
 all: build
 
 deps:
 	./scripts/install-deps
+
+test-deps:
+	./scripts/install-deps test
 
 build: deps
 	cmake --preset dev
@@ -19,12 +24,12 @@ run: build
 install: build
 	if [ "$$(id -u)" -eq 0 ]; then cmake --install build/dev; else sudo cmake --install build/dev; fi
 
-test: deps
+test: test-deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	./scripts/headless ctest --preset ci -j $(JOBS)
 
-bench: deps
+bench: test-deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	./scripts/headless ./bench/run-all build/ci
