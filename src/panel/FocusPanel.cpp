@@ -13,8 +13,12 @@
 using namespace Qt::StringLiterals;
 
 FocusPanel::FocusPanel(const QRect &contentRect)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    // A utility window by its type, not a Qt::Tool: Qt makes a tool window transient for the application's
+    // hidden group leader, which Mutter refuses as a transient parent, and which makes other window
+    // managers stack the panel with the application's dialogs rather than by its own state.
+    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setWindowTitle(u"Kestrane"_s);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -61,22 +65,12 @@ QRect FocusPanel::contentRect() const
 
 void FocusPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    if (!m_compositing) {
-        // Without translucency the material is drawn opaque; the mask cuts the rounded shape.
-        painter.fillRect(rect(), PanelTheme::opaqueMaterial());
+    // Translucent, the content draws its own rounded material and nothing else is drawn. Opaque, the mask
+    // cuts the rounded shape out of this fill.
+    if (m_compositing)
         return;
-    }
-    // A soft shadow in the margins around the content, since a frameless window gets none of its own.
-    const QRectF content = contentRect();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (int step = PanelGeometry::sideMargin; step >= 1; --step) {
-        const qreal alpha = 0.05 * (1.0 - step / static_cast<qreal>(PanelGeometry::sideMargin + 1));
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha * 0.35)));
-        const qreal radius = contentCornerRadius + step;
-        painter.drawRoundedRect(content.adjusted(-step, -step + 2, step, step + 2), radius, radius);
-    }
+    QPainter painter(this);
+    painter.fillRect(rect(), PanelTheme::opaqueMaterial());
 }
 
 void FocusPanel::resizeEvent(QResizeEvent *event)
@@ -103,15 +97,19 @@ bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
 
 void FocusPanel::updateMask()
 {
-    if (m_compositing) {
-        clearMask();
-        return;
-    }
+    // The window is shaped to its content with a compositing manager too. Its side margins are part of the
+    // window otherwise, and a compositor that draws window shadows (xcompmgr -c) draws the shadow under
+    // the whole window, seen through the transparent margins as dark bars down both sides; at the top and
+    // bottom the window ends with the content. A shaped window is shadowed by its shape.
     // A hidden window's layout waits for the show; the mask is set now, so it is right from the first map.
     if (!isVisible() && layout())
         layout()->activate();
+    // Translucent, the content's antialiased edge is kept whole by one pixel more; opaque, that pixel would
+    // show the fill square.
+    const qreal spread = m_compositing ? 1.0 : 0.0;
     QPainterPath path;
-    path.addRoundedRect(QRectF(contentRect()), contentCornerRadius, contentCornerRadius);
+    path.addRoundedRect(QRectF(contentRect()).adjusted(-spread, -spread, spread, spread),
+                        contentCornerRadius + spread, contentCornerRadius + spread);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

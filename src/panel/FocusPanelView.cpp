@@ -359,8 +359,16 @@ void FocusPanelView::refreshLayout()
             SectionFade::fadeOut(m_taskList, switchMotion);
         }
     }
+    // Hiding the composer while it has the keyboard would hand the keyboard to the next field in the
+    // chain, the goal, and keys meant for a new task would edit the saved goal: the view keeps it instead,
+    // and gives it back to the composer when the list returns.
+    // The window's focus widget, not the application's: the switch may come while another window is active.
+    if (listHidden && m_composer->isAncestorOf(window()->focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     m_composer->setVisible(!listHidden);
     m_taskList->setVisible(!listHidden);
+    if (listSwitched && !listHidden && window()->focusWidget() == this)
+        m_composer->focusInput();
     if (listSwitched && !listHidden) {
         SectionFade::fadeIn(m_composer, switchMotion);
         SectionFade::fadeIn(m_taskList, switchMotion);

@@ -2,6 +2,7 @@
 #include "DragStrip.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "GoalCard.h"
 #include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void ghostModeIsClickThrough();
     void sizeFollowsLayoutFlags();
     void nowOnlySwitchMoves();
+    void nowOnlySwitchKeepsKeysOutOfTheGoal();
     void onlyTheStripMovesTheWindow();
     void marginsResize_data();
     void marginsResize();
@@ -124,7 +126,9 @@ void TestPanelWindow::windowConfiguration()
     FocusPanel *panel = controller.panel();
     QCOMPARE(panel->windowTitle(), u"Kestrane"_s);
     const Qt::WindowFlags flags = panel->windowHandle()->flags();
-    QVERIFY(flags.testFlag(Qt::Tool));
+    // A utility window by its type; a Qt::Tool would be made transient for the hidden group leader.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(panel->testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
@@ -269,6 +273,34 @@ void TestPanelWindow::nowOnlySwitchMoves()
     PanelMotion::setAnimationsEnabled(false);
 }
 
+void TestPanelWindow::nowOnlySwitchKeepsKeysOutOfTheGoal()
+{
+    PanelFixture fixture;
+    fixture->settings().setMediumGoal(u"ship it"_s);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanelView *view = controller.view();
+    view->setInputFocused(true);
+    QVERIFY(view->isInputFocused());
+
+    // Keys typed after the switch and after the way back go wherever the keyboard went; never into the goal.
+    for (const bool hidden : {true, false}) {
+        fixture->settings().setIsTodoListHidden(hidden);
+        QCoreApplication::processEvents();
+        QWidget *focus = controller.panel()->focusWidget();
+        QVERIFY(focus);
+        QWidget *goal = view->goalCard();
+        QVERIFY2(focus != goal && !goal->isAncestorOf(focus), focus->metaObject()->className());
+        QTest::keyClicks(focus, hidden ? u"abc"_s : u"xyz"_s);
+        QCOMPARE(fixture->settings().mediumGoal(), u"ship it"_s);
+    }
+    // Back in the composer once the list is shown again.
+    QVERIFY(view->isInputFocused());
+    QCOMPARE(view->draft(), u"xyz"_s);
+}
+
 void TestPanelWindow::onlyTheStripMovesTheWindow()
 {
     PanelFixture fixture;
@@ -339,7 +371,12 @@ void TestPanelWindow::opaqueWithoutCompositing()
     PanelController translucent(
         &fixture.store(), [] {}, [] {}, &compositing);
     QVERIFY(translucent.panel()->usesCompositing());
-    QVERIFY(translucent.panel()->mask().isEmpty());
+    // Shaped too, so that a compositor shows the desktop in the side margins, not the window's shadow.
+    const QRegion shape = translucent.panel()->mask();
+    QVERIFY(shape.contains(QPoint(172, 250)));
+    QVERIFY(shape.contains(QPoint(12, 250)));
+    QVERIFY(!shape.contains(QPoint(4, 250)));
+    QVERIFY(!shape.contains(QPoint(340, 250)));
 }
 
 void TestPanelWindow::maskFollowsTheContent_data()
