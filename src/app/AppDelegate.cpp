@@ -241,7 +241,8 @@ std::function<std::optional<QRect>()> AppDelegate::visiblePanelFrame()
     return [self]() -> std::optional<QRect> {
         if (!self || !self->m_panelController || !self->m_panelController->panel()->isVisible())
             return std::nullopt;
-        return self->m_panelController->panel()->frameGeometry();
+        // The panel has no frame; its frame geometry is not to be trusted either (kwin reports 1 x 1).
+        return self->m_panelController->panel()->geometry();
     };
 }
 

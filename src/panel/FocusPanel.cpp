@@ -13,12 +13,12 @@
 using namespace Qt::StringLiterals;
 
 FocusPanel::FocusPanel(const QRect &contentRect)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    // A utility window by its type, not a Qt::Tool: Qt makes a tool window transient for the application's
-    // hidden group leader, which Mutter refuses as a transient parent, and which makes other window
-    // managers stack the panel with the application's dialogs rather than by its own state.
-    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    // A tool window, which Qt makes transient for the application's group leader (a hidden window): the
+    // window managers that honour group transients (xfwm4 among them) keep the panel above every other
+    // window of the application by that alone, without a restack that could move the focus. Mutter
+    // refuses a hidden window as a transient parent and logs it; there the restack keeps the order.
     setWindowTitle(u"Kestrane"_s);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The floating panel window: frameless, a utility window that stays above ordinary windows, shaped to its
+// The floating panel window: frameless, a tool window that stays above ordinary windows, shaped to its
 // rounded content and moved only by its drag strip. With a compositing manager it is translucent, so the
 // content's material lets the desktop through; without one it fills the content's shape opaquely.
 class FocusPanel : public QWidget

@@ -126,9 +126,7 @@ void TestPanelWindow::windowConfiguration()
     FocusPanel *panel = controller.panel();
     QCOMPARE(panel->windowTitle(), u"Kestrane"_s);
     const Qt::WindowFlags flags = panel->windowHandle()->flags();
-    // A utility window by its type; a Qt::Tool would be made transient for the hidden group leader.
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
-    QVERIFY(panel->testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
+    QVERIFY(flags.testFlag(Qt::Tool));
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
