@@ -92,6 +92,7 @@ apart() {
 panel_picture() {
   xdotool mousemove 2 2
   sleep 0.4
+  read -r px py pw ph <<<"$(geometry "$panel")"
   "$snapshot" $((px + 12)) "$py" $((pw - 24)) "$ph" "$work/$1.png"
   "$snapshot" $((px - 6)) "$py" $((pw + 12)) "$ph" "$work/$1-wide.png"
 }
@@ -101,15 +102,18 @@ margins_show_the_desktop() {
     "$compare" filled "$work/$1-wide.png" $((pw - 6)) 40 12 $((ph - 80)) $((pw + 9))
 }
 panel_unchanged() { "$compare" same "$work/before.png" "$work/$1.png"; }
-click_panel() { xdotool mousemove $((px + $1)) $((py + $2)) click 1; }
+click_panel() {
+  read -r px py pw ph <<<"$(geometry "$panel")"
+  xdotool mousemove $((px + $1)) $((py + $2)) click 1
+}
 
 mkdir -p "$work/config" "$work/data"
 conf="$work/config/Kestrane/Kestrane.conf"
 start app env -u OPENROUTER_API_KEY XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
 wait_for app "ready open=" 15
 panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
-sleep 0.5
-read -r px py pw ph <<<"$(geometry "$panel")"
+# Some window managers place the window once more after mapping it; the checks read where it is.
+sleep 1
 
 panel_picture before
 margins_show_the_desktop before || fail "the panel's side margins do not show the desktop behind them"
