@@ -2,7 +2,7 @@
 //   kestrane_image_compare same A.png B.png        the two pictures match: at most 1 % of the pixels
 //                                                  differ by more than 24 in a colour channel
 //   kestrane_image_compare differ A.png B.png      they do not match in that sense
-//   kestrane_image_compare filled A.png X Y W H C  every pixel of the rectangle is within 6 of the pixel
+//   kestrane_image_compare filled A.png X Y W H C  every pixel of the rectangle is within 12 of the pixel
 //                                                  of its row in column C (outside it: what is behind)
 // Exit status 0 when the claim holds, 1 when not (with the figures on stderr), 2 on a usage error.
 #include <QCoreApplication>
@@ -56,7 +56,8 @@ bool filled(const QImage &image, const QRect &area, int referenceColumn)
         std::fprintf(stderr, "the rectangle and the reference column must lie in the picture\n");
         return false;
     }
-    constexpr int kTolerance = 6;
+    // What is behind may be a neighbouring window's soft shadow, a gradient across the few pixels between.
+    constexpr int kTolerance = 12;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb behind = image.pixel(referenceColumn, y);
         for (int x = area.left(); x <= area.right(); ++x) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The hard-pinned panel (the first start's setting) beside Kestrane's own windows, on the desktop named by
-# the second argument: openbox, openbox-xcompmgr, xfwm4, xfwm4-compositor, kwin.
+# the second argument: openbox, openbox-xcompmgr, xfwm4, xfwm4-compositor, kwin, gnome-shell (X11).
 # Looked at in pixels: the desktop shows through the panel's side margins; Settings (gear) and the AI chat
 # (brain) open clear of the panel, and the panel's picture is the same before and after they open and
 # after the chat is used. A click into the chat's field gives the chat the keyboard: "abc" and Return
@@ -54,6 +54,22 @@ case $desktop in
   kwin)
     start wm kwin_x11 --replace
     wait_owned WM_S0
+    ;;
+  gnome-shell)
+    # GNOME Shell asks the system bus for logind; a private bus stands in for it, with nothing on it.
+    start system-bus dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/system-bus"
+    until_true test -S "$work/system-bus" || fail "the private system bus did not start"
+    start wm env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus" gnome-shell --x11 --replace
+    wait_owned WM_S0
+    shell_up() {
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.gnome.Shell 2>/dev/null | grep -q 'boolean true'
+    }
+    until_true shell_up || fail "GNOME Shell did not come up"
+    # It starts in the overview, which hides every window; Escape leaves it once its animation has run.
+    sleep 2
+    xdotool key Escape
+    sleep 1
     ;;
   *) fail "unknown desktop $desktop" ;;
 esac
