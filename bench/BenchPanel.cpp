@@ -107,7 +107,7 @@ void refreshAfterRename(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         const TaskItem task = panel.store.taskList().tasks().at(10);
-        panel.store.taskList().updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
+        panel.store.taskList().updateTaskTitle(task.id, QStringLiteral("名前 %1").arg(++round));
         Panel::settle();
     }
 }
@@ -263,7 +263,7 @@ void toggleDone(benchmark::State &state)
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
-        panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index));
+        panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index).id);
         Panel::settle();
     }
     state.SetLabel(kFrameGoal);
@@ -277,7 +277,8 @@ void deferTask(benchmark::State &state)
     timeChange(
         state,
         [&] {
-            panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
+            panel.store.deferTask(panel.store.taskList().tasks().at(index).id,
+                                  TaskQuadrant::importantNotUrgent);
         },
         [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
@@ -289,7 +290,7 @@ void deleteTask(benchmark::State &state)
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     timeChange(
-        state, [&] { panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index)); },
+        state, [&] { panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index).id); },
         [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
 }

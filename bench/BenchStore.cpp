@@ -235,7 +235,7 @@ void opToggleDone(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state)
-        rig.store->taskList().toggleDone(rig.task(index));
+        rig.store->taskList().toggleDone(rig.task(index).id);
 }
 BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
 
@@ -245,9 +245,9 @@ void opDeferAndRestore(benchmark::State &state)
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
         if (rig.task(index).isDeferred)
-            rig.store->taskList().restoreDeferredTask(rig.task(index));
+            rig.store->taskList().restoreDeferredTask(rig.task(index).id);
         else
-            rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+            rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     }
 }
 BENCHMARK(opDeferAndRestore)->Unit(benchmark::kMillisecond);
@@ -256,11 +256,11 @@ void opSetQuadrant(benchmark::State &state)
 {
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
-    rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+    rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     for (auto _ : state) {
         const bool first = rig.task(index).quadrant == TaskQuadrant::urgentImportant;
         rig.store->taskList().setQuadrant(
-            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index));
+            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index).id);
     }
 }
 BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
@@ -272,7 +272,7 @@ void opSetActive(benchmark::State &state)
     const qsizetype second = rig.openTopLevel(first + 1);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().setActive(rig.task(flip ? first : second));
+        rig.store->taskList().setActive(rig.task(flip ? first : second).id);
         flip = !flip;
     }
 }
@@ -283,7 +283,7 @@ void opToggleExpanded(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
-        rig.store->taskList().toggleExpanded(rig.task(index));
+        rig.store->taskList().toggleExpanded(rig.task(index).id);
 }
 BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
 
@@ -292,7 +292,7 @@ void opUpdateTaskTitle(benchmark::State &state)
     StoreRig rig(kLarge);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
+        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2).id, flip ? u"名前 A"_s : u"名前 B"_s);
         flip = !flip;
     }
 }
@@ -303,7 +303,7 @@ void opDeleteTask(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
-        rig.store->taskList().deleteTask(rig.task(index));
+        rig.store->taskList().deleteTask(rig.task(index).id);
         state.PauseTiming();
         rig.store->taskList().undo();
         state.ResumeTiming();
@@ -326,7 +326,7 @@ BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
 void opUndoRedo(benchmark::State &state)
 {
     StoreRig rig(kLarge);
-    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
+    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)).id);
     bool undo = true;
     for (auto _ : state) {
         if (undo)
@@ -398,7 +398,7 @@ void undoHistoryMemory(benchmark::State &state)
         const size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         for (int step = 0; step < 50; ++step)
-            store.taskList().toggleDone(store.taskList().tasks().at(index));
+            store.taskList().toggleDone(store.taskList().tasks().at(index).id);
         state.PauseTiming();
         const size_t after = mallinfo2().uordblks;
         state.counters["historyMB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);

@@ -292,20 +292,21 @@ void TaskListState::addSubtask(const QUuid &parentID, const QString &title)
     setTasks(next);
 }
 
-bool TaskListState::deferTask(TaskItem task, TaskQuadrant quadrant)
+bool TaskListState::deferTask(QUuid id, TaskQuadrant quadrant)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || task.isDone || task.isDeferred)
-        return false;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
+        return false;
+    const TaskItem &task = m_tasks.at(index);
+    if (!task.isTopLevel() || task.isDone || task.isDeferred)
         return false;
 
     registerTaskUndo(u"あとでやるに移動"_s);
     TaskList next = m_tasks;
     bool nowInFamily = false;
     for (TaskItem &member : next) {
-        if (!isInFamily(member, task.id))
+        if (!isInFamily(member, id))
             continue;
         member.isDeferred = true;
         member.quadrant = quadrant;
@@ -317,42 +318,47 @@ bool TaskListState::deferTask(TaskItem task, TaskQuadrant quadrant)
     return true;
 }
 
-void TaskListState::restoreDeferredTask(TaskItem task)
+void TaskListState::restoreDeferredTask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || !task.isDeferred || indexOf(task.id) < 0)
+    const qsizetype index = indexOf(id);
+    if (index < 0 || !m_tasks.at(index).isTopLevel() || !m_tasks.at(index).isDeferred)
         return;
 
     registerTaskUndo(u"TODOに戻す"_s);
     TaskList next = m_tasks;
     for (TaskItem &member : next) {
-        if (isInFamily(member, task.id))
+        if (isInFamily(member, id))
             member.isDeferred = false;
     }
     setTasks(next);
     Q_EMIT statusFlashed(u"TODOに戻しました"_s);
 }
 
-void TaskListState::setQuadrant(TaskQuadrant quadrant, TaskItem task)
+void TaskListState::setQuadrant(TaskQuadrant quadrant, QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant || indexOf(task.id) < 0)
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    const TaskItem &task = m_tasks.at(index);
+    if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant)
         return;
 
     registerTaskUndo(u"4象限を変更"_s);
     TaskList next = m_tasks;
     for (TaskItem &member : next) {
-        if (isInFamily(member, task.id))
+        if (isInFamily(member, id))
             member.quadrant = quadrant;
     }
     setTasks(next);
     Q_EMIT statusFlashed(TaskQuadrants::title(quadrant) + u"へ移動しました"_s);
 }
 
-void TaskListState::toggleDone(TaskItem task)
+void TaskListState::toggleDone(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
 
@@ -366,30 +372,30 @@ void TaskListState::toggleDone(TaskItem task)
     else
         entry.completedAt.reset();
     setTasks(next);
-    if (becomesDone && m_activeTaskID == task.id)
+    if (becomesDone && m_activeTaskID == id)
         setActiveTaskID(nextOpenTaskID(index));
 }
 
-void TaskListState::setActive(TaskItem task)
+void TaskListState::setActive(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (m_activeTaskID == task.id)
+    if (m_activeTaskID == id)
         return;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0 || !m_tasks.at(index).isOpen())
         return;
 
     registerTaskUndo(u"NOWを変更"_s);
-    setActiveTaskID(task.id);
+    setActiveTaskID(id);
 }
 
-void TaskListState::toggleExpanded(TaskItem task)
+void TaskListState::toggleExpanded(QUuid id)
 {
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
     const bool hasSubtasks = std::any_of(m_tasks.cbegin(), m_tasks.cend(),
-                                         [&](const TaskItem &entry) { return entry.parentID == task.id; });
+                                         [&](const TaskItem &entry) { return entry.parentID == id; });
     if (!hasSubtasks)
         return;
 
@@ -408,13 +414,13 @@ void TaskListState::expand(const QUuid &id)
     setTasks(next);
 }
 
-void TaskListState::updateTaskTitle(TaskItem task, const QString &title)
+void TaskListState::updateTaskTitle(QUuid id, const QString &title)
 {
     const SaveBatching::Batch batch(m_batching);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0 || m_tasks.at(index).title == trimmed)
         return;
 
@@ -424,10 +430,10 @@ void TaskListState::updateTaskTitle(TaskItem task, const QString &title)
     setTasks(next);
 }
 
-void TaskListState::deleteTask(TaskItem task)
+void TaskListState::deleteTask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
 
@@ -436,16 +442,16 @@ void TaskListState::deleteTask(TaskItem task)
     setPendingUndo(offer);
 
     const std::optional<TaskItem> shown = activeTask();
-    bool moveNow = m_activeTaskID == task.id || (shown && shown->id == task.id);
+    bool moveNow = m_activeTaskID == id || (shown && shown->id == id);
     if (!moveNow && m_activeTaskID) {
         moveNow = std::any_of(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &entry) {
-            return entry.id == *m_activeTaskID && entry.parentID == task.id;
+            return entry.id == *m_activeTaskID && entry.parentID == id;
         });
     }
 
     TaskList next = m_tasks;
     next.removeAt(index);
-    next.removeIf([&](const TaskItem &entry) { return entry.parentID == task.id; });
+    next.removeIf([&](const TaskItem &entry) { return entry.parentID == id; });
     setTasks(next);
     if (moveNow)
         setActiveTaskID(nextOpenTaskID(index - 1));

@@ -196,23 +196,23 @@ void FocusPanelView::buildCardActions()
     now.complete = [store] {
         withSpring(0.22, [store] {
             if (const std::optional<TaskItem> task = store->taskList().activeTask())
-                store->taskList().toggleDone(*task);
+                store->taskList().toggleDone(task->id);
         });
     };
     now.deleteTask = [store] {
         withSpring(0.18, [store] {
             if (const std::optional<TaskItem> task = store->taskList().activeTask())
-                store->taskList().deleteTask(*task);
+                store->taskList().deleteTask(task->id);
         });
     };
     now.requestInput = [store] {
         store->requestTodoInput();
     };
     now.addSubtask = [store](const TaskItem &task) {
-        store->beginAddSubtask(task);
+        store->beginAddSubtask(task.id);
     };
     now.deferTask = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [store, task, quadrant] { store->deferTask(task, quadrant); });
+        withSpring(0.18, [store, task, quadrant] { store->deferTask(task.id, quadrant); });
     };
     m_nowCard->setActions(std::move(now));
 
@@ -262,31 +262,31 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
     FocusStore *store = m_store;
     TaskRow::Actions actions;
     actions.toggleDone = [store, task] {
-        withSpring(0.2, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.2, [&] { store->taskList().toggleDone(task.id); });
     };
     actions.setActive = [store, task] {
-        withSpring(0.18, [&] { store->taskList().setActive(task); });
+        withSpring(0.18, [&] { store->taskList().setActive(task.id); });
     };
     actions.toggleExpanded = [store, task] {
-        withSpring(0.18, [&] { store->taskList().toggleExpanded(task); });
+        withSpring(0.18, [&] { store->taskList().toggleExpanded(task.id); });
     };
     actions.updateTitle = [store, task](const QString &title) {
-        store->taskList().updateTaskTitle(task, title);
+        store->taskList().updateTaskTitle(task.id, title);
     };
     actions.splitTask = [store, task] {
         if (!store->assistant().isSortingTasks())
             store->assistant().splitTaskWithLLM(task);
     };
     actions.addSubtask = [this, task] {
-        m_store->beginAddSubtask(task);
+        m_store->beginAddSubtask(task.id);
         // Also when the store refused the task: the keyboard goes to the composer.
         setInputFocused(true);
     };
     actions.deferTask = [store, task](TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->deferTask(task, quadrant); });
+        withSpring(0.18, [&] { store->deferTask(task.id, quadrant); });
     };
     actions.deleteTask = [store, task] {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     actions.dragStarted = [this, task] {
         if (m_dragHandler)
@@ -674,10 +674,10 @@ void FocusPanelView::buildBoardAndSections()
     });
     completed.clearCompleted = spring(0.18, [store] { store->taskList().clearCompleted(); });
     completed.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task.id); });
     };
     completed.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     m_completed->setActions(std::move(completed));
     m_taskList->setShownBandListener(m_completed,
@@ -706,16 +706,16 @@ void FocusPanelView::makeBoard()
         withSpring(0.18, [store] { store->settings().setIsQuadrantBoardVisible(false); });
     };
     board.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().restoreDeferredTask(task); });
+        withSpring(0.18, [&] { store->taskList().restoreDeferredTask(task.id); });
     };
     board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->taskList().setQuadrant(quadrant, task); });
+        withSpring(0.18, [&] { store->taskList().setQuadrant(quadrant, task.id); });
     };
     board.toggleDone = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task.id); });
     };
     board.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     m_board->setActions(std::move(board));
     // Shown now rather than on the layout's queued call, so it is there in the frame that presents it.

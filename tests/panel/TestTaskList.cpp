@@ -377,7 +377,7 @@ void TestTaskList::rowsMoveFromWhereTheyWereDrawn()
 
     // A deleted task's row is gone at once; its picture fades where it stood while the rows below close up.
     const QRect wasB = row(u"B"_s)->geometry();
-    PanelMotion::spring(0.18).perform([&] { tasks.deleteTask(TaskFixture::find(tasks.tasks(), u"B"_s)); });
+    PanelMotion::spring(0.18).perform([&] { tasks.deleteTask(TaskFixture::find(tasks.tasks(), u"B"_s).id); });
     QVERIFY(!row(u"B"_s));
     const QList<RowGhost *> ghosts = list()->viewport()->findChildren<RowGhost *>();
     QCOMPARE(ghosts.size(), 1);
