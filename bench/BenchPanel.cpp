@@ -6,6 +6,7 @@
 #include "PanelController.h"
 #include "PanelMotion.h"
 #include "PomodoroCountdown.h"
+#include "SettingsStateStorage.h"
 #include "StoreFakes.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
@@ -46,8 +47,16 @@ struct Panel
         exposed,
     };
 
-    explicit Panel(const TaskList &tasks = twoHundredRows(), Window window = Window::notWaitedFor)
-        : store(StoreFakes::shared().servicesOnSystemClock(), {.persistent = false, .watchInbox = false})
+    // Saving, every change writes the whole document to a settings file in the scratch folder.
+    enum class Saving {
+        off,
+        toSettingsFile,
+    };
+
+    explicit Panel(const TaskList &tasks = twoHundredRows(), Window window = Window::notWaitedFor,
+                   Saving saving = Saving::off)
+        : storage(std::make_unique<SettingsStateStorage>())
+        , store(services(), {.persistent = saving == Saving::toSettingsFile, .watchInbox = false})
         , controller(
               &store, [] {}, [] {})
     {
@@ -66,6 +75,14 @@ struct Panel
     // would before the next frame.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
+    FocusStoreServices services()
+    {
+        FocusStoreServices given;
+        given.storage = storage.get();
+        return StoreFakes::shared().complete(given);
+    }
+
+    std::unique_ptr<SettingsStateStorage> storage;
     FocusStore store;
     PanelController controller;
 };
@@ -256,6 +273,18 @@ void addTask(benchmark::State &state)
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(addTask)->Apply(large);
+
+// A task typed at 100,000 tasks as it reaches the user: the store's change with its save to the settings
+// file, then the panel's refresh and frame. The save may take 80 ms; the panel's part is one frame on top.
+void addTaskWithSave(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)), Panel::Window::exposed, Panel::Saving::toSettingsFile);
+    timeChange(
+        state, [&] { panel.store.addTask(QStringLiteral("新しいタスク")); },
+        [&] { panel.store.taskList().undo(); });
+    state.SetLabel("goal <= 96 ms");
+}
+BENCHMARK(addTaskWithSave)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Completing a task near the top and reopening it, one change each.
 void toggleDone(benchmark::State &state)

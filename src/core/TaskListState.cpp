@@ -70,12 +70,8 @@ int TaskListState::completedTodayCount() const
 
 TaskList TaskListState::deferredTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isDeferred && !task.isDone)
-            result.append(task);
-    }
-    return result;
+    return filtered(
+        [](const TaskItem &task) { return task.isTopLevel() && task.isDeferred && !task.isDone; });
 }
 
 TaskList TaskListState::visibleTasks() const
@@ -89,69 +85,56 @@ TaskList TaskListState::visibleTasks() const
     }
     TaskList result;
     result.reserve(m_tasks.size());
-    for (const TaskItem &task : m_tasks) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (!task.isTopLevel() || !task.isOpen())
             continue;
-        result.append(task);
+        result.appendFrom(m_tasks, i);
         if (!task.isExpanded)
             continue;
         const auto found = children.constFind(task.id);
         if (found == children.cend())
             continue;
         for (const qsizetype index : *found)
-            result.append(m_tasks.at(index));
+            result.appendFrom(m_tasks, index);
     }
     return result;
 }
 
 TaskList TaskListState::childTasks(const QUuid &parentID) const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.parentID == parentID)
-            result.append(task);
-    }
-    return result;
+    return filtered([&](const TaskItem &task) { return task.parentID == parentID; });
 }
 
 TaskList TaskListState::completedTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isDone)
-            result.append(task);
-    }
-    return result;
+    return filtered([](const TaskItem &task) { return task.isTopLevel() && task.isDone; });
 }
 
 TaskList TaskListState::topLevelTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel())
-            result.append(task);
-    }
-    return result;
+    return filtered([](const TaskItem &task) { return task.isTopLevel(); });
 }
 
 TaskList TaskListState::openTasks() const
 {
-    TaskList open;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isOpen())
-            open.append(task);
-    }
-    return open;
+    return filtered([](const TaskItem &task) { return task.isOpen(); });
 }
 
 TaskList TaskListState::openTopLevelTasks() const
 {
-    TaskList open;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isOpen())
-            open.append(task);
+    return filtered([](const TaskItem &task) { return task.isTopLevel() && task.isOpen(); });
+}
+
+template<typename Predicate>
+TaskList TaskListState::filtered(Predicate predicate) const
+{
+    TaskList result;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (predicate(m_tasks.at(i)))
+            result.appendFrom(m_tasks, i);
     }
-    return open;
+    return result;
 }
 
 std::optional<QUuid> TaskListState::nextOpenTaskID(qsizetype after) const
@@ -305,9 +288,10 @@ bool TaskListState::deferTask(QUuid id, TaskQuadrant quadrant)
     registerTaskUndo(u"あとでやるに移動"_s);
     TaskList next = m_tasks;
     bool nowInFamily = false;
-    for (TaskItem &member : next) {
-        if (!isInFamily(member, id))
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!isInFamily(next.at(i), id))
             continue;
+        TaskItem &member = next[i];
         member.isDeferred = true;
         member.quadrant = quadrant;
         nowInFamily = nowInFamily || member.id == m_activeTaskID;
@@ -327,9 +311,9 @@ void TaskListState::restoreDeferredTask(QUuid id)
 
     registerTaskUndo(u"TODOに戻す"_s);
     TaskList next = m_tasks;
-    for (TaskItem &member : next) {
-        if (isInFamily(member, id))
-            member.isDeferred = false;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (isInFamily(next.at(i), id))
+            next[i].isDeferred = false;
     }
     setTasks(next);
     Q_EMIT statusFlashed(u"TODOに戻しました"_s);
@@ -347,9 +331,9 @@ void TaskListState::setQuadrant(TaskQuadrant quadrant, QUuid id)
 
     registerTaskUndo(u"4象限を変更"_s);
     TaskList next = m_tasks;
-    for (TaskItem &member : next) {
-        if (isInFamily(member, id))
-            member.quadrant = quadrant;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (isInFamily(next.at(i), id))
+            next[i].quadrant = quadrant;
     }
     setTasks(next);
     Q_EMIT statusFlashed(TaskQuadrants::title(quadrant) + u"へ移動しました"_s);
@@ -476,12 +460,13 @@ void TaskListState::clearCompleted()
     TaskList next;
     next.reserve(m_tasks.size());
     qsizetype removedCount = 0;
-    for (const TaskItem &task : std::as_const(m_tasks)) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (task.isDone) {
             ++removedCount;
             continue;
         }
-        next.append(task);
+        next.appendFrom(m_tasks, i);
         // An open subtask of a removed parent stays where it is, as a top-level task.
         if (task.parentID && removed.contains(*task.parentID))
             next.last().parentID.reset();
@@ -524,11 +509,12 @@ void TaskListState::insertSubtasks(const QStringList &titles, const QUuid &paren
     parent.isExpanded = false;
     TaskList next;
     next.reserve(m_tasks.size() + cleaned.size());
-    for (const TaskItem &task : std::as_const(m_tasks)) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (task.parentID == parentID)
             continue;
         if (task.id != parentID) {
-            next.append(task);
+            next.appendFrom(m_tasks, i);
             continue;
         }
         next.append(parent);
@@ -615,11 +601,15 @@ void TaskListState::moveTask(const QUuid &draggedID, const QUuid &targetID, bool
     if (!movable(draggedID) || !movable(targetID))
         return;
 
-    TaskList block;
+    QList<qsizetype> block;
     TaskList rest;
     rest.reserve(m_tasks.size());
-    for (const TaskItem &task : std::as_const(m_tasks))
-        (isInFamily(task, draggedID) ? block : rest).append(task);
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (isInFamily(m_tasks.at(i), draggedID))
+            block.append(i);
+        else
+            rest.appendFrom(m_tasks, i);
+    }
 
     qsizetype insertAt = rest.size();
     const auto target =
@@ -633,13 +623,19 @@ void TaskListState::moveTask(const QUuid &draggedID, const QUuid &targetID, bool
             }
         }
     }
-    rest.insert(insertAt, block.size(), TaskItem());
-    std::move(block.begin(), block.end(), rest.begin() + insertAt);
+    TaskList next;
+    next.reserve(m_tasks.size());
+    for (qsizetype i = 0; i < insertAt; ++i)
+        next.appendFrom(rest, i);
+    for (const qsizetype index : std::as_const(block))
+        next.appendFrom(m_tasks, index);
+    for (qsizetype i = insertAt; i < rest.size(); ++i)
+        next.appendFrom(rest, i);
 
     // A drag calls this on every pointer movement; most of them change nothing and must not write.
-    if (rest == m_tasks)
+    if (next == m_tasks)
         return;
-    setTasks(rest);
+    setTasks(next);
 }
 
 void TaskListState::cancelTaskReorder()

@@ -2,7 +2,7 @@
 
 #include "DeletionSnapshot.h"
 #include "StorePart.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 #include "TaskQuadrant.h"
 
 #include <QList>
@@ -109,8 +109,9 @@ public:
 
     // ---- Undo and redo --------------------------------------------------------------------------------
 
-    // Whole snapshots of the list and the NOW id. The histories publish nothing of their own: observers
-    // re-read canUndo()/canRedo() on changed().
+    // Whole snapshots of the list and the NOW id; a snapshot shares every task with the list it was taken
+    // from (see TaskList). The histories publish nothing of their own: observers re-read
+    // canUndo()/canRedo() on changed().
     void undo();
     void redo();
     bool canUndo() const { return !m_undoHistory.isEmpty(); }
@@ -156,6 +157,9 @@ private:
     static constexpr int maxHistoryCount = 50;
 
     std::optional<QUuid> nextOpenTaskID(qsizetype after) const;
+    // The tasks that satisfy `predicate`, in list order, shared with the list.
+    template<typename Predicate>
+    TaskList filtered(Predicate predicate) const;
     // The task itself or one of its subtasks.
     static bool isInFamily(const TaskItem &task, const QUuid &parentID);
     TaskSnapshot currentSnapshot() const { return {m_tasks, m_activeTaskID}; }
