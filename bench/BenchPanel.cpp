@@ -273,6 +273,7 @@ void addTask(benchmark::State &state)
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(addTask)->Apply(large);
+BENCHMARK(addTask)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A task typed at 100,000 tasks as it reaches the user: the store's change with its save to the settings
 // file, then the panel's refresh and frame. The save may take 80 ms; the panel's part is one frame on top.
