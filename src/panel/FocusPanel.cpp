@@ -65,8 +65,9 @@ QRect FocusPanel::contentRect() const
 
 void FocusPanel::paintEvent(QPaintEvent *)
 {
-    // Translucent, the content draws its own rounded material and nothing else is drawn. Opaque, the mask
-    // cuts the rounded shape out of this fill.
+    // Translucent, the content draws its own rounded material and nothing else is drawn: the side margins
+    // stay fully transparent, so a compositor shows there exactly what is behind the panel (a shadow once
+    // painted here showed as a darker band). Opaque, the mask cuts the rounded shape out of this fill.
     if (m_compositing)
         return;
     QPainter painter(this);
@@ -97,19 +98,17 @@ bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
 
 void FocusPanel::updateMask()
 {
-    // The window is shaped to its content with a compositing manager too. Its side margins are part of the
-    // window otherwise, and a compositor that draws window shadows (xcompmgr -c) draws the shadow under
-    // the whole window, seen through the transparent margins as dark bars down both sides; at the top and
-    // bottom the window ends with the content. A shaped window is shadowed by its shape.
+    // Translucent, the window is left unshaped: compositors draw a shaped window's shadow around its shape,
+    // which would fill the transparent side margins, and the content draws its own antialiased edge.
+    if (m_compositing) {
+        clearMask();
+        return;
+    }
     // A hidden window's layout waits for the show; the mask is set now, so it is right from the first map.
     if (!isVisible() && layout())
         layout()->activate();
-    // Translucent, the content's antialiased edge is kept whole by one pixel more; opaque, that pixel would
-    // show the fill square.
-    const qreal spread = m_compositing ? 1.0 : 0.0;
     QPainterPath path;
-    path.addRoundedRect(QRectF(contentRect()).adjusted(-spread, -spread, spread, spread),
-                        contentCornerRadius + spread, contentCornerRadius + spread);
+    path.addRoundedRect(QRectF(contentRect()), contentCornerRadius, contentCornerRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

@@ -2,8 +2,9 @@
 //   kestrane_image_compare same A.png B.png        the two pictures match: at most 1 % of the pixels
 //                                                  differ by more than 24 in a colour channel
 //   kestrane_image_compare differ A.png B.png      they do not match in that sense
-//   kestrane_image_compare filled A.png X Y W H C  every pixel of the rectangle is within 12 of the pixel
-//                                                  of its row in column C (outside it: what is behind)
+//   kestrane_image_compare filled A.png X Y W H B.png
+//                                                  every pixel of the rectangle is within 12 of the first
+//                                                  pixel of B (a pixel of the desktop, away from windows)
 // Exit status 0 when the claim holds, 1 when not (with the figures on stderr), 2 on a usage error.
 #include <QCoreApplication>
 #include <QImage>
@@ -50,21 +51,20 @@ bool match(const QImage &a, const QImage &b)
     return differing * 100 <= total;
 }
 
-bool filled(const QImage &image, const QRect &area, int referenceColumn)
+bool filled(const QImage &image, const QRect &area, QRgb desktop)
 {
-    if (!image.rect().contains(area) || referenceColumn < 0 || referenceColumn >= image.width()) {
-        std::fprintf(stderr, "the rectangle and the reference column must lie in the picture\n");
+    if (!image.rect().contains(area)) {
+        std::fprintf(stderr, "the rectangle must lie in the picture\n");
         return false;
     }
-    // What is behind may be a neighbouring window's soft shadow, a gradient across the few pixels between.
+    // A neighbouring window's soft shadow may reach into the rectangle, a few steps of colour.
     constexpr int kTolerance = 12;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb behind = image.pixel(referenceColumn, y);
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb seen = image.pixel(x, y);
-            if (channelDistance(seen, behind) > kTolerance) {
-                std::fprintf(stderr, "pixel %d,%d is #%06x where the colour behind is #%06x\n", x, y,
-                             seen & 0xFFFFFF, behind & 0xFFFFFF);
+            if (channelDistance(seen, desktop) > kTolerance) {
+                std::fprintf(stderr, "pixel %d,%d is #%06x where the desktop is #%06x\n", x, y,
+                             seen & 0xFFFFFF, desktop & 0xFFFFFF);
                 return false;
             }
         }
@@ -88,13 +88,14 @@ int main(int argc, char **argv)
     }
     if (command == u"filled" && arguments.size() == 7) {
         const QImage image = load(arguments.at(1));
-        if (image.isNull())
+        const QImage desktop = load(arguments.at(6));
+        if (image.isNull() || desktop.isNull())
             return 2;
         const QRect area(arguments.at(2).toInt(), arguments.at(3).toInt(), arguments.at(4).toInt(),
                          arguments.at(5).toInt());
-        return filled(image, area, arguments.at(6).toInt()) ? 0 : 1;
+        return filled(image, area, desktop.pixel(0, 0)) ? 0 : 1;
     }
     std::fprintf(stderr, "usage: kestrane_image_compare same|differ A.png B.png\n"
-                         "       kestrane_image_compare filled A.png X Y WIDTH HEIGHT COLUMN\n");
+                         "       kestrane_image_compare filled A.png X Y WIDTH HEIGHT DESKTOP.png\n");
     return 2;
 }

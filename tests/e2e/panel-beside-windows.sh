@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The hard-pinned panel (the first start's setting) beside Kestrane's own windows, on the desktop named by
-# the second argument: openbox, openbox-xcompmgr, xfwm4, xfwm4-compositor, kwin, gnome-shell (X11).
+# the second argument: openbox, openbox-xcompmgr, openbox-picom, xfwm4, xfwm4-compositor, kwin, gnome-shell
+# (X11).
 # Looked at in pixels: the desktop shows through the panel's side margins; Settings (gear) and the AI chat
 # (brain) open clear of the panel, and the panel's picture is the same before and after they open and
 # after the chat is used. A click into the chat's field gives the chat the keyboard: "abc" and Return
@@ -13,7 +14,7 @@ snapshot=$3
 compare=$4
 # The harness's own openbox serves the openbox desktops; the others start their window manager here.
 case $desktop in
-  openbox | openbox-xcompmgr) ;;
+  openbox | openbox-xcompmgr | openbox-picom) ;;
   *) export KESTRANE_HEADLESS_WM=none ;;
 esac
 source "$(dirname "$0")/x11-common.sh"
@@ -41,6 +42,10 @@ case $desktop in
   openbox) compositing= ;;
   openbox-xcompmgr)
     start compositor xcompmgr
+    ;;
+  openbox-picom)
+    # With its window shadows, drawn around a window.
+    start compositor picom --config /dev/null --backend xrender --shadow
     ;;
   xfwm4)
     compositing=
@@ -112,10 +117,12 @@ panel_picture() {
   "$snapshot" $((px + 12)) "$py" $((pw - 24)) "$ph" "$work/$1.png"
   "$snapshot" $((px - 6)) "$py" $((pw + 12)) "$ph" "$work/$1-wide.png"
 }
-# Both side margins, their rows clear of the rounded corners, show the desktop beside the panel.
+# Both side margins, their rows clear of the rounded corners, show the desktop as it is in the screen's
+# bottom left corner, away from every window and its shadow.
 margins_show_the_desktop() {
-  "$compare" filled "$work/$1-wide.png" 6 40 12 $((ph - 80)) 2 &&
-    "$compare" filled "$work/$1-wide.png" $((pw - 6)) 40 12 $((ph - 80)) $((pw + 9))
+  "$snapshot" 0 $(($(xwininfo -root | awk '/^ *Height:/ {print $NF}') - 1)) 1 1 "$work/desktop.png"
+  "$compare" filled "$work/$1-wide.png" 6 40 12 $((ph - 80)) "$work/desktop.png" &&
+    "$compare" filled "$work/$1-wide.png" $((pw - 6)) 40 12 $((ph - 80)) "$work/desktop.png"
 }
 panel_unchanged() { "$compare" same "$work/before.png" "$work/$1.png"; }
 click_panel() {

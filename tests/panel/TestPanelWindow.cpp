@@ -369,12 +369,7 @@ void TestPanelWindow::opaqueWithoutCompositing()
     PanelController translucent(
         &fixture.store(), [] {}, [] {}, &compositing);
     QVERIFY(translucent.panel()->usesCompositing());
-    // Shaped too, so that a compositor shows the desktop in the side margins, not the window's shadow.
-    const QRegion shape = translucent.panel()->mask();
-    QVERIFY(shape.contains(QPoint(172, 250)));
-    QVERIFY(shape.contains(QPoint(12, 250)));
-    QVERIFY(!shape.contains(QPoint(4, 250)));
-    QVERIFY(!shape.contains(QPoint(340, 250)));
+    QVERIFY(translucent.panel()->mask().isEmpty());
 }
 
 void TestPanelWindow::maskFollowsTheContent_data()
