@@ -111,7 +111,7 @@ void PomodoroCountdown::setTimerPhase(PomodoroPhase phase)
 
 void PomodoroCountdown::setWorkDurationMinutes(int minutes)
 {
-    m_workDurationMinutes = std::clamp(minutes, 1, 90);
+    m_workDurationMinutes = SavedSettings::workDurationMinutes.bounded(minutes);
     Q_EMIT saveRequested();
     publish(&PomodoroCountdown::workDurationMinutesChanged);
     // A stopped countdown of this phase follows a shorter length; a longer one leaves it.
@@ -122,7 +122,7 @@ void PomodoroCountdown::setWorkDurationMinutes(int minutes)
 
 void PomodoroCountdown::setBreakDurationMinutes(int minutes)
 {
-    m_breakDurationMinutes = std::clamp(minutes, 1, 30);
+    m_breakDurationMinutes = SavedSettings::breakDurationMinutes.bounded(minutes);
     Q_EMIT saveRequested();
     publish(&PomodoroCountdown::breakDurationMinutesChanged);
     const int seconds = m_breakDurationMinutes * 60;

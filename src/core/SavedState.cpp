@@ -1,14 +1,17 @@
 #include "SavedState.h"
 
 #include "JsonValues.h"
+#include "SavedSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -324,9 +327,9 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
 }
 
 // ---- The key table -------------------------------------------------------------------------------------
-// Every key of the document, once, in the order of writing, with the member that holds its value. The kind
-// of member decides how the value is written and read; a required member is a plain value, an optional one
-// is absent from the document while empty.
+// Every key of the document, once, in the order of writing, with the member that holds its value; a
+// setting's key and member come from its declaration. The kind of member decides how the value is written
+// and read; a required member is a plain value, an optional one is absent from the document while empty.
 
 using Member =
     std::variant<TaskList SavedState::*, bool SavedState::*, std::optional<QUuid> SavedState::*,
@@ -336,6 +339,16 @@ using Member =
 
 struct Field
 {
+    constexpr Field(QLatin1StringView key, Member member)
+        : key(key)
+        , member(member)
+    {}
+    template<typename Part, typename T, typename Stored>
+    constexpr Field(const SavedSetting<Part, T, Stored> &setting)
+        : key(setting.key())
+        , member(setting.member())
+    {}
+
     QLatin1StringView key;
     Member member;
 };
@@ -343,29 +356,40 @@ struct Field
 constexpr std::array kFields{
     Field{"tasks"_L1, &SavedState::tasks},
     Field{"activeTaskID"_L1, &SavedState::activeTaskID},
-    Field{"mediumGoal"_L1, &SavedState::mediumGoal},
-    Field{"isTodoListHidden"_L1, &SavedState::isTodoListHidden},
-    Field{"isFocusGuardEnabled"_L1, &SavedState::isFocusGuardEnabled},
-    Field{"blockedApps"_L1, &SavedState::blockedApps},
+    Field{SavedSettings::mediumGoal},
+    Field{SavedSettings::isTodoListHidden},
+    Field{SavedSettings::isFocusGuardEnabled},
+    Field{SavedSettings::blockedApps},
     Field{"blockedAppNames"_L1, &SavedState::blockedAppNames},
-    Field{"selectedAIProvider"_L1, &SavedState::selectedAIProvider},
+    Field{SavedSettings::selectedAIProvider},
     Field{"apiKeyOverride"_L1, &SavedState::apiKeyOverride},
-    Field{"openRouterModel"_L1, &SavedState::openRouterModel},
-    Field{"codexIntegrationEnabled"_L1, &SavedState::codexIntegrationEnabled},
-    Field{"chatGPTIntegrationEnabled"_L1, &SavedState::chatGPTIntegrationEnabled},
-    Field{"ollamaIntegrationEnabled"_L1, &SavedState::ollamaIntegrationEnabled},
-    Field{"ollamaBaseURL"_L1, &SavedState::ollamaBaseURL},
-    Field{"autoSortAfterAdding"_L1, &SavedState::autoSortAfterAdding},
-    Field{"isCompletedSectionExpanded"_L1, &SavedState::isCompletedSectionExpanded},
-    Field{"isDeferredSectionExpanded"_L1, &SavedState::isDeferredSectionExpanded},
-    Field{"isQuadrantBoardVisible"_L1, &SavedState::isQuadrantBoardVisible},
-    Field{"isHardPinned"_L1, &SavedState::isHardPinned},
-    Field{"workDurationMinutes"_L1, &SavedState::workDurationMinutes},
-    Field{"breakDurationMinutes"_L1, &SavedState::breakDurationMinutes},
-    Field{"launchAtLogin"_L1, &SavedState::launchAtLogin},
-    Field{"sprintNudgesEnabled"_L1, &SavedState::sprintNudgesEnabled},
-    Field{"alwaysShowMenubarTimer"_L1, &SavedState::alwaysShowMenubarTimer},
+    Field{SavedSettings::openRouterModel},
+    Field{SavedSettings::codexIntegrationEnabled},
+    Field{SavedSettings::chatGPTIntegrationEnabled},
+    Field{SavedSettings::ollamaIntegrationEnabled},
+    Field{SavedSettings::ollamaBaseURL},
+    Field{SavedSettings::autoSortAfterAdding},
+    Field{SavedSettings::isCompletedSectionExpanded},
+    Field{SavedSettings::isDeferredSectionExpanded},
+    Field{SavedSettings::isQuadrantBoardVisible},
+    Field{SavedSettings::isHardPinned},
+    Field{SavedSettings::workDurationMinutes},
+    Field{SavedSettings::breakDurationMinutes},
+    Field{SavedSettings::launchAtLogin},
+    Field{SavedSettings::sprintNudgesEnabled},
+    Field{SavedSettings::alwaysShowMenubarTimer},
 };
+
+constexpr bool hasField(QLatin1StringView key)
+{
+    const std::string_view wanted(key.data(), key.size());
+    return std::any_of(kFields.cbegin(), kFields.cend(), [wanted](const Field &field) {
+        return std::string_view(field.key.data(), field.key.size()) == wanted;
+    });
+}
+// A declared setting without a line here would be neither written nor read.
+static_assert(std::apply([](const auto &...setting) { return (hasField(setting.key()) && ...); },
+                         SavedSettings::all));
 
 class FieldWriter
 {

@@ -5,23 +5,15 @@
 #include "DebugLog.h"
 #include "PomodoroCountdown.h"
 #include "SaveBatching.h"
+#include "SavedSettings.h"
 #include "SavedState.h"
 #include "StateStorage.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Model ids that OpenRouter no longer serves; a document that still names one gets the default model.
-bool isRetiredModel(const QString &model)
-{
-    return model == "openrouter/auto"_L1 || model == "deepseek/deepseek-chat-v3.1:free"_L1 ||
-           model == "deepseek/deepseek-chat-v3.1"_L1;
-}
 
 QString boolText(bool value)
 {
@@ -79,42 +71,10 @@ void StorePersistence::load()
     if (state) {
         tasks.setTasks(state->tasks);
         tasks.setActiveTaskID(state->activeTaskID);
-        settings.setMediumGoal(state->mediumGoal.value_or(QString()));
-        settings.setIsTodoListHidden(state->isTodoListHidden.value_or(false));
-        settings.setIsFocusGuardEnabled(state->isFocusGuardEnabled.value_or(false));
-        if (state->blockedApps) {
-            settings.setBlockedApps(*state->blockedApps);
-        } else if (state->blockedAppNames) {
-            BlockedAppList apps;
-            for (const QString &name : std::as_const(*state->blockedAppNames))
-                apps.append(BlockedApp{name, name, std::nullopt, std::nullopt});
-            settings.setBlockedApps(apps);
-        } else {
-            settings.setBlockedApps(StoreSettings::defaultBlockedApps());
-        }
-        settings.setSelectedAIProvider(state->selectedAIProvider.value_or(AIProvider::openRouter));
+        SavedSettings::restore(*state, settings, countdown);
         legacyKey = state->apiKeyOverride.value_or(QString());
         if (!legacyKey.isEmpty())
             m_parts.apiKey.restoreLegacyKey(legacyKey);
-        const QString model = state->openRouterModel.value_or(QString(StoreSettings::defaultOpenRouterModel));
-        settings.setOpenRouterModel(isRetiredModel(model) ? QString(StoreSettings::defaultOpenRouterModel)
-                                                          : model);
-        settings.setCodexIntegrationEnabled(state->codexIntegrationEnabled.value_or(false));
-        settings.setChatGPTIntegrationEnabled(state->chatGPTIntegrationEnabled.value_or(false));
-        settings.setOllamaIntegrationEnabled(state->ollamaIntegrationEnabled.value_or(false));
-        settings.setOllamaBaseURL(
-            state->ollamaBaseURL.value_or(QString(StoreSettings::defaultOllamaBaseURL)));
-        settings.setAutoSortAfterAdding(state->autoSortAfterAdding.value_or(false));
-        settings.setIsCompletedSectionExpanded(state->isCompletedSectionExpanded.value_or(false));
-        settings.setIsDeferredSectionExpanded(state->isDeferredSectionExpanded.value_or(true));
-        settings.setIsQuadrantBoardVisible(state->isQuadrantBoardVisible.value_or(false));
-        settings.setIsHardPinned(state->isHardPinned);
-        if (state->workDurationMinutes)
-            countdown.setWorkDurationMinutes(std::clamp(*state->workDurationMinutes, 1, 90));
-        if (state->breakDurationMinutes)
-            countdown.setBreakDurationMinutes(std::clamp(*state->breakDurationMinutes, 1, 30));
-        countdown.setSprintNudgesEnabled(state->sprintNudgesEnabled.value_or(true));
-        countdown.setAlwaysShowMenubarTimer(state->alwaysShowMenubarTimer.value_or(true));
         // A hand-edited list may break the list's rules; the repaired list is written at the next change.
         tasks.repairListRules();
         // A NOW id that names a deferred task would keep the later area's task pinned.
@@ -170,30 +130,11 @@ void StorePersistence::save()
     SavedState state;
     state.tasks = tasks.tasks();
     state.activeTaskID = tasks.activeTaskID();
-    state.mediumGoal = settings.mediumGoal();
-    state.isTodoListHidden = settings.isTodoListHidden();
-    state.isFocusGuardEnabled = settings.isFocusGuardEnabled();
-    state.blockedApps = settings.blockedApps();
-    state.selectedAIProvider = settings.selectedAIProvider();
+    SavedSettings::write(state, settings, countdown);
     // An older document's key stays where it was until the keyring has taken it, so that a failed keyring
     // write cannot lose it.
     if (!m_parts.apiKey.legacyDocumentKey().isEmpty())
         state.apiKeyOverride = m_parts.apiKey.legacyDocumentKey();
-    state.openRouterModel = settings.openRouterModel();
-    state.codexIntegrationEnabled = settings.codexIntegrationEnabled();
-    state.chatGPTIntegrationEnabled = settings.chatGPTIntegrationEnabled();
-    state.ollamaIntegrationEnabled = settings.ollamaIntegrationEnabled();
-    state.ollamaBaseURL = settings.ollamaBaseURL();
-    state.autoSortAfterAdding = settings.autoSortAfterAdding();
-    state.isCompletedSectionExpanded = settings.isCompletedSectionExpanded();
-    state.isDeferredSectionExpanded = settings.isDeferredSectionExpanded();
-    state.isQuadrantBoardVisible = settings.isQuadrantBoardVisible();
-    state.isHardPinned = settings.isHardPinned();
-    state.workDurationMinutes = countdown.workDurationMinutes();
-    state.breakDurationMinutes = countdown.breakDurationMinutes();
-    state.launchAtLogin = settings.launchAtLogin();
-    state.sprintNudgesEnabled = countdown.sprintNudgesEnabled();
-    state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
 
     const bool written = m_storage->setValue(QString(storageKey), state.encode());
     if (!written && !m_isSaveFailing)

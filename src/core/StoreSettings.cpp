@@ -10,13 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-const BlockedAppList &StoreSettings::defaultBlockedApps()
-{
-    static const BlockedAppList apps{
-        BlockedApp{u"jp.naver.line.mac"_s, u"LINE"_s, u"jp.naver.line.mac"_s, std::nullopt}};
-    return apps;
-}
-
 StoreSettings::StoreSettings(LoginItemBackend &loginItems, QObject *parent)
     : StorePart(parent)
     , m_loginItems(loginItems)

@@ -2,9 +2,9 @@
 
 #include "AIProvider.h"
 #include "BlockedApp.h"
+#include "SavedSettings.h"
 #include "StorePart.h"
 
-#include <QLatin1StringView>
 #include <QString>
 #include <QUrl>
 
@@ -53,11 +53,6 @@ class StoreSettings : public StorePart
                    autoSortAfterAddingChanged)
 
 public:
-    static constexpr QLatin1StringView defaultOpenRouterModel{"~anthropic/claude-sonnet-latest"};
-    static constexpr QLatin1StringView defaultOllamaBaseURL{"http://localhost:11434"};
-    // One entry for the LINE messenger.
-    static const BlockedAppList &defaultBlockedApps();
-
     // The login item is registered and read through `loginItems`.
     explicit StoreSettings(LoginItemBackend &loginItems, QObject *parent = nullptr);
 
@@ -153,26 +148,26 @@ private:
     void mirrorLaunchAtLogin(bool enabled);
 
     LoginItemBackend &m_loginItems;
-    QString m_mediumGoal;
+    QString m_mediumGoal = SavedSettings::mediumGoal.defaultValue();
     bool m_isGhostMode = false;
-    bool m_isHardPinned = true;
-    bool m_launchAtLogin = false;
+    bool m_isHardPinned = SavedSettings::isHardPinned.defaultValue();
+    bool m_launchAtLogin = SavedSettings::launchAtLogin.defaultValue();
     QString m_loginItemStatus;
-    bool m_isTodoListHidden = false;
-    bool m_isFocusGuardEnabled = false;
-    BlockedAppList m_blockedApps{defaultBlockedApps()};
+    bool m_isTodoListHidden = SavedSettings::isTodoListHidden.defaultValue();
+    bool m_isFocusGuardEnabled = SavedSettings::isFocusGuardEnabled.defaultValue();
+    BlockedAppList m_blockedApps = SavedSettings::blockedApps.defaultValue();
     bool m_isReorderKeyPressed = false;
-    bool m_isCompletedSectionExpanded = false;
-    bool m_isDeferredSectionExpanded = true;
-    bool m_isQuadrantBoardVisible = false;
+    bool m_isCompletedSectionExpanded = SavedSettings::isCompletedSectionExpanded.defaultValue();
+    bool m_isDeferredSectionExpanded = SavedSettings::isDeferredSectionExpanded.defaultValue();
+    bool m_isQuadrantBoardVisible = SavedSettings::isQuadrantBoardVisible.defaultValue();
     bool m_isQuadrantDropActive = false;
-    AIProvider m_selectedAIProvider = AIProvider::openRouter;
-    QString m_openRouterModel{defaultOpenRouterModel};
-    bool m_codexIntegrationEnabled = false;
-    bool m_chatGPTIntegrationEnabled = false;
-    bool m_ollamaIntegrationEnabled = false;
-    QString m_ollamaBaseURL{defaultOllamaBaseURL};
-    bool m_autoSortAfterAdding = false;
+    AIProvider m_selectedAIProvider = SavedSettings::selectedAIProvider.defaultValue();
+    QString m_openRouterModel = SavedSettings::openRouterModel.defaultValue();
+    bool m_codexIntegrationEnabled = SavedSettings::codexIntegrationEnabled.defaultValue();
+    bool m_chatGPTIntegrationEnabled = SavedSettings::chatGPTIntegrationEnabled.defaultValue();
+    bool m_ollamaIntegrationEnabled = SavedSettings::ollamaIntegrationEnabled.defaultValue();
+    QString m_ollamaBaseURL = SavedSettings::ollamaBaseURL.defaultValue();
+    bool m_autoSortAfterAdding = SavedSettings::autoSortAfterAdding.defaultValue();
     // True while launchAtLogin follows the session rather than the user.
     bool m_mirroring = false;
 };

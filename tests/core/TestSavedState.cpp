@@ -3,6 +3,7 @@
 #include "DataRows.h"
 #include "LogTexts.h"
 #include "PomodoroCountdown.h"
+#include "SavedSettings.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
 #include "StorePersistence.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void listRulesRepair();
     void launchAtLoginIsNotTakenFromTheDocument();
     void everyFieldRoundTrips();
+    void everySettingIsAPropertyOfItsPart();
     void documentForm();
     void settersSaveAndPublish_data();
     void settersSaveAndPublish();
@@ -495,6 +497,25 @@ void TestSavedState::everyFieldRoundTrips()
     QCOMPARE(loaded.countdown().remainingSeconds(), 3000);
     QVERIFY(!loaded.countdown().sprintNudgesEnabled());
     QVERIFY(!loaded.countdown().alwaysShowMenubarTimer());
+}
+
+namespace {
+
+// Loading and saving reach a setting through the property named by its key, so a key that names no
+// property, or one of another type, would go unsaved without a word.
+template<typename Setting>
+void verifyIsPropertyOfItsPart(const Setting &setting)
+{
+    const QMetaProperty property = setting.property();
+    QVERIFY2(property.isValid() && property.isWritable() && property.hasNotifySignal(), setting.key().data());
+    QCOMPARE(property.metaType(), QMetaType::fromType<typename Setting::Value>());
+}
+
+} // namespace
+
+void TestSavedState::everySettingIsAPropertyOfItsPart()
+{
+    std::apply([](const auto &...setting) { (verifyIsPropertyOfItsPart(setting), ...); }, SavedSettings::all);
 }
 
 void TestSavedState::documentForm()
