@@ -3,6 +3,7 @@
 #include "AIAssistant.h"
 #include "AIProvider.h"
 #include "ApiKeySetting.h"
+#include "BlockedAppEntry.h"
 #include "BlockedAppRow.h"
 #include "DesktopEntry.h"
 #include "FocusStore.h"
@@ -458,6 +459,8 @@ void SettingsView::chooseBlockedApp()
 
 void SettingsView::addChosenApps(const QStringList &files)
 {
-    for (const QString &file : files)
-        m_store->settings().addBlockedApp(QUrl::fromLocalFile(file));
+    for (const QString &file : files) {
+        if (const std::optional<BlockedApp> app = BlockedAppEntry::fromUrl(QUrl::fromLocalFile(file)))
+            m_store->settings().addBlockedApp(*app);
+    }
 }

@@ -6,7 +6,6 @@
 #include "StorePart.h"
 
 #include <QString>
-#include <QUrl>
 
 class LoginItemBackend;
 
@@ -113,10 +112,8 @@ public:
     void refreshLoginItemStatus();
     // Mirrors the session's registration into launchAtLogin alone, as loading does.
     void readLaunchAtLoginFromSession();
-    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
-    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
-    // application already listed under that id is left as it is.
-    void addBlockedApp(const QUrl &url);
+    // Appends `app`, unless an application with its id is listed already: that entry is left as it is.
+    void addBlockedApp(const BlockedApp &app);
     // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
     void removeBlockedApp(BlockedApp app);
 
