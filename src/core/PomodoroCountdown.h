@@ -88,6 +88,9 @@ Q_SIGNALS:
     void alwaysShowMenubarTimerChanged();
 
 private:
+    // Sets a phase's length (in minutes, within its range) and lets a stopped, unbegun countdown of that
+    // phase follow a shorter one.
+    void assignLength(int &field, int minutes, PomodoroPhase phase, void (PomodoroCountdown::*notify)());
     void installTimer();
     void maybeFireSprintNudge();
     void handlePhaseComplete();

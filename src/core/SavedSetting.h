@@ -34,7 +34,7 @@ struct SettingDefaultForm<QList<Element>>
 // One saved setting, declared once: the key of its value in the saved document (which is also the name of
 // the property of `Part` that publishes it), the member of SavedState that carries it, and its value until
 // one is saved. Loading and saving go through the part's property, so its setter's rules apply on loading
-// too, and the key cannot drift from the property it stands for.
+// too, and the document and the part name the value with one word.
 //
 // `Stored` is std::optional<T> for a key that a document may leave out (the property then keeps its value
 // from before loading, its default) and T for a key that a document cannot be read without.

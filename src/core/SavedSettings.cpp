@@ -1,5 +1,7 @@
 #include "SavedSettings.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "SavedSetting.h"
 
 #include <tuple>
+#include <type_traits>
 
 class PomodoroCountdown;
 class StoreSettings;
@@ -26,46 +27,50 @@ std::optional<QString> readOpenRouterModel(const SavedState &state);
 // Never taken from the document: the desktop session says whether the login item is registered.
 std::optional<bool> readLaunchAtLogin(const SavedState &state);
 
-inline constexpr SavedSetting<StoreSettings, QString> mediumGoal{"mediumGoal", &SavedState::mediumGoal, ""};
-inline constexpr SavedSetting<StoreSettings, bool> isTodoListHidden{"isTodoListHidden",
-                                                                    &SavedState::isTodoListHidden, false};
-inline constexpr SavedSetting<StoreSettings, bool> isFocusGuardEnabled{
-    "isFocusGuardEnabled", &SavedState::isFocusGuardEnabled, false};
-inline constexpr SavedSetting<StoreSettings, BlockedAppList> blockedApps{
-    "blockedApps", &SavedState::blockedApps, &defaultBlockedApps, &readBlockedApps};
-inline constexpr SavedSetting<StoreSettings, AIProvider> selectedAIProvider{
+template<typename T, typename Stored = std::optional<T>>
+using StoreSetting = SavedSetting<StoreSettings, T, Stored>;
+template<typename T>
+using CountdownSetting = SavedSetting<PomodoroCountdown, T>;
+
+inline constexpr StoreSetting<QString> mediumGoal{"mediumGoal", &SavedState::mediumGoal, ""};
+inline constexpr StoreSetting<bool> isTodoListHidden{"isTodoListHidden", &SavedState::isTodoListHidden,
+                                                     false};
+inline constexpr StoreSetting<bool> isFocusGuardEnabled{"isFocusGuardEnabled",
+                                                        &SavedState::isFocusGuardEnabled, false};
+inline constexpr StoreSetting<BlockedAppList> blockedApps{"blockedApps", &SavedState::blockedApps,
+                                                          &defaultBlockedApps, &readBlockedApps};
+inline constexpr StoreSetting<AIProvider> selectedAIProvider{
     "selectedAIProvider", &SavedState::selectedAIProvider, AIProvider::openRouter};
-inline constexpr SavedSetting<StoreSettings, QString> openRouterModel{
+inline constexpr StoreSetting<QString> openRouterModel{
     "openRouterModel", &SavedState::openRouterModel, "~anthropic/claude-sonnet-latest", &readOpenRouterModel};
-inline constexpr SavedSetting<StoreSettings, bool> codexIntegrationEnabled{
-    "codexIntegrationEnabled", &SavedState::codexIntegrationEnabled, false};
-inline constexpr SavedSetting<StoreSettings, bool> chatGPTIntegrationEnabled{
-    "chatGPTIntegrationEnabled", &SavedState::chatGPTIntegrationEnabled, false};
-inline constexpr SavedSetting<StoreSettings, bool> ollamaIntegrationEnabled{
-    "ollamaIntegrationEnabled", &SavedState::ollamaIntegrationEnabled, false};
-inline constexpr SavedSetting<StoreSettings, QString> ollamaBaseURL{
-    "ollamaBaseURL", &SavedState::ollamaBaseURL, "http://localhost:11434"};
-inline constexpr SavedSetting<StoreSettings, bool> autoSortAfterAdding{
-    "autoSortAfterAdding", &SavedState::autoSortAfterAdding, false};
-inline constexpr SavedSetting<StoreSettings, bool> isCompletedSectionExpanded{
+inline constexpr StoreSetting<bool> codexIntegrationEnabled{"codexIntegrationEnabled",
+                                                            &SavedState::codexIntegrationEnabled, false};
+inline constexpr StoreSetting<bool> chatGPTIntegrationEnabled{"chatGPTIntegrationEnabled",
+                                                              &SavedState::chatGPTIntegrationEnabled, false};
+inline constexpr StoreSetting<bool> ollamaIntegrationEnabled{"ollamaIntegrationEnabled",
+                                                             &SavedState::ollamaIntegrationEnabled, false};
+inline constexpr StoreSetting<QString> ollamaBaseURL{"ollamaBaseURL", &SavedState::ollamaBaseURL,
+                                                     "http://localhost:11434"};
+inline constexpr StoreSetting<bool> autoSortAfterAdding{"autoSortAfterAdding",
+                                                        &SavedState::autoSortAfterAdding, false};
+inline constexpr StoreSetting<bool> isCompletedSectionExpanded{
     "isCompletedSectionExpanded", &SavedState::isCompletedSectionExpanded, false};
-inline constexpr SavedSetting<StoreSettings, bool> isDeferredSectionExpanded{
-    "isDeferredSectionExpanded", &SavedState::isDeferredSectionExpanded, true};
-inline constexpr SavedSetting<StoreSettings, bool> isQuadrantBoardVisible{
-    "isQuadrantBoardVisible", &SavedState::isQuadrantBoardVisible, false};
+inline constexpr StoreSetting<bool> isDeferredSectionExpanded{"isDeferredSectionExpanded",
+                                                              &SavedState::isDeferredSectionExpanded, true};
+inline constexpr StoreSetting<bool> isQuadrantBoardVisible{"isQuadrantBoardVisible",
+                                                           &SavedState::isQuadrantBoardVisible, false};
 // Required: a document without it cannot be read.
-inline constexpr SavedSetting<StoreSettings, bool, bool> isHardPinned{"isHardPinned",
-                                                                      &SavedState::isHardPinned, true};
+inline constexpr StoreSetting<bool, bool> isHardPinned{"isHardPinned", &SavedState::isHardPinned, true};
 inline constexpr BoundedSetting<PomodoroCountdown> workDurationMinutes{
     "workDurationMinutes", &SavedState::workDurationMinutes, 25, 1, 90};
 inline constexpr BoundedSetting<PomodoroCountdown> breakDurationMinutes{
     "breakDurationMinutes", &SavedState::breakDurationMinutes, 5, 1, 30};
-inline constexpr SavedSetting<StoreSettings, bool> launchAtLogin{"launchAtLogin", &SavedState::launchAtLogin,
-                                                                 false, &readLaunchAtLogin};
-inline constexpr SavedSetting<PomodoroCountdown, bool> sprintNudgesEnabled{
-    "sprintNudgesEnabled", &SavedState::sprintNudgesEnabled, true};
-inline constexpr SavedSetting<PomodoroCountdown, bool> alwaysShowMenubarTimer{
-    "alwaysShowMenubarTimer", &SavedState::alwaysShowMenubarTimer, true};
+inline constexpr StoreSetting<bool> launchAtLogin{"launchAtLogin", &SavedState::launchAtLogin, false,
+                                                  &readLaunchAtLogin};
+inline constexpr CountdownSetting<bool> sprintNudgesEnabled{"sprintNudgesEnabled",
+                                                            &SavedState::sprintNudgesEnabled, true};
+inline constexpr CountdownSetting<bool> alwaysShowMenubarTimer{"alwaysShowMenubarTimer",
+                                                               &SavedState::alwaysShowMenubarTimer, true};
 
 inline constexpr std::tuple all{mediumGoal,
                                 isTodoListHidden,
