@@ -11,9 +11,9 @@
 #include <optional>
 
 // The saved document: one compact JSON object, its keys named like the members below (the key table in
-// SavedState.cpp spells each of them once). An absent optional member is a key that is absent from the
-// document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
-// not depend on the order.
+// SavedState.cpp lists each of them once, a setting's as declared in SavedSettings.h). An absent optional
+// member is a key that is absent from the document (or null in it). Writing puts the keys in the order below;
+// reading ignores unknown keys and does not depend on the order.
 struct SavedState
 {
     TaskList tasks;
