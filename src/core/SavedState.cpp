@@ -2,6 +2,7 @@
 
 #include "JsonValues.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,23 +16,41 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The document is written on every change of a saved setting, so it is streamed straight into one buffer in
-// the order of its fields instead of being built as a QJsonObject (which sorts its keys) and serialised. The
-// buffer is written through a cursor: appending to a QByteArray piece by piece costs more than the content.
+// The document is written on every change of a saved setting, so it is streamed in the order of its fields
+// instead of being built as a QJsonObject (which sorts its keys) and serialised: into one buffer, or a piece
+// at a time into a device, so that the whole document is never held. The buffer is written through a
+// cursor: appending to a QByteArray piece by piece costs more than the content.
 class CompactJsonWriter
 {
 public:
+    static constexpr qsizetype kPieceSize = 64 * 1024;
+
     explicit CompactJsonWriter(qsizetype reserve)
     {
         m_out.resize(reserve);
         m_cursor = m_out.data();
         m_limit = m_cursor + m_out.size();
     }
+    explicit CompactJsonWriter(QIODevice &device)
+        : CompactJsonWriter(kPieceSize)
+    {
+        m_device = &device;
+    }
 
     QByteArray take()
     {
         m_out.truncate(m_cursor - m_out.constData());
         return std::move(m_out);
+    }
+    // Hands what is buffered to the device; false once a write to it failed.
+    bool flush()
+    {
+        if (m_device && !m_failed) {
+            const qsizetype used = m_cursor - m_out.constData();
+            m_failed = m_device->write(m_out.constData(), used) != used;
+        }
+        m_cursor = m_out.data();
+        return !m_failed;
     }
 
     void beginObject()
@@ -147,6 +166,11 @@ private:
     {
         if (m_limit - m_cursor >= count)
             return;
+        if (m_device) {
+            flush();
+            if (m_limit - m_cursor >= count)
+                return;
+        }
         const qsizetype used = m_cursor - m_out.data();
         m_out.resize(std::max<qsizetype>(m_out.size() * 2, used + count + 4096));
         m_cursor = m_out.data() + used;
@@ -251,6 +275,8 @@ private:
     QByteArray m_out;
     char *m_cursor = nullptr;
     char *m_limit = nullptr;
+    QIODevice *m_device = nullptr;
+    bool m_failed = false;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_first = true;
 };
@@ -496,16 +522,32 @@ private:
 
 } // namespace
 
+namespace {
+
+void writeDocument(CompactJsonWriter &writer, const SavedState &state)
+{
+    writer.beginObject();
+    for (const Field &field : kFields)
+        std::visit(FieldWriter(writer, state, field.key), field.member);
+    writer.endObject();
+}
+
+} // namespace
+
 QByteArray SavedState::encode() const
 {
     // Roughly what one task takes, so that the buffer grows once.
     constexpr qsizetype kBytesPerTask = 220;
     CompactJsonWriter writer(1024 + tasks.size() * kBytesPerTask);
-    writer.beginObject();
-    for (const Field &field : kFields)
-        std::visit(FieldWriter(writer, *this, field.key), field.member);
-    writer.endObject();
+    writeDocument(writer, *this);
     return writer.take();
+}
+
+bool SavedState::encode(QIODevice &device) const
+{
+    CompactJsonWriter writer(device);
+    writeDocument(writer, *this);
+    return writer.flush();
 }
 
 std::optional<SavedState> SavedState::decode(const QByteArray &json)

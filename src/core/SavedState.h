@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <optional>
 
+class QIODevice;
+
 // The saved document: one compact JSON object, its keys named like the members below (the key table in
 // SavedState.cpp spells each of them once). An absent optional member is a key that is absent from the
 // document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
@@ -45,6 +47,8 @@ struct SavedState
 
     // Compact UTF-8 JSON; dates as seconds since 2001-01-01 UTC, UUIDs in upper case.
     QByteArray encode() const;
+    // The same bytes into `device`, a piece at a time; false when the device did not take them.
+    bool encode(QIODevice &device) const;
     // Strict: not an object, a missing task list or hard-pin flag, a member of the wrong JSON type, an
     // unknown provider text or a task or blocked app that cannot be read gives nothing.
     static std::optional<SavedState> decode(const QByteArray &json);
