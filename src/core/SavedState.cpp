@@ -130,6 +130,14 @@ public:
             --length;
         put(digits, length);
     }
+    // Seconds since the reference date as a document held them: the shortest decimal that reads back as
+    // the same number, as they were written.
+    void seconds(QLatin1StringView key, double value)
+    {
+        writeKey(key);
+        ensure(32);
+        m_cursor = std::to_chars(m_cursor, m_limit, value, std::chars_format::fixed).ptr;
+    }
     void uuid(QLatin1StringView key, const QUuid &value)
     {
         writeKey(key);
@@ -296,15 +304,22 @@ QLatin1StringView quadrantName(TaskQuadrant quadrant)
     return "notUrgentNotImportant"_L1;
 }
 
-void writeTask(CompactJsonWriter &writer, const TaskItem &task)
+void writeTask(CompactJsonWriter &writer, const TaskItem &task, const SavedState::ExactDates *exact)
 {
     writer.beginObject();
     writer.uuid(TaskItem::Keys::id, task.id);
     writer.string(TaskItem::Keys::title, task.title);
     writer.boolean(TaskItem::Keys::isDone, task.isDone);
-    writer.date(TaskItem::Keys::createdAt, task.createdAt);
-    if (task.completedAt)
-        writer.date(TaskItem::Keys::completedAt, *task.completedAt);
+    if (exact && exact->createdAt.isValid() && exact->createdAt == task.createdAt)
+        writer.seconds(TaskItem::Keys::createdAt, exact->createdAtSeconds);
+    else
+        writer.date(TaskItem::Keys::createdAt, task.createdAt);
+    if (task.completedAt) {
+        if (exact && exact->completedAt.isValid() && exact->completedAt == *task.completedAt)
+            writer.seconds(TaskItem::Keys::completedAt, exact->completedAtSeconds);
+        else
+            writer.date(TaskItem::Keys::completedAt, *task.completedAt);
+    }
     if (task.parentID)
         writer.uuid(TaskItem::Keys::parentID, *task.parentID);
     writer.boolean(TaskItem::Keys::isExpanded, task.isExpanded);
@@ -412,9 +427,15 @@ public:
     void operator()(TaskList SavedState::*member) const
     {
         m_writer.beginArray(m_key);
+        const QHash<QUuid, SavedState::ExactDates> &exactDates = m_state.exactDates;
         for (const TaskItem &task : m_state.*member) {
             m_writer.nextElement();
-            writeTask(m_writer, task);
+            const SavedState::ExactDates *exact = nullptr;
+            if (!exactDates.isEmpty()) {
+                if (const auto found = exactDates.constFind(task.id); found != exactDates.constEnd())
+                    exact = &*found;
+            }
+            writeTask(m_writer, task, exact);
         }
         m_writer.endArray();
     }
@@ -466,10 +487,20 @@ public:
 
     bool operator()(TaskList SavedState::*member) const
     {
-        std::optional<TaskList> tasks;
-        if (!readArray<TaskItem>(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
+        const QJsonValue value = m_object.value(m_key);
+        if (!value.isArray())
             return false;
-        m_state.*member = std::move(*tasks);
+        const QJsonArray array = value.toArray();
+        TaskList tasks;
+        tasks.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            std::optional<TaskItem> task = TaskItem::fromJson(element);
+            if (!task)
+                return false;
+            noteExactDates(element.toObject(), *task);
+            tasks.append(std::move(*task));
+        }
+        m_state.*member = std::move(tasks);
         return true;
     }
     bool operator()(bool SavedState::*member) const
@@ -515,6 +546,25 @@ public:
     }
 
 private:
+    void noteExactDates(const QJsonObject &task, const TaskItem &read) const
+    {
+        SavedState::ExactDates exact;
+        const double created = task.value(TaskItem::Keys::createdAt).toDouble();
+        if (created != JsonValues::dateToJson(read.createdAt)) {
+            exact.createdAt = read.createdAt;
+            exact.createdAtSeconds = created;
+        }
+        if (read.completedAt) {
+            const double completed = task.value(TaskItem::Keys::completedAt).toDouble();
+            if (completed != JsonValues::dateToJson(*read.completedAt)) {
+                exact.completedAt = *read.completedAt;
+                exact.completedAtSeconds = completed;
+            }
+        }
+        if (exact.createdAt.isValid() || exact.completedAt.isValid())
+            m_state.exactDates.insert(read.id, exact);
+    }
+
     const QJsonObject &m_object;
     SavedState &m_state;
     QLatin1StringView m_key;

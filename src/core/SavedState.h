@@ -5,6 +5,8 @@
 #include "TaskItem.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -18,6 +20,19 @@ class QIODevice;
 // not depend on the order.
 struct SavedState
 {
+    // A task's dates as a document held them, where they were finer than the millisecond a QDateTime
+    // keeps: written again as they were read for as long as the task keeps the date they were read as.
+    struct ExactDates
+    {
+        QDateTime createdAt;
+        double createdAtSeconds = 0;
+        // Invalid when the completion date was exact to the millisecond, or absent.
+        QDateTime completedAt;
+        double completedAtSeconds = 0;
+
+        friend bool operator==(const ExactDates &, const ExactDates &) = default;
+    };
+
     TaskList tasks;
     std::optional<QUuid> activeTaskID;
     std::optional<QString> mediumGoal;
@@ -44,6 +59,8 @@ struct SavedState
     std::optional<bool> launchAtLogin;
     std::optional<bool> sprintNudgesEnabled;
     std::optional<bool> alwaysShowMenubarTimer;
+    // Not a key of its own: the dates of "tasks" that were read finer than a millisecond, by task id.
+    QHash<QUuid, ExactDates> exactDates;
 
     // Compact UTF-8 JSON; dates as seconds since 2001-01-01 UTC, UUIDs in upper case.
     QByteArray encode() const;

@@ -86,6 +86,7 @@ void StorePersistence::load()
 
     QString legacyKey;
     if (state) {
+        m_exactDates = state->exactDates;
         tasks.setTasks(state->tasks);
         tasks.setActiveTaskID(state->activeTaskID);
         settings.setMediumGoal(state->mediumGoal.value_or(QString()));
@@ -203,6 +204,7 @@ void StorePersistence::save()
     state.launchAtLogin = settings.launchAtLogin();
     state.sprintNudgesEnabled = countdown.sprintNudgesEnabled();
     state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
+    state.exactDates = m_exactDates;
 
     const bool written =
         m_storage->setValueFrom(QString(storageKey), [&state](QIODevice &out) { return state.encode(out); });

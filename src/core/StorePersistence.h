@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SavedState.h"
+
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
@@ -78,4 +80,6 @@ private:
     bool m_savingBlocked = false;
     bool m_isSaveFailing = false;
     QString m_loadNotice;
+    // The loaded dates that a QDateTime cannot hold exactly, so that saving does not round them.
+    QHash<QUuid, SavedState::ExactDates> m_exactDates;
 };

@@ -414,8 +414,9 @@ qsizetype parseValue(QByteArrayView data, qsizetype i, Output &out, bool atValue
     while (!atLineEnd()) {
         const char c = data[i];
         if (c == '\\') {
+            // Whatever follows is escaped, a line break too: it joins the next line to this one.
             ++i;
-            if (atLineEnd())
+            if (i >= size)
                 return i;
             const char escaped = data[i++];
             if (const char plain = simpleEscape(escaped)) {
