@@ -37,6 +37,15 @@ bool isOctalDigit(char c)
 
 char *putHexEscape(char *out, uint value)
 {
+    // Bytes, by far the most of what is escaped, in one or two digits.
+    if (value < 0x100) {
+        *out++ = '\\';
+        *out++ = 'x';
+        if (value >= 0x10)
+            *out++ = kHex[value >> 4];
+        *out++ = kHex[value & 0xF];
+        return out;
+    }
     char digits[4];
     int count = 0;
     do {
@@ -61,21 +70,24 @@ public:
     template<typename Unit>
     char *escape(char *out, const Unit *units, qsizetype count)
     {
+        // A local, not the member: stores through `out` could otherwise alias it on every unit.
+        bool escapeNextIfDigit = m_escapeNextIfDigit;
         for (qsizetype i = 0; i < count; ++i) {
             const auto unit = static_cast<uint>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
             if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '\\' &&
-                !(m_escapeNextIfDigit && isHexDigit(char16_t(unit)))) {
+                !(escapeNextIfDigit && isHexDigit(char16_t(unit)))) {
                 *out++ = static_cast<char>(unit);
-                m_escapeNextIfDigit = false;
+                escapeNextIfDigit = false;
             } else if (unit == '"' || unit == '\\') {
                 *out++ = '\\';
                 *out++ = static_cast<char>(unit);
-                m_escapeNextIfDigit = false;
+                escapeNextIfDigit = false;
             } else {
                 out = putHexEscape(out, unit);
-                m_escapeNextIfDigit = true;
+                escapeNextIfDigit = true;
             }
         }
+        m_escapeNextIfDigit = escapeNextIfDigit;
         return out;
     }
 
@@ -93,7 +105,8 @@ void appendEscaped(QByteArray &out, const Unit *units, qsizetype count)
     out.truncate(cursor - out.constData());
 }
 
-// Takes the bytes of one value and writes them, escaped, into the settings file, a piece at a time.
+// Takes the bytes of one value and writes them, escaped, into the settings file, in pieces large enough
+// that each write to the file is worth its system call.
 class EscapingDevice : public QIODevice
 {
 public:
@@ -103,32 +116,46 @@ public:
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
-    bool failed() const { return m_failed; }
+    // Writes what is still buffered; false when any write to the file failed.
+    bool finish()
+    {
+        flushBuffer();
+        return !m_failed;
+    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
         constexpr qint64 kPiece = 16 * 1024;
-        if (m_buffer.isEmpty())
-            m_buffer.resize(kPiece * ValueEscaper::kMaxPerUnit);
-        for (qint64 done = 0; done < size;) {
+        constexpr qint64 kBufferSize = 256 * 1024;
+        if (m_buffer.isEmpty()) {
+            m_buffer.resize(kBufferSize + kPiece * ValueEscaper::kMaxPerUnit);
+            m_used = 0;
+        }
+        for (qint64 done = 0; done < size && !m_failed;) {
             const qint64 piece = std::min(size - done, kPiece);
-            const char *end = m_escaper.escape(m_buffer.data(), data + done, piece);
-            const qint64 length = end - m_buffer.constData();
-            if (m_target.write(m_buffer.constData(), length) != length) {
-                m_failed = true;
-                return -1;
-            }
+            char *end = m_escaper.escape(m_buffer.data() + m_used, data + done, piece);
+            m_used = end - m_buffer.constData();
+            if (m_used >= kBufferSize)
+                flushBuffer();
             done += piece;
         }
-        return size;
+        return m_failed ? -1 : size;
     }
 
 private:
+    void flushBuffer()
+    {
+        if (m_used > 0 && !m_failed)
+            m_failed = m_target.write(m_buffer.constData(), m_used) != m_used;
+        m_used = 0;
+    }
+
     QIODevice &m_target;
     ValueEscaper m_escaper;
     QByteArray m_buffer;
+    qint64 m_used = 0;
     bool m_failed = false;
 };
 
@@ -257,7 +284,7 @@ bool writeEntries(QIODevice &device, const QSettings::SettingsMap &map, const QS
             if (device.write(line) != line.size())
                 return false;
             EscapingDevice escaped(device);
-            if (!(*writeBytes)(escaped) || escaped.failed())
+            if (!(*writeBytes)(escaped) || !escaped.finish())
                 return false;
             if (device.write(")\"\n", 3) != 3)
                 return false;

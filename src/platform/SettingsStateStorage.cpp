@@ -174,8 +174,9 @@ bool SettingsStateStorage::rewrite(const QString &key, const std::function<bool(
 
     // The new file is the user's alone from its first byte, whatever the umask says.
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kUserOnly) || !writeFile(file) ||
-        !file.commit()) {
+    // Unbuffered: the writers hand over large pieces, which a buffer would only cut up and copy.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(kUserOnly) ||
+        !writeFile(file) || !file.commit()) {
         return false;
     }
     m_notes.foreignTexts.remove(key);
@@ -269,17 +270,25 @@ QString SettingsStateStorage::setAside(const QString &key, const QByteArray &byt
 QStringList SettingsStateStorage::removeLeftovers()
 {
     const QFileInfo settings(m_filePath);
-    QLockFile lock(m_filePath + u".lock"_s);
-    if (!settings.dir().exists() || !lockWithin(lock, kLockWaitMilliseconds))
-        return {};
-    // QSaveFile's name for its copy: the file's name, a dot and six letters or digits.
-    static const QRegularExpression pattern(u"^\\.[A-Za-z0-9]{6}$"_s);
-    QStringList removed;
     const QString prefix = settings.fileName();
     const QDir directory = settings.dir();
-    for (const QString &name : directory.entryList({prefix + u".??????"_s}, QDir::Files | QDir::Hidden)) {
-        if (!pattern.match(QStringView(name).sliced(prefix.size())).hasMatch())
-            continue;
+    // QSaveFile's name for its copy: the file's name, a dot and six letters or digits.
+    static const QRegularExpression pattern(u"^\\.[A-Za-z0-9]{6}$"_s);
+    const auto leftovers = [&] {
+        QStringList names = directory.entryList({prefix + u".??????"_s}, QDir::Files | QDir::Hidden);
+        names.removeIf([&](const QString &name) {
+            return !pattern.match(QStringView(name).sliced(prefix.size())).hasMatch();
+        });
+        return names;
+    };
+    // The lock is taken only when there is something to remove.
+    if (leftovers().isEmpty())
+        return {};
+    QLockFile lock(m_filePath + u".lock"_s);
+    if (!lockWithin(lock, kLockWaitMilliseconds))
+        return {};
+    QStringList removed;
+    for (const QString &name : leftovers()) {
         const QString path = directory.filePath(name);
         struct stat info;
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||

@@ -234,7 +234,10 @@ void TestSavedState::unreadableSettingsAreNoFirstLaunch()
     harness.reload();
     harness.keychain.finishAll();
 
-    // Neither the example tasks nor the example goal: nothing of a first launch.
+    // Told at once, and neither the example tasks nor the example goal: nothing of a first launch.
+    QCOMPARE(harness->sortStatus(), u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s);
+    QCOMPARE(harness.notifier.posts.size(), 1);
+    QCOMPARE(harness.notifier.posts.first().identifier, u"kestrane.storage.load"_s);
     QVERIFY(harness->taskList().tasks().isEmpty());
     QCOMPARE(harness->settings().mediumGoal(), QString());
     QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-kept"_s);

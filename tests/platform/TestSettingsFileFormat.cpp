@@ -69,6 +69,10 @@ void TestSettingsFileFormat::readsBackTheSame_data()
     addDataRow("empty bytes", QVariant(QByteArray()));
     addDataRow("text with quotes, commas and an @", QVariant(u"@home, \"quoted\"; \\ 改行\n"_s));
     addDataRow("list", QVariant(QStringList{u"a, b"_s, u"c"_s}));
+    QString controls;
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        controls += QChar(unit) + u"0a"_s;
+    addDataRow("text with every control character", QVariant(controls + u"\x7f é 今"_s));
 }
 
 void TestSettingsFileFormat::readsBackTheSame()
