@@ -135,7 +135,8 @@ public:
     void seconds(QLatin1StringView key, double value)
     {
         writeKey(key);
-        ensure(32);
+        // Room for the longest fixed form of a date number: a subnormal's 324 decimal places.
+        ensure(400);
         m_cursor = std::to_chars(m_cursor, m_limit, value, std::chars_format::fixed).ptr;
     }
     void uuid(QLatin1StringView key, const QUuid &value)

@@ -249,6 +249,7 @@ bool writeEntries(QIODevice &device, const QSettings::SettingsMap &map, const QS
         entries.append({streamedKey, nullptr});
 
     QString openSection;
+    bool openIsGroup = false;
     bool first = true;
     QByteArray line;
     for (int pass = 0; pass < 2; ++pass) {
@@ -258,17 +259,23 @@ bool writeEntries(QIODevice &device, const QSettings::SettingsMap &map, const QS
             if ((slash < 0) != (pass == 0))
                 continue;
             line.clear();
-            const QString section = slash < 0 ? u"General"_s : key.left(slash);
-            if (first || section != openSection) {
+            // A group of any name, "General" too, opens a section of its own after the keys without one.
+            const bool isGroup = slash >= 0;
+            const QString section = isGroup ? key.left(slash) : QString();
+            if (first || isGroup != openIsGroup || section != openSection) {
                 if (!first)
                     line += '\n';
                 line += '[';
                 if (slash < 0)
                     line += "General";
+                // A group of that name is marked, or it would read as the keys without a group.
+                else if (section.compare("general"_L1, Qt::CaseInsensitive) == 0)
+                    line += '%' + section.toLatin1();
                 else
                     appendKey(line, section);
                 line += "]\n";
                 openSection = section;
+                openIsGroup = isGroup;
                 first = false;
             }
             appendKey(line, slash < 0 ? QStringView(key) : QStringView(key).sliced(slash + 1));
