@@ -324,7 +324,7 @@ void TestSavedState::exactDatesAreWrittenAsRead()
         R"("createdAt":786000000.987654321,"isExpanded":false,"isDeferred":false,)"
         R"("quadrant":"notUrgentNotImportant"}],"isHardPinned":true})";
     StoreHarness harness(true, document);
-    harness->taskList().toggleDone(harness->taskList().tasks().at(1));
+    harness->taskList().toggleDone(harness->taskList().tasks().at(1).id);
     const QByteArray saved = harness.document();
 
     QVERIFY2(saved.contains(R"("createdAt":786000000.123456,"completedAt":786000100.000001,)"),
@@ -361,7 +361,7 @@ void TestSavedState::failedSaveIsShownUntilASaveSucceeds()
     harness->addTask(u"first"_s);
     QCOMPARE(harness->sortStatus(), kNotSavedText);
     // A flash of a later change gives way to the warning when that change fails to save as well.
-    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    harness->taskList().deleteTask(harness->taskList().tasks().first().id);
     QCOMPARE(harness->sortStatus(), kNotSavedText);
     QVERIFY(harness->taskList().pendingUndo().has_value());
     harness->taskList().undo();
