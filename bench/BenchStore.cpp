@@ -1,6 +1,7 @@
 // The store at 100, 1,000 and 10,000 tasks: saving and loading the whole document, the NOW rule and the
 // TODO rows, and every task operation including the save it makes. Saves go to a real settings file in a
 // temporary configuration folder; the keyring is a fake.
+#include "DebugLog.h"
 #include "FakeSecureStore.h"
 #include "FakeStateStorage.h"
 #include "FixedClock.h"
@@ -58,6 +59,10 @@ struct StoreRig
     explicit StoreRig(qsizetype count)
         : clock(kNow)
     {
+        // As the application has it: the verbose flag read through the storage, not by a QSettings of its
+        // own that parses the whole file at every debug line.
+        DebugLog::setVerboseSettingReader(
+            [this] { return storage.boolValue(u"Kestrane.DebugVerbose"_s, false); });
         FocusStoreServices services;
         services.storage = &storage;
         services.secureStore = &keychain;
@@ -66,6 +71,12 @@ struct StoreRig
                                              FocusStoreOptions{.persistent = true, .watchInbox = false});
         store->taskList().setTasks(makeTasks(count));
         store->taskList().setActiveTaskID(store->taskList().tasks().first().id);
+    }
+
+    ~StoreRig()
+    {
+        store.reset();
+        DebugLog::setVerboseSettingReader({});
     }
 
     const TaskItem &task(qsizetype index) const { return store->taskList().tasks().at(index); }
