@@ -235,7 +235,9 @@ void TestSavedState::unreadableSettingsAreNoFirstLaunch()
     harness.keychain.finishAll();
 
     // Told at once, and neither the example tasks nor the example goal: nothing of a first launch.
-    QCOMPARE(harness->sortStatus(), u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s);
+    QCOMPARE(
+        harness->sortStatus(),
+        u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s);
     QCOMPARE(harness.notifier.posts.size(), 1);
     QCOMPARE(harness.notifier.posts.first().identifier, u"kestrane.storage.load"_s);
     QVERIFY(harness->taskList().tasks().isEmpty());
