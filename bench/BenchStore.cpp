@@ -1,6 +1,7 @@
 // The store at 100, 1,000 and 10,000 tasks: saving and loading the whole document, the NOW rule and the
 // TODO rows, and every task operation including the save it makes. Saves go to a real settings file in a
 // temporary configuration folder; the keyring is a fake.
+#include "DebugLog.h"
 #include "FakeSecureStore.h"
 #include "FakeStateStorage.h"
 #include "FixedClock.h"
@@ -13,7 +14,9 @@
 #include "TaskListState.h"
 
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 
@@ -56,6 +59,10 @@ struct StoreRig
     explicit StoreRig(qsizetype count)
         : clock(kNow)
     {
+        // As the application has it: the verbose flag read through the storage, not by a QSettings of its
+        // own that parses the whole file at every debug line.
+        DebugLog::setVerboseSettingReader(
+            [this] { return storage.boolValue(u"Kestrane.DebugVerbose"_s, false); });
         FocusStoreServices services;
         services.storage = &storage;
         services.secureStore = &keychain;
@@ -64,6 +71,12 @@ struct StoreRig
                                              FocusStoreOptions{.persistent = true, .watchInbox = false});
         store->taskList().setTasks(makeTasks(count));
         store->taskList().setActiveTaskID(store->taskList().tasks().first().id);
+    }
+
+    ~StoreRig()
+    {
+        store.reset();
+        DebugLog::setVerboseSettingReader({});
     }
 
     const TaskItem &task(qsizetype index) const { return store->taskList().tasks().at(index); }
@@ -116,6 +129,57 @@ void saveToSettingsFile(benchmark::State &state)
     }
 }
 BENCHMARK(saveToSettingsFile)->Apply(sizes);
+
+// Resident memory in KiB from /proc/self/status: the current figure or the peak since the last reset.
+qint64 residentKiB(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').constFirst().toLongLong();
+    }
+    return -1;
+}
+
+// Forgets the peak so far (Linux 4.0 and later), so that the next peak is that of what follows.
+void resetResidentPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// One change at the size of a long-used list, and how far the save raises the process's peak above what it
+// holds before the change, beside the size of the document itself.
+void saveOneChange(benchmark::State &state)
+{
+    StoreRig rig(state.range(0));
+    SavedState document;
+    document.tasks = rig.store->taskList().tasks();
+    const double documentMiB = static_cast<double>(document.encode().size()) / (1024.0 * 1024.0);
+    document = {};
+    malloc_trim(0);
+    bool pinned = false;
+    qint64 peakRiseKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const qint64 before = residentKiB("VmRSS:");
+        resetResidentPeak();
+        state.ResumeTiming();
+        rig.store->settings().setIsHardPinned(pinned);
+        state.PauseTiming();
+        peakRiseKiB = std::max(peakRiseKiB, residentKiB("VmHWM:") - before);
+        pinned = !pinned;
+        state.ResumeTiming();
+    }
+    state.counters["docMB"] = documentMiB;
+    state.counters["peakRiseMB"] = static_cast<double>(peakRiseKiB) / 1024.0;
+    state.SetLabel(state.range(0) >= 100000 ? "goal <= 80 ms" : "");
+}
+BENCHMARK(saveOneChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void decodeDocument(benchmark::State &state)
 {
@@ -235,7 +299,7 @@ void opToggleDone(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state)
-        rig.store->taskList().toggleDone(rig.task(index));
+        rig.store->taskList().toggleDone(rig.task(index).id);
 }
 BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
 
@@ -245,9 +309,9 @@ void opDeferAndRestore(benchmark::State &state)
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
         if (rig.task(index).isDeferred)
-            rig.store->taskList().restoreDeferredTask(rig.task(index));
+            rig.store->taskList().restoreDeferredTask(rig.task(index).id);
         else
-            rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+            rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     }
 }
 BENCHMARK(opDeferAndRestore)->Unit(benchmark::kMillisecond);
@@ -256,11 +320,11 @@ void opSetQuadrant(benchmark::State &state)
 {
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
-    rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+    rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     for (auto _ : state) {
         const bool first = rig.task(index).quadrant == TaskQuadrant::urgentImportant;
         rig.store->taskList().setQuadrant(
-            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index));
+            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index).id);
     }
 }
 BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
@@ -272,7 +336,7 @@ void opSetActive(benchmark::State &state)
     const qsizetype second = rig.openTopLevel(first + 1);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().setActive(rig.task(flip ? first : second));
+        rig.store->taskList().setActive(rig.task(flip ? first : second).id);
         flip = !flip;
     }
 }
@@ -283,7 +347,7 @@ void opToggleExpanded(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
-        rig.store->taskList().toggleExpanded(rig.task(index));
+        rig.store->taskList().toggleExpanded(rig.task(index).id);
 }
 BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
 
@@ -292,7 +356,7 @@ void opUpdateTaskTitle(benchmark::State &state)
     StoreRig rig(kLarge);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
+        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2).id, flip ? u"名前 A"_s : u"名前 B"_s);
         flip = !flip;
     }
 }
@@ -303,7 +367,7 @@ void opDeleteTask(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
-        rig.store->taskList().deleteTask(rig.task(index));
+        rig.store->taskList().deleteTask(rig.task(index).id);
         state.PauseTiming();
         rig.store->taskList().undo();
         state.ResumeTiming();
@@ -326,7 +390,7 @@ BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
 void opUndoRedo(benchmark::State &state)
 {
     StoreRig rig(kLarge);
-    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
+    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)).id);
     bool undo = true;
     for (auto _ : state) {
         if (undo)
@@ -385,28 +449,57 @@ BENCHMARK(opDrag)->Unit(benchmark::kMillisecond);
 
 // ---- Memory of a full undo history ---------------------------------------------------------------------
 
-// The heap that 50 recorded steps hold at 10,000 tasks, on top of the live list. Each step keeps the list
-// as it was; titles are shared between all of them.
+// The heap that a full history of 50 recorded steps holds on top of the live list: 50 tasks added one after
+// the other, as a user types them, then every step undone and redone (the redo side holds as much).
 void undoHistoryMemory(benchmark::State &state)
 {
+    const qsizetype count = state.range(0);
+    const TaskList tasks = makeTasks(count);
     for (auto _ : state) {
         state.PauseTiming();
-        FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
-                         {.persistent = false, .watchInbox = false});
-        store.taskList().setTasks(makeTasks(kLarge));
-        const qsizetype index = 10;
-        const size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        for (int step = 0; step < 50; ++step)
-            store.taskList().toggleDone(store.taskList().tasks().at(index));
-        state.PauseTiming();
-        const size_t after = mallinfo2().uordblks;
-        state.counters["historyMB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
-        state.counters["perStepKB"] = static_cast<double>(after - before) / 50.0 / 1024.0;
-        state.counters["taskBytes"] = static_cast<double>(sizeof(TaskItem));
+        size_t afterAdds = 0;
+        size_t afterUndo = 0;
+        size_t before = 0;
+        {
+            FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                             {.persistent = false, .watchInbox = false});
+            store.taskList().setTasks(tasks);
+            malloc_trim(0);
+            before = mallinfo2().uordblks;
+            state.ResumeTiming();
+            for (int step = 0; step < 50; ++step)
+                store.addTask(u"新しいタスク "_s + QString::number(step));
+            state.PauseTiming();
+            afterAdds = mallinfo2().uordblks;
+            while (store.taskList().canUndo())
+                store.taskList().undo();
+            afterUndo = mallinfo2().uordblks;
+        }
+        const auto megabytes = [before](size_t after) {
+            return static_cast<double>(after > before ? after - before : 0) / 1e6;
+        };
+        state.counters["historyMB"] = megabytes(afterAdds);
+        state.counters["allUndoneMB"] = megabytes(afterUndo);
+        state.counters["perStepKB"] = megabytes(afterAdds) * 1000.0 / 50.0;
         state.ResumeTiming();
     }
+    state.SetLabel(count >= 100000 ? "goal historyMB <= 60" : "goal historyMB <= 10");
 }
-BENCHMARK(undoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(undoHistoryMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One task typed at 100,000 tasks, with its undo step and the save of the whole document to the settings
+// file. The save's own goal is 80 ms; the rest of the change should cost next to nothing beside it.
+void opAddTaskWithSaveAt100000(benchmark::State &state)
+{
+    StoreRig rig(100000);
+    for (auto _ : state) {
+        rig.store->addTask(u"新しいタスク"_s);
+        state.PauseTiming();
+        rig.store->taskList().undo();
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal <= 80 ms");
+}
+BENCHMARK(opAddTaskWithSaveAt100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -43,7 +43,7 @@ FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions opt
                                                                : services.inboxDirectory,
                              *services.notifier, this);
     m_assistant = new AIAssistant(*m_tasks, *m_settings, *m_apiKey, *services.ai, this);
-    m_persistence = new StorePersistence(storage, *services.clock, m_batching,
+    m_persistence = new StorePersistence(storage, *services.clock, *services.notifier, m_batching,
                                          {*m_tasks, *m_countdown, *m_settings, *m_apiKey}, this);
 
     m_statusClearTimer = new QTimer(this);
@@ -65,8 +65,12 @@ FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions opt
             setSortStatus(QString());
     });
 
-    if (options.persistent)
+    if (options.persistent) {
         m_persistence->load();
+        // Written directly, so that it stays until something else is said.
+        if (!m_persistence->loadNotice().isEmpty())
+            setSortStatus(m_persistence->loadNotice());
+    }
     if (options.watchInbox)
         m_inbox->start();
 }
@@ -133,14 +137,18 @@ void FocusStore::requestTodoInput()
     setComposerFocusToken(m_composerFocusToken + 1);
 }
 
-void FocusStore::beginAddSubtask(TaskItem task)
+void FocusStore::beginAddSubtask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
+    const qsizetype index = m_tasks->indexOf(id);
+    if (index < 0)
+        return;
+    const TaskItem task = m_tasks->tasks().at(index);
     if (task.parentID || task.isDeferred)
         return;
     m_settings->setIsTodoListHidden(false);
-    m_tasks->expand(task.id);
-    setSubtaskComposerParentID(task.id);
+    m_tasks->expand(id);
+    setSubtaskComposerParentID(id);
     setComposerFocusToken(m_composerFocusToken + 1);
     DebugLog::store().debug(u"begin add subtask for "_s + task.title);
 }
@@ -172,12 +180,12 @@ void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QU
         m_assistant->prioritizeTasksWithLLM();
 }
 
-void FocusStore::deferTask(TaskItem task, TaskQuadrant quadrant)
+void FocusStore::deferTask(QUuid id, TaskQuadrant quadrant)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!m_tasks->deferTask(task, quadrant))
+    if (!m_tasks->deferTask(id, quadrant))
         return;
-    if (m_subtaskComposerParentID == task.id)
+    if (m_subtaskComposerParentID == id)
         setSubtaskComposerParentID(std::nullopt);
     m_settings->setIsDeferredSectionExpanded(true);
     flashStatus(u"あとでやるへ移動しました"_s);
