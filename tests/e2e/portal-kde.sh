@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The hot keys of a Wayland session through the real desktop portal: xdg-desktop-portal with its KDE backend
 # and kglobalaccel5, started by D-Bus activation on the private bus, with kglobalaccel's key grabs on the
-# harness's X server. The three keys are bound with their preferred triggers, answer kglobalaccel's
-# invokeShortcut and a real key press, and do so again after Kestrane starts a second time, without a second
-# record in kglobalaccel.
+# harness's X server. The three keys are bound with their preferred triggers and answer kglobalaccel's
+# invokeShortcut and a real key press; a trigger the user changes is logged, and a second start of Kestrane
+# finds the user's trigger again, without a second record in kglobalaccel.
 set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
@@ -72,12 +72,13 @@ components() {
     sed -n 's/^ *object path "\(.*\)"/\1/p'
 }
 
-# run NAME: one start of Kestrane, its three keys through the portal and kglobalaccel.
+# run NAME TOGGLE_TRIGGER TOGGLE_KEYS: one start of Kestrane, its three keys through the portal and
+# kglobalaccel, the toggle under the trigger the desktop has for it.
 run() {
-  local name=$1 panel
+  local name=$1 trigger=$2 toggle=$3 panel
   launch "$name"
   wait_for "$name" "ready open=" 20
-  wait_for "$name" "global hot keys through the desktop portal: toggle-panel=Meta\+Ctrl\+Alt\+P, hide-panel=Meta\+Ctrl\+Alt\+H, new-todo=Meta\+Ctrl\+Alt\+T$" 40
+  wait_for "$name" "global hot keys through the desktop portal: toggle-panel=$trigger, hide-panel=Meta\+Ctrl\+Alt\+H, new-todo=Meta\+Ctrl\+Alt\+T$" 40
   adopt_services
   [ "$(components | grep -ic kestrane)" -eq 1 ] && components | grep -qx /component/Kestrane ||
     fail "kglobalaccel does not hold exactly one record of Kestrane's: $(components)"
@@ -95,22 +96,28 @@ run() {
   # Real key presses: kglobalaccel's own grabs on this X server take them.
   xdotool key --clearmodifiers ctrl+alt+super+t
   until_true shown "$panel" || fail "Ctrl+Alt+Super+T did not show the panel"
-  xdotool key --clearmodifiers ctrl+alt+super+p
-  until_true gone "$panel" || fail "Ctrl+Alt+Super+P did not hide the panel"
-  xdotool key --clearmodifiers ctrl+alt+super+p
-  until_true shown "$panel" || fail "Ctrl+Alt+Super+P did not show the panel again"
+  xdotool key --clearmodifiers "$toggle"
+  until_true gone "$panel" || fail "$toggle did not hide the panel"
+  xdotool key --clearmodifiers "$toggle"
+  until_true shown "$panel" || fail "$toggle did not show the panel again"
   xdotool key --clearmodifiers ctrl+alt+super+h
   until_true gone "$panel" || fail "Ctrl+Alt+Super+H did not hide the panel"
 }
 
-run first
-stop "${pids[0]}"
-# The desktop keeps its record of the keys under the session's token: the second start finds it again.
+run first 'Meta\+Ctrl\+Alt\+P' ctrl+alt+super+p
 saved() { grep -qs '^\[Kestrane\]' "$XDG_CONFIG_HOME/kglobalshortcutsrc"; }
 until_true saved || fail "kglobalaccel saved no record named Kestrane"
 for entry in "toggle-panel=Meta+Ctrl+Alt+P,Meta+Ctrl+Alt+P,パネルを表示 / 隠す" \
   "hide-panel=Meta+Ctrl+Alt+H,Meta+Ctrl+Alt+H,パネルを隠す" "new-todo=Meta+Ctrl+Alt+T,Meta+Ctrl+Alt+T,新規TODOを追加"; do
   grep -qxF "$entry" "$XDG_CONFIG_HOME/kglobalshortcutsrc" || fail "kglobalaccel's record lacks $entry"
 done
-run second
+
+# The user gives the toggle Ctrl+Alt+K in the desktop's settings (Qt's key code 0x0C00004B).
+bus_call --dest=org.kde.kglobalaccel /kglobalaccel org.kde.KGlobalAccel.setForeignShortcut \
+  array:string:"Kestrane","toggle-panel","Kestrane","パネルを表示 / 隠す" array:int32:201326667 >/dev/null
+wait_for first "global hot keys changed in the desktop's settings: .*toggle-panel=Ctrl\+Alt\+K" 10
+stop "${pids[0]}"
+
+# The desktop keeps its record under the session's token: the second start finds the user's trigger there.
+run second 'Ctrl\+Alt\+K' ctrl+alt+k
 echo "real portal hot keys ok"
