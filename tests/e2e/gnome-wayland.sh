@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A GNOME Wayland session: GNOME Shell as a headless Wayland compositor with its XWayland, on a private bus
-# whose portal has no GlobalShortcuts (as GNOME 43's has none). Kestrane says that its keys reach it only from
-# X11 windows and names the command-line forms; the hot key shows and hides the panel on every press from an
-# X11 window, clicked into between presses; the forms act on the running instance with a native Wayland
-# window in front.
+# whose portal has no GlobalShortcuts (as GNOME 43's has none). Keys and clicks enter through the compositor,
+# as the user's own do. Kestrane says that its keys reach it only from X11 windows and names the
+# command-line forms; the hot key shows and hides the panel on every press from an X11 window, clicked back
+# into between presses; with a native Wayland window in front the key does not reach Kestrane, and the forms
+# act on the running instance.
 set -euo pipefail
 bin=$1
 # GNOME Shell is the window manager here; the harness's display stays unused.
@@ -19,6 +20,8 @@ cp /usr/share/xdg-desktop-portal/portals/gnome-shell.portal "$work/portals/" 2>/
 export XDG_CURRENT_DESKTOP=GNOME XDG_DESKTOP_PORTAL_DIR="$work/portals"
 dbus-update-activation-environment XDG_CURRENT_DESKTOP XDG_DESKTOP_PORTAL_DIR XDG_CONFIG_HOME XDG_DATA_HOME \
   XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR HOME DBUS_SYSTEM_BUS_ADDRESS
+# Clicks are placed by relative motion, which must not be accelerated.
+gsettings set org.gnome.desktop.peripherals.mouse accel-profile flat
 
 # What the bus started for the shell is stopped by pid with the rest.
 adopt_services() {
@@ -46,7 +49,23 @@ done
 export XAUTHORITY
 until_true xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "GNOME Shell did not manage XWayland's windows"
 
-start other xmessage -name kestrane-other "another program"
+mkfifo "$work/input"
+# Opened for reading and writing, so that neither end waits for the other.
+exec 7<>"$work/input"
+/usr/bin/python3 "$here/compositor-input.py" --corner=1279,799 <&7 >"$work/input.out" 2>&1 &
+pids+=($!)
+wait_for input '^ready$' 10
+sent=0
+# send COMMAND: one command to the compositor's input, waited for.
+send() {
+  echo "$*" >&7
+  sent=$((sent + 1))
+  wait_count input '^sent ' "$sent"
+}
+# The shell starts in its overview; Escape leaves it for the desktop.
+send key escape
+
+start other xmessage -geometry 300x100+50+500 -name kestrane-other "another program"
 other=$(window_of kestrane-other)
 start app "$bin"
 wait_for app "ready open=" 20
@@ -57,8 +76,9 @@ panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
 
 # Every press counts, also after a click back into the other X11 window.
 for press in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$other" 5 5 click 1
-  xdotool key --clearmodifiers ctrl+alt+super+p
+  send click 150 590
+  wait_active "$other"
+  send key ctrl+alt+super+p
   if [ $((press % 2)) -eq 1 ]; then
     until_true is_hidden "$panel" || fail "press $press did not hide the panel"
   else
@@ -66,9 +86,20 @@ for press in 1 2 3 4 5 6; do
   fi
 done
 
-# A native Wayland window in front: the desktop's own shortcut would run these.
-start native foot --app-id kestrane-native -e sleep 120
-sleep 1
+# A native Wayland window in front: the key goes to it, not to Kestrane; the desktop's own shortcut would
+# run the forms instead.
+start native foot --app-id kestrane-native --window-size-pixels=1000x600 -e sleep 120
+# The shell centres it (140..1140, 100..700); a click left of the panel gives it the keyboard once it is
+# there. XWayland's active window is none while a native window has the focus.
+native_focused() {
+  send click 200 400
+  [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')" = 0x0 ]
+}
+for _ in $(seq 1 40); do native_focused && break; sleep 0.25; done
+native_focused || fail "the native window did not take the focus"
+send key ctrl+alt+super+p
+sleep 0.5
+is_viewable "$panel" || fail "the hot key reached Kestrane from a native window"
 form() {
   local out
   out=$("$bin" "$1" 2>&1) || fail "kestrane $1 failed: $out"
