@@ -74,6 +74,8 @@ private:
     std::function<std::optional<QRect>()> visiblePanelFrame();
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
+    // Keeps the status menu's shortcut row and the log in step with where the global keys reach.
+    void followHotKeyReach();
     void activateApplication();
 
     // The platform services the store and the controllers run on, made before them and kept until last.
@@ -88,4 +90,5 @@ private:
     StatusBarController *m_statusBarController = nullptr;
     std::vector<std::unique_ptr<GlobalHotKey>> m_hotKeys;
     std::unique_ptr<QMenu> m_mainMenu;
+    bool m_x11OnlyExplained = false;
 };
