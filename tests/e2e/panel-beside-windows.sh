@@ -71,10 +71,6 @@ case $desktop in
         string:org.gnome.Shell 2>/dev/null | grep -q 'boolean true'
     }
     until_true shell_up || fail "GNOME Shell did not come up"
-    # It starts in the overview, which hides every window; Escape leaves it once its animation has run.
-    sleep 2
-    xdotool key Escape
-    sleep 1
     ;;
   *) fail "unknown desktop $desktop" ;;
 esac
@@ -135,6 +131,17 @@ conf="$work/config/Kestrane/Kestrane.conf"
 start app env -u OPENROUTER_API_KEY XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
 wait_for app "ready open=" 15
 panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
+# The middle of the panel is drawn, not the desktop. GNOME Shell starts in its overview, which hides every
+# window until Escape leaves it.
+panel_drawn() {
+  [ "$desktop" != gnome-shell ] || xdotool key Escape
+  sleep 0.2
+  read -r px py pw ph <<<"$(geometry "$panel")"
+  "$snapshot" $((px + pw / 2)) $((py + ph / 2)) 1 1 "$work/middle.png"
+  "$snapshot" 0 $(($(xwininfo -root | awk '/^ *Height:/ {print $NF}') - 1)) 1 1 "$work/desktop.png"
+  "$compare" differ "$work/middle.png" "$work/desktop.png" 2>/dev/null
+}
+until_true panel_drawn || fail "the panel is not drawn"
 # Some window managers place the window once more after mapping it; the checks read where it is.
 sleep 1
 
