@@ -25,6 +25,7 @@ public:
     // `guide` is the widest text the label takes in its current form, so the host can keep its width.
     virtual void setLabel(const QString &label, const QString &guide) = 0;
     virtual void show() = 0;
+    virtual void hide() = 0;
     // Where the item is on the screen, when the host tells; invalid otherwise.
     virtual QRect geometry() const = 0;
 

@@ -100,7 +100,7 @@ def dump(service):
     say("label", str(properties["XAyatanaLabel"]))
     say("guide", str(properties["XAyatanaLabelGuide"]))
     tool_tip = properties["ToolTip"]
-    say("tooltip", str(tool_tip[2]), "|", str(tool_tip[3]).replace("\n", "|"))
+    say("tooltip", str(tool_tip[2]).replace("\n", "|"), "||", str(tool_tip[3]).replace("\n", "|"))
     say("icons", " ".join("%dx%d" % (w, h) for w, h, _ in properties["IconPixmap"]))
     for entry_id, label, entry in menu_entries(service):
         if label is None:

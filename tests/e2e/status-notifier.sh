@@ -35,7 +35,8 @@ wait_for app "status item: StatusNotifierItem" 10
 "$py" "$host" dump "$service" >"$work/dump.out" 2>&1 || fail "the item could not be read: $(cat "$work/dump.out")"
 grep -qxF "label fix a_b & c" "$work/dump.out" || fail "XAyatanaLabel is not the NOW title"
 grep -qxF "guide fix a_b & c" "$work/dump.out" || fail "the label's guide is not the NOW title"
-grep -qF "tooltip Kestrane | NOW: fix a_b &amp; c|今日の完了: 0" "$work/dump.out" || fail "the tooltip is wrong"
+# The whole tooltip as its plain-text title: the one part every host shows as written.
+grep -qxF "tooltip Kestrane|NOW: fix a_b & c|今日の完了: 0 || " "$work/dump.out" || fail "the tooltip is wrong"
 grep -qE "^icons .*22x22" "$work/dump.out" || fail "the item has no icon pixmaps"
 grep -qxF "entry NOW: fix a_b & c | raw NOW: fix a__b & c | disabled" "$work/dump.out" ||
   fail "the menu's NOW entry does not read as typed"
