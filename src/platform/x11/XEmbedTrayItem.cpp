@@ -89,6 +89,9 @@ void XEmbedTrayItem::setLabel(const QString &, const QString &) {}
 
 void XEmbedTrayItem::show()
 {
+    // A tray takes a second dock request for a window it holds as a new icon and loses the first.
+    if (m_shown && m_window)
+        return;
     m_shown = true;
     if (!m_window)
         createWindow();
