@@ -160,21 +160,22 @@ QColor tintColor(StatusItemAppearance::Tint tint, Scheme scheme)
         QRgb either;
     };
     // The desktop's appearance does not tell the colour of its bar (GNOME's top bar is black in either, a
-    // panel may follow a theme of its own), so every shade keeps 3:1 against both a black and a white bar: a
-    // relative luminance between 0.1 and 0.3. Within that band a dark desktop gets the lighter shades (about
-    // 0.25), a light one the deeper ones (about 0.13), and no preference the middle ones (0.18 to 0.27).
+    // panel may follow a theme of its own), so every shade keeps 3:1 against black, white and the usual
+    // dark and light panel greys (xfce4-panel's #353535, GTK's #f6f5f4): a relative luminance between
+    // 0.21 and 0.27. Within that band a dark desktop gets the lighter shades (0.26), a light one the deeper
+    // ones (0.22), and no preference the middle (0.24).
     const Shades shades = [tint]() -> Shades {
         switch (tint) {
         case Tint::label:
             break;
         case Tint::green:
-            return {qRgb(36, 157, 66), qRgb(27, 116, 49), qRgb(32, 149, 64)};
+            return {qRgb(37, 160, 68), qRgb(34, 148, 63), qRgb(35, 154, 65)};
         case Tint::orange:
-            return {qRgb(214, 112, 0), qRgb(160, 82, 0), qRgb(224, 106, 0)};
+            return {qRgb(203, 119, 0), qRgb(189, 110, 0), qRgb(196, 115, 0)};
         case Tint::pink:
-            return {qRgb(255, 57, 96), qRgb(190, 41, 71), qRgb(240, 58, 106)};
+            return {qRgb(255, 66, 102), qRgb(246, 43, 82), qRgb(255, 48, 87)};
         }
-        return {qRgb(137, 137, 137), qRgb(100, 100, 100), qRgb(117, 117, 117)};
+        return {qRgb(140, 140, 140), qRgb(130, 130, 130), qRgb(135, 135, 135)};
     }();
     switch (scheme) {
     case Scheme::dark:

@@ -379,9 +379,12 @@ void TestStatusItem::iconReadsOnTheTray_data()
         {"light", StatusIcon::Scheme::light},
         {"no preference", StatusIcon::Scheme::unknown},
     };
-    // The desktop's scheme says nothing about its bar: GNOME's is black in either, panels follow themes.
+    // The desktop's scheme says nothing about its bar: GNOME's is black in either, panels follow themes
+    // (xfce4-panel's dark default, GTK's light panels).
     const std::pair<const char *, QColor> bars[] = {{"black bar", QColor(Qt::black)},
-                                                    {"white bar", QColor(Qt::white)}};
+                                                    {"white bar", QColor(Qt::white)},
+                                                    {"dark grey bar", QColor(0x35, 0x35, 0x35)},
+                                                    {"light grey bar", QColor(0xF6, 0xF5, 0xF4)}};
     for (const auto &[stateName, state] : states) {
         for (const auto &[schemeName, scheme] : schemes) {
             for (const auto &[barName, bar] : bars)

@@ -44,7 +44,9 @@ cat >"$work/config/Kestrane/Kestrane.conf" <<CONF
 Kestrane.State.v1="@ByteArray({\"tasks\":[{\"id\":\"$id\",\"title\":\"fix a_b & c\",\"isDone\":false,\"createdAt\":819351183.0,\"isExpanded\":false,\"isDeferred\":false,\"quadrant\":\"notUrgentNotImportant\"}],\"activeTaskID\":\"$id\",\"isHardPinned\":false,\"alwaysShowMenubarTimer\":false})"
 CONF
 
-start tray trayer --edge top --align right --widthtype request --height 28 --transparent false
+# A black bar, as i3bar draws by default.
+start tray trayer --edge top --align right --widthtype request --height 28 --transparent true --alpha 0 \
+  --tint 0x000000
 start_watcher 1
 kded=${pids[-1]}
 start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"

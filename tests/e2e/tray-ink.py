@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Counts the pixels of a PNG screen picture that stand out from its top-left pixel (the bar behind an icon)
-by 3:1 or more in WCAG's contrast ratio: how much of an icon reads on that bar.
+"""Counts the pixels of a PNG screen picture that stand out from its top-left pixel (the bar behind the
+icons) by 3:1 or more in WCAG's contrast ratio: how much of the icons reads on that bar.
 
-  tray-ink.py PICTURE.png
+  tray-ink.py PICTURE.png          prints that number of pixels
+  tray-ink.py --icons PICTURE.png  prints how many icons stand side by side: runs of columns with such pixels
 """
 import struct
 import sys
@@ -56,6 +57,18 @@ def contrast(a, b):
     return (lb + 0.05) / (la + 0.05)
 
 
-rows = pixels(sys.argv[1])
+icons = sys.argv[1] == "--icons"
+rows = pixels(sys.argv[-1])
 bar = rows[0][0]
-print(sum(1 for row in rows for pixel in row if contrast(pixel, bar) >= 3.0))
+ink = [[contrast(pixel, bar) >= 3.0 for pixel in row] for row in rows]
+if not icons:
+    print(sum(sum(row) for row in ink))
+else:
+    # Columns with at least two such pixels; a gap of two clear columns or more separates icons.
+    columns = [sum(row[x] for row in ink) >= 2 for x in range(len(ink[0]))]
+    runs, gap = 0, 2
+    for inked in columns:
+        if inked and gap >= 2:
+            runs += 1
+        gap = 0 if inked else gap + 1
+    print(runs)
