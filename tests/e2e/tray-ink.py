@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Counts the pixels of a PNG screen picture that stand out from its top-left pixel (the bar behind the
+"""Counts the pixels of a PNG screen picture that stand out from its commonest colour (the bar behind the
 icons) by 3:1 or more in WCAG's contrast ratio: how much of the icons reads on that bar.
 
   tray-ink.py PICTURE.png          prints that number of pixels
   tray-ink.py --icons PICTURE.png  prints how many icons stand side by side: runs of columns with such pixels
 """
 import struct
+from collections import Counter
 import sys
 import zlib
 
@@ -59,7 +60,7 @@ def contrast(a, b):
 
 icons = sys.argv[1] == "--icons"
 rows = pixels(sys.argv[-1])
-bar = rows[0][0]
+bar = Counter(pixel for row in rows for pixel in row).most_common(1)[0][0]
 ink = [[contrast(pixel, bar) >= 3.0 for pixel in row] for row in rows]
 if not icons:
     print(sum(sum(row) for row in ink))
