@@ -4,6 +4,9 @@ icons) by 3:1 or more in WCAG's contrast ratio: how much of the icons reads on t
 
   tray-ink.py PICTURE.png          prints that number of pixels
   tray-ink.py --icons PICTURE.png  prints how many icons stand side by side: runs of columns with such pixels
+  tray-ink.py --added BEFORE.png AFTER.png
+                                   prints how many icons came between two pictures of a bar: runs of columns
+                                   whose pixels changed
 """
 import struct
 from collections import Counter
@@ -58,6 +61,20 @@ def contrast(a, b):
     return (lb + 0.05) / (la + 0.05)
 
 
+def runs(columns):
+    # A gap of two clear columns or more separates icons.
+    count, gap = 0, 2
+    for marked in columns:
+        if marked and gap >= 2:
+            count += 1
+        gap = 0 if marked else gap + 1
+    return count
+
+
+if sys.argv[1] == "--added":
+    before, after = pixels(sys.argv[2]), pixels(sys.argv[3])
+    print(runs([any(before[y][x] != after[y][x] for y in range(len(after))) for x in range(len(after[0]))]))
+    sys.exit(0)
 icons = sys.argv[1] == "--icons"
 rows = pixels(sys.argv[-1])
 bar = Counter(pixel for row in rows for pixel in row).most_common(1)[0][0]
@@ -65,11 +82,5 @@ ink = [[contrast(pixel, bar) >= 3.0 for pixel in row] for row in rows]
 if not icons:
     print(sum(sum(row) for row in ink))
 else:
-    # Columns with at least two such pixels; a gap of two clear columns or more separates icons.
-    columns = [sum(row[x] for row in ink) >= 2 for x in range(len(ink[0]))]
-    runs, gap = 0, 2
-    for inked in columns:
-        if inked and gap >= 2:
-            runs += 1
-        gap = 0 if inked else gap + 1
-    print(runs)
+    # Columns with at least two such pixels.
+    print(runs([sum(row[x] for row in ink) >= 2 for x in range(len(ink[0]))]))
