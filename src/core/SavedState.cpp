@@ -323,13 +323,6 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     return true;
 }
 
-std::optional<QString> stringElement(const QJsonValue &value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
 // ---- The key table -------------------------------------------------------------------------------------
 // Every key of the document, once, in the order of writing, with the member that holds its value. The kind
 // of member decides how the value is written and read; a required member is a plain value, an optional one
@@ -448,23 +441,13 @@ public:
     }
     bool operator()(bool SavedState::*member) const
     {
-        return JsonValues::readBool(m_object, m_key, m_state.*member);
+        return JsonValues::read(m_object, m_key, m_state.*member);
     }
-    bool operator()(std::optional<QUuid> SavedState::*member) const
+    // The optional plain values: ids, texts, flags and numbers.
+    template<typename T>
+    bool operator()(std::optional<T> SavedState::*member) const
     {
-        return JsonValues::readOptionalUuid(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<QString> SavedState::*member) const
-    {
-        return JsonValues::readOptionalString(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<bool> SavedState::*member) const
-    {
-        return JsonValues::readOptionalBool(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<int> SavedState::*member) const
-    {
-        return JsonValues::readOptionalInt(m_object, m_key, m_state.*member);
+        return JsonValues::readOptional(m_object, m_key, m_state.*member);
     }
     bool operator()(std::optional<BlockedAppList> SavedState::*member) const
     {
@@ -472,13 +455,13 @@ public:
     }
     bool operator()(std::optional<QStringList> SavedState::*member) const
     {
-        return readArray<QString>(m_object, m_key, m_state.*member, &stringElement);
+        return readArray<QString>(m_object, m_key, m_state.*member, &JsonValues::fromJson<QString>);
     }
     // Stored as its raw text; a text that names no provider makes the document unreadable.
     bool operator()(std::optional<AIProvider> SavedState::*member) const
     {
         std::optional<QString> raw;
-        if (!JsonValues::readOptionalString(m_object, m_key, raw))
+        if (!JsonValues::readOptional(m_object, m_key, raw))
             return false;
         if (!raw) {
             (m_state.*member).reset();

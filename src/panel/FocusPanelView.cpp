@@ -27,6 +27,7 @@
 #include "TaskListArea.h"
 #include "TaskListState.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -560,19 +561,40 @@ QWidget *FocusPanelView::taskRowWidget(const QUuid &taskID) const
 
 QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
 {
+    settleLayout();
     if (m_taskList->isHidden())
         return {};
-    return m_taskList->taskFrames();
+    // A row scrolled out of the list, or the part of one, lies under the composer or the status line: only
+    // what the list shows can be hit.
+    const QRectF viewport = listViewportFrame();
+    const QHash<QUuid, QRectF> laidOut = m_taskList->taskFrames();
+    QHash<QUuid, QRectF> visible;
+    visible.reserve(laidOut.size());
+    for (auto it = laidOut.cbegin(); it != laidOut.cend(); ++it) {
+        const QRectF shown = it.value().intersected(viewport);
+        if (!shown.isEmpty())
+            visible.insert(it.key(), shown);
+    }
+    return visible;
 }
 
 QRectF FocusPanelView::mainPaneFrame() const
 {
+    settleLayout();
     return m_mainPane->geometry();
 }
 
 QHash<TaskQuadrant, QRectF> FocusPanelView::quadrantDropFrames() const
 {
+    settleLayout();
     return m_board ? m_board->cellFrames(this) : QHash<TaskQuadrant, QRectF>();
+}
+
+void FocusPanelView::settleLayout()
+{
+    // A change of the list or of the board's presence leaves its layout pending until the event loop runs;
+    // a drag reads the frames in between.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 QRectF FocusPanelView::listViewportFrame() const
@@ -635,7 +657,7 @@ void FocusPanelView::buildBoardAndSections()
     };
 
     m_rowDrag = new RowDragCoordinator(this, this);
-    m_rowDrag->setController(new DragController(m_store, m_rowDrag));
+    m_rowDrag->setController(new DragController(m_store, this));
     setDragHandler(m_rowDrag);
 
     m_inbox = new InboxSection(m_taskList->inboxSlot());

@@ -73,12 +73,13 @@ public:
     void setDragState(const DragState &state) override;
     // Not owned; null for none.
     void setDragHandler(DragHandler *handler) { m_dragHandler = handler; }
-    // The frames of the rows laid out now, of the main pane, and of the visible part of the list.
+    // The frames a drag hits, each read after the layout has caught up with the latest change: the rows
+    // as far as the list shows them, the main pane, and the quadrant cells while the board is shown.
     QHash<QUuid, QRectF> taskFrames() const override;
     QRectF mainPaneFrame() const override;
-    QRectF listViewportFrame() const override;
-    // Frames of the quadrant cells as laid out now; empty while the board is not shown.
     QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override;
+    // The visible part of the task list.
+    QRectF listViewportFrame() const;
     // The layer above the content for the drag preview; transparent to the pointer.
     QWidget *overlay() const override { return m_overlay; }
     QWidget *taskRowWidget(const QUuid &taskID) const override;
@@ -134,6 +135,7 @@ private:
     void makeBoard();
     void refreshBoard(bool tasksOrDragChanged);
     void refreshSections(bool tasksChanged);
+    static void settleLayout();
     TaskRow::Actions rowActions(const TaskItem &task);
     void addDraft(bool makeActive);
     void undo();

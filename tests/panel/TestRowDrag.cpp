@@ -283,8 +283,8 @@ void TestRowDrag::onlyRowsInTheListsViewCount()
     QCoreApplication::processEvents();
 
     const QRectF viewport = view()->listViewportFrame();
-    const QHash<QUuid, QRectF> laidOut = view()->taskFrames();
-    const QHash<QUuid, QRectF> hit = view()->rowDrag()->taskFrames();
+    const QHash<QUuid, QRectF> laidOut = list->taskFrames();
+    const QHash<QUuid, QRectF> hit = view()->taskFrames();
     QCOMPARE(laidOut.size(), 20);
     QVERIFY(!hit.isEmpty());
     QVERIFY(hit.size() < laidOut.size());

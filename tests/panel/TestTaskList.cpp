@@ -92,7 +92,7 @@ QRect TestTaskList::frameOf(const QString &title) const
 {
     // The place the list laid the row out at, in the row's parent's coordinates.
     const QUuid id = TaskFixture::find(m_fixture->store().taskList().tasks(), title).id;
-    const QRectF frame = m_controller->view()->taskFrames().value(id);
+    const QRectF frame = list()->taskFrames().value(id);
     const QPoint origin = list()->viewport()->mapTo(m_controller->view(), QPoint(0, 0));
     return frame.toRect().translated(-origin);
 }
@@ -196,7 +196,7 @@ void TestTaskList::longListMakesRowsNearTheView()
     const QRect viewport = list()->viewport()->rect();
     QVERIFY(viewport.contains(row(u"T2999"_s)->geometry()));
     QCOMPARE(row(u"T2999"_s)->geometry(), frameOf(u"T2999"_s));
-    QVERIFY(m_controller->view()->rowDrag()->taskFrames().contains(TaskFixture::idOf(u"T2999"_s)));
+    QVERIFY(m_controller->view()->taskFrames().contains(TaskFixture::idOf(u"T2999"_s)));
     const QRect later = list()->laterSlot()->geometry();
     QCOMPARE(later.top(), row(u"T2999"_s)->geometry().bottom() + 1 + 6);
     QVERIFY(viewport.intersects(later));
@@ -273,7 +273,7 @@ void TestTaskList::editedRowOutlivesScrolling()
     QCOMPARE(row(u"T0001"_s), edited);
     QVERIFY(!list()->viewport()->rect().intersects(edited->geometry()));
     // Not in the list's view, so not a place a drag can hit.
-    QVERIFY(!m_controller->view()->rowDrag()->taskFrames().contains(TaskFixture::idOf(u"T0001"_s)));
+    QVERIFY(!m_controller->view()->taskFrames().contains(TaskFixture::idOf(u"T0001"_s)));
 
     bar->setValue(0);
     QCoreApplication::processEvents();
