@@ -93,7 +93,8 @@ stop "$app"
 stop "$panel"
 
 # kded5's watcher first: the panel shows the embedded icon, and the item is not on kded5's list.
-until_true test -z "$(xdotool search --classname '^xfce4-panel$' 2>/dev/null)" || fail "xfce4-panel did not stop"
+panel_gone() { [ -z "$(xdotool search --classname '^xfce4-panel$' 2>/dev/null)" ]; }
+until_true panel_gone || fail "xfce4-panel did not stop"
 start kded kded5
 until_true has_name org.kde.kded5 || fail "kded5 did not start"
 dbus-send --session --print-reply --dest=org.kde.kded5 /kded org.kde.kded5.loadModule \

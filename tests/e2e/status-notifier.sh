@@ -60,7 +60,7 @@ wait_for app "ready open=1 " 10
 wait_for app "status item: embedded tray icon" 10
 until_true has_tray_item || fail "the icon is not in the tray beside a watcher without a host"
 item=$(tray_item)
-until_true test "$(map_state "$item")" = IsViewable || fail "the tray's icon is not shown"
+until_true is_viewable "$item" || fail "the tray's icon is not shown"
 geometry=$(xwininfo -id "$item")
 x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
 y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
