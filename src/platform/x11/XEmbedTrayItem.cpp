@@ -57,6 +57,7 @@ XEmbedTrayItem::XEmbedTrayItem(const X11Connection &x11, QObject *parent)
     m_toolTipDelay.setSingleShot(true);
     m_toolTipDelay.setInterval(toolTipDelayMs);
     connect(&m_toolTipDelay, &QTimer::timeout, this, [this] {
+        // Shown as plain text: QToolTip looks for markup in the first line only, which is the name alone.
         if (!m_toolTip.isEmpty())
             QToolTip::showText(QCursor::pos(), m_toolTip);
     });
