@@ -299,8 +299,8 @@ void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app)
     writer.endObject();
 }
 
-template<typename T>
-bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<QList<T>> &out,
+template<typename List, typename T>
+bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<List> &out,
                std::optional<T> (*decodeElement)(const QJsonValue &))
 {
     const QJsonValue value = object.value(key);
@@ -311,7 +311,7 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     if (!value.isArray())
         return false;
     const QJsonArray array = value.toArray();
-    QList<T> list;
+    List list;
     list.reserve(array.size());
     for (const QJsonValue &element : array) {
         auto decoded = decodeElement(element);
@@ -434,7 +434,7 @@ public:
     bool operator()(TaskList SavedState::*member) const
     {
         std::optional<TaskList> tasks;
-        if (!readArray<TaskItem>(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
+        if (!readArray(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
             return false;
         m_state.*member = std::move(*tasks);
         return true;
@@ -451,11 +451,11 @@ public:
     }
     bool operator()(std::optional<BlockedAppList> SavedState::*member) const
     {
-        return readArray<BlockedApp>(m_object, m_key, m_state.*member, &BlockedApp::fromJson);
+        return readArray(m_object, m_key, m_state.*member, &BlockedApp::fromJson);
     }
     bool operator()(std::optional<QStringList> SavedState::*member) const
     {
-        return readArray<QString>(m_object, m_key, m_state.*member, &JsonValues::fromJson<QString>);
+        return readArray(m_object, m_key, m_state.*member, &JsonValues::fromJson<QString>);
     }
     // Stored as its raw text; a text that names no provider makes the document unreadable.
     bool operator()(std::optional<AIProvider> SavedState::*member) const

@@ -127,7 +127,7 @@ void DragController::dragEnded(const QPointF &location)
         const TaskQuadrant quadrant = *m_targetedQuadrant;
         m_store->taskList().cancelTaskReorder();
         if (const auto task = taskWithID(taskID))
-            PanelMotion::spring(0.2).perform([&] { m_store->deferTask(*task, quadrant); });
+            PanelMotion::spring(0.2).perform([&] { m_store->deferTask(task->id, quadrant); });
     } else if (containsPoint(m_surface->mainPaneFrame(), location)) {
         m_store->taskList().endTaskReorder();
     } else {

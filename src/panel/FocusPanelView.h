@@ -3,7 +3,7 @@
 #include "PanelDragHandler.h"
 #include "PanelDragState.h"
 #include "PanelDragSurface.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 #include "TaskRow.h"
 
 #include <QHash>
@@ -156,6 +156,15 @@ private:
 
         friend bool operator==(const ListInputs &, const ListInputs &) = default;
     };
+    // Gives the rows that differ from the ones shown (the tasks they show are no longer the same values)
+    // and leaves the others; false when the change reaches beyond its rows, as a changed subtask does with
+    // the numbering of its family.
+    bool refreshChangedRows(const TaskList &tasks, const TaskList &visible, const ListInputs &inputs,
+                            const std::optional<QUuid> &shownActiveID);
+    void rebuildRows(const TaskList &tasks, const TaskList &visible, const ListInputs &inputs);
+    static TaskRow::Values rowValues(const TaskItem &task, const ListInputs &inputs,
+                                     const QHash<QUuid, int> &childCounts,
+                                     const QHash<QUuid, int> &subtaskNumbers);
 
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
@@ -163,6 +172,10 @@ private:
     bool m_tasksChanged = true;
     int m_deferredCount = 0;
     std::optional<ListInputs> m_listInputs;
+    // The task list and the rows' tasks as the rows were last given them; they share their tasks with the
+    // store's list, so what changed is found by comparing the shared values.
+    TaskList m_rowsTaskList;
+    TaskList m_rowsTasks;
     bool m_wasShown = false;
     int m_seenFocusToken = 0;
 

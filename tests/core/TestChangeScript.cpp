@@ -101,19 +101,20 @@ void TestChangeScript::savedBytesAndUndoStepsMatchTheRecording()
     step(u"add blank"_s, [&] { store.addTask(u" \n "_s); });
     step(u"subtask"_s, [&] { store.addTask(u"Book flights"_s, false, task(u"Plan the trip"_s).id); });
     step(u"subtask"_s, [&] { list.addSubtask(task(u"Plan the trip"_s).id, u"Book a hotel"_s); });
-    step(u"done"_s, [&] { list.toggleDone(task(u"Book flights"_s)); });
-    step(u"collapse"_s, [&] { list.toggleExpanded(task(u"Plan the trip"_s)); });
-    step(u"defer NOW"_s, [&] { store.deferTask(task(u"Call the bank"_s), TaskQuadrant::urgentImportant); });
+    step(u"done"_s, [&] { list.toggleDone(task(u"Book flights"_s).id); });
+    step(u"collapse"_s, [&] { list.toggleExpanded(task(u"Plan the trip"_s).id); });
+    step(u"defer NOW"_s,
+         [&] { store.deferTask(task(u"Call the bank"_s).id, TaskQuadrant::urgentImportant); });
     step(u"defer family"_s,
-         [&] { store.deferTask(task(u"Plan the trip"_s), TaskQuadrant::urgentNotImportant); });
+         [&] { store.deferTask(task(u"Plan the trip"_s).id, TaskQuadrant::urgentNotImportant); });
     step(u"quadrant"_s,
-         [&] { list.setQuadrant(TaskQuadrant::importantNotUrgent, task(u"Call the bank"_s)); });
+         [&] { list.setQuadrant(TaskQuadrant::importantNotUrgent, task(u"Call the bank"_s).id); });
     step(u"same quadrant"_s,
-         [&] { list.setQuadrant(TaskQuadrant::importantNotUrgent, task(u"Call the bank"_s)); });
-    step(u"restore"_s, [&] { list.restoreDeferredTask(task(u"Plan the trip"_s)); });
+         [&] { list.setQuadrant(TaskQuadrant::importantNotUrgent, task(u"Call the bank"_s).id); });
+    step(u"restore"_s, [&] { list.restoreDeferredTask(task(u"Plan the trip"_s).id); });
     step(u"rename"_s,
-         [&] { list.updateTaskTitle(task(u"Write the report"_s), u" Write the final report "_s); });
-    step(u"NOW"_s, [&] { list.setActive(task(u"Plan the trip"_s)); });
+         [&] { list.updateTaskTitle(task(u"Write the report"_s).id, u" Write the final report "_s); });
+    step(u"NOW"_s, [&] { list.setActive(task(u"Plan the trip"_s).id); });
     step(u"split"_s, [&] {
         list.insertSubtasks({u"Pick dates"_s, u" "_s, u"Ask for leave"_s}, task(u"Plan the trip"_s).id);
     });
@@ -137,12 +138,12 @@ void TestChangeScript::savedBytesAndUndoStepsMatchTheRecording()
             order.prepend(entry.id);
         list.applyPriorityOrder(order);
     });
-    step(u"done"_s, [&] { list.toggleDone(task(u"Write the final report"_s)); });
-    step(u"reopen"_s, [&] { list.toggleDone(task(u"Write the final report"_s)); });
-    step(u"done"_s, [&] { list.toggleDone(task(u"Plan the trip"_s)); });
-    step(u"delete"_s, [&] { list.deleteTask(task(u"Ask for leave"_s)); });
+    step(u"done"_s, [&] { list.toggleDone(task(u"Write the final report"_s).id); });
+    step(u"reopen"_s, [&] { list.toggleDone(task(u"Write the final report"_s).id); });
+    step(u"done"_s, [&] { list.toggleDone(task(u"Plan the trip"_s).id); });
+    step(u"delete"_s, [&] { list.deleteTask(task(u"Ask for leave"_s).id); });
     step(u"clear completed"_s, [&] { list.clearCompleted(); });
-    step(u"delete family"_s, [&] { list.deleteTask(task(u"Call the bank"_s)); });
+    step(u"delete family"_s, [&] { list.deleteTask(task(u"Call the bank"_s).id); });
     step(u"add after undo"_s, [&] {
         list.undo();
         store.addTask(u"Water the plants"_s);

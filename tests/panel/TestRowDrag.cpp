@@ -254,7 +254,7 @@ void TestRowDrag::draggedRowRemovedByAnotherChange()
     press(u"A"_s);
     moveTo(lowerHalf(u"B"_s));
     QVERIFY(store().settings().isQuadrantDropActive());
-    store().taskList().deleteTask(TaskFixture::find(store().taskList().tasks(), u"A"_s));
+    store().taskList().deleteTask(TaskFixture::find(store().taskList().tasks(), u"A"_s).id);
     QCoreApplication::processEvents();
     QVERIFY(!store().settings().isQuadrantDropActive());
     QVERIFY(!store().taskList().isReorderingTasks());
