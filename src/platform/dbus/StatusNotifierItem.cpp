@@ -268,6 +268,7 @@ void StatusNotifierItem::setLabel(const QString &label, const QString &guide)
     Q_EMIT labelChanged(m_label, m_labelGuide);
 }
 
+// Whether a host shows the item follows the bus, not these.
 void StatusNotifierItem::show() {}
 
 void StatusNotifierItem::hide() {}
