@@ -3,6 +3,7 @@
 #include "ApiKeySetting.h"
 #include "Clock.h"
 #include "DebugLog.h"
+#include "Notifier.h"
 #include "PomodoroCountdown.h"
 #include "SaveBatching.h"
 #include "SavedState.h"
@@ -10,6 +11,7 @@
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,11 +32,12 @@ QString boolText(bool value)
 
 } // namespace
 
-StorePersistence::StorePersistence(StateStorage *storage, Clock &clock, SaveBatching &batching, Parts parts,
-                                   QObject *parent)
+StorePersistence::StorePersistence(StateStorage *storage, Clock &clock, Notifier &notifier,
+                                   SaveBatching &batching, Parts parts, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_clock(clock)
+    , m_notifier(notifier)
     , m_batching(batching)
     , m_parts(parts)
 {
@@ -52,6 +55,9 @@ void StorePersistence::load()
     StoreSettings &settings = m_parts.settings;
     m_isRestoringState = true;
 
+    for (const QString &leftover : m_storage->removeLeftovers())
+        DebugLog::store().info(u"removed "_s + leftover + u", left by a save that did not finish"_s);
+
     std::optional<SavedState> state;
     const QString readFailure = m_storage->readFailure();
     if (!readFailure.isEmpty()) {
@@ -59,24 +65,28 @@ void StorePersistence::load()
         m_savingBlocked = true;
         DebugLog::store().error(u"saved state cannot be read ("_s + readFailure +
                                 u"); starting without it, and changes will not be saved in this run"_s);
-    } else if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey))) {
-        state = SavedState::decode(*stored);
-        if (!state) {
-            // The bytes may be a newer version's document or a hand edit: keep them for the user before
-            // anything can replace them. The content itself may hold a key, so it is never logged.
-            const QString copy = m_storage->setAside(QString(storageKey), *stored, m_clock.now());
-            if (copy.isEmpty()) {
-                m_savingBlocked = true;
-                DebugLog::store().error(u"saved state cannot be decoded and could not be set aside; "
-                                        u"changes will not be saved in this run"_s);
-            } else {
-                DebugLog::store().error(u"saved state cannot be decoded; set aside as "_s + copy);
-            }
+        tellUser(
+            u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s,
+            u"⚠️ 設定ファイルを読み込めませんでした"_s,
+            u"この起動中の変更は保存されません。ファイルの種類と読み取り権限を確認してください。"_s);
+    } else if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey));
+               stored && !stored->isEmpty()) {
+        // An empty value holds nothing to lose: that is a first launch.
+        const StateStorage::ValueForm form = m_storage->valueForm(QString(storageKey));
+        if (form != StateStorage::ValueForm::foreign)
+            state = SavedState::decode(*stored);
+        if (form == StateStorage::ValueForm::repeated) {
+            // Only one of the documents can be read; the next save would drop the others.
+            if (!setAside(*stored, true))
+                state.reset();
+        } else if (!state) {
+            setAside(*stored, false);
         }
     }
 
     QString legacyKey;
     if (state) {
+        m_exactDates = state->exactDates;
         tasks.setTasks(state->tasks);
         tasks.setActiveTaskID(state->activeTaskID);
         settings.setMediumGoal(state->mediumGoal.value_or(QString()));
@@ -194,11 +204,54 @@ void StorePersistence::save()
     state.launchAtLogin = settings.launchAtLogin();
     state.sprintNudgesEnabled = countdown.sprintNudgesEnabled();
     state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
+    state.exactDates = m_exactDates;
 
-    const bool written = m_storage->setValue(QString(storageKey), state.encode());
+    const bool written =
+        m_storage->setValueFrom(QString(storageKey), [&state](QIODevice &out) { return state.encode(out); });
     if (!written && !m_isSaveFailing)
         DebugLog::store().error(u"saved state could not be written; the next change tries again"_s);
     setSaveFailing(!written);
+}
+
+bool StorePersistence::setAside(const QByteArray &stored, bool repeated)
+{
+    // The bytes may be a newer version's document or a hand edit: keep them for the user before anything
+    // can replace them. The content itself may hold a key, so it is never logged.
+    const QString copy = m_storage->setAside(QString(storageKey), stored, m_clock.now());
+    if (copy.isEmpty()) {
+        m_savingBlocked = true;
+        DebugLog::store().error(repeated
+                                    ? u"saved state is stored more than once and could not be set aside; "
+                                      u"changes will not be saved in this run"_s
+                                    : u"saved state cannot be decoded and could not be set aside; "
+                                      u"changes will not be saved in this run"_s);
+        tellUser(
+            u"⚠️ 保存データを読み込めませんでした（退避できないため変更は保存されません）"_s,
+            u"⚠️ 保存データを読み込めませんでした"_s,
+            u"元のデータを退避できないため、この起動中の変更は保存されません。"_s);
+        return false;
+    }
+    const QString name = QFileInfo(copy).fileName();
+    if (repeated) {
+        DebugLog::store().error(
+            u"saved state is stored more than once; the settings file is set aside as "_s + copy);
+        tellUser(u"⚠️ 保存データが重複していました（"_s + name + u" に退避しました）"_s,
+                 u"⚠️ 保存データが重複していました"_s,
+                 u"設定ファイル全体を "_s + copy + u" に残してあります。"_s);
+    } else {
+        DebugLog::store().error(u"saved state cannot be decoded; set aside as "_s + copy);
+        tellUser(u"⚠️ 保存データを読み込めませんでした（"_s + name +
+                     u" に退避しました）"_s,
+                 u"⚠️ 保存データを読み込めませんでした"_s,
+                 u"元のデータを "_s + copy + u" に残してあります。"_s);
+    }
+    return true;
+}
+
+void StorePersistence::tellUser(const QString &status, const QString &title, const QString &body)
+{
+    m_loadNotice = status;
+    m_notifier.notify(title, body, u"kestrane.storage.load"_s);
 }
 
 void StorePersistence::setSaveFailing(bool failing)

@@ -246,6 +246,9 @@ void TestStatusItem::menuVariants_data()
     QTest::newRow("running") << u"break"_s << 13 << u"タイマー一時停止"_s << Action::toggleTimer;
     QTest::newRow("hard pin off") << u"flags"_s << 8 << u"最前面固定: オフ"_s << Action::toggleHardPin;
     QTest::newRow("list hidden") << u"flags"_s << 9 << u"TODOリストを表示"_s << Action::toggleTodoList;
+    QTest::newRow("keys only from X11 windows")
+        << u"x11 only"_s << 16 << u"ショートカット: Ctrl+Alt+Super P / T / H（X11 ウィンドウ上でのみ）"_s
+        << Action::none;
 }
 
 void TestStatusItem::menuVariants()
@@ -270,11 +273,11 @@ void TestStatusItem::menuVariants()
         store.addTask(u"deferred"_s);
         store.deferTask(store.taskList().tasks().constFirst().id, TaskQuadrant::urgentImportant);
         store.taskList().toggleDone(store.taskList().tasks().constLast().id);
-    } else {
+    } else if (setup != u"x11 only"_s) {
         store.addTask(setup, true);
     }
 
-    const StatusMenuRow actual = StatusMenuRow::rows(store).at(row);
+    const StatusMenuRow actual = StatusMenuRow::rows(store, setup == u"x11 only"_s).at(row);
     QTEST(actual.title, "title");
     QTEST(actual.action, "action");
 }

@@ -52,13 +52,19 @@ HotKeyService *createHotKeyService(LogSink &log, QObject *parent)
     const auto x11 = X11Connection::fromApplication();
     // In a Wayland session the compositor gives XWayland's grabs a key only while an X11 window has the
     // focus; the portal's shortcuts work whichever window has it. The grabs stay as the fallback.
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s &&
-        PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
-        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log) : nullptr;
+    const bool isWayland = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s;
+    if (isWayland && PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
+        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log, true) : nullptr;
         return new PortalHotKeyService(QDBusConnection::sessionBus(), log, fallback, parent);
     }
-    if (x11)
-        return new X11HotKeyService(*x11, log, parent);
+    if (x11) {
+        if (isWayland)
+            log.write(
+                LogSink::Level::info, u"app"_s,
+                u"global hot keys: X11 key grabs through XWayland; the desktop offers no GlobalShortcuts "
+                u"portal"_s);
+        return new X11HotKeyService(*x11, log, isWayland, parent);
+    }
     return new NullHotKeyService(log, parent);
 }
 
