@@ -7,12 +7,14 @@
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
 #include "PortalHotKeyService.h"
+#include "SystemTrayStatusItem.h"
 #include "WaylandWorkspace.h"
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
 #include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
+#include "XEmbedTrayItem.h"
 
 #include <QByteArray>
 
@@ -102,7 +104,15 @@ std::unique_ptr<PanelWindowHints> createPanelWindowHints()
 
 StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
 {
-    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, parent);
+    DesktopStatusTrayItem::EmbeddedFactory embedded = [](QObject *owner) -> StatusTrayItem * {
+        return new SystemTrayStatusItem(owner);
+    };
+    if (const auto x11 = X11Connection::fromApplication()) {
+        embedded = [x11 = *x11](QObject *owner) -> StatusTrayItem * {
+            return new XEmbedTrayItem(x11, owner);
+        };
+    }
+    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, std::move(embedded), parent);
 }
 
 } // namespace WindowSystem
