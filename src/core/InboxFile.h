@@ -14,6 +14,17 @@ namespace InboxFile {
 // Inbox files are meant to be a few hundred bytes; a larger one is not read at all.
 inline constexpr qint64 kMaxFileSize = 1024 * 1024;
 
+// A file's bytes and modification time, as read().
+struct Contents
+{
+    QByteArray data;
+    QDateTime modifiedAt;
+};
+
+// The bytes of a regular file of at most kMaxFileSize; none when it cannot be opened, is not a regular file
+// or is larger. Never blocks on a fifo or a device.
+std::optional<Contents> read(const QString &path);
+
 // One file: none when it cannot be read, is not a regular file, is larger than kMaxFileSize, is not a JSON
 // object, has a member of the wrong type or a blank "text".
 std::optional<InboxItem> decode(const QUrl &fileURL);

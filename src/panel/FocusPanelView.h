@@ -159,6 +159,8 @@ private:
     DragHandler *m_dragHandler = nullptr;
     // The task list changed since the parts read from it were last refreshed.
     bool m_tasksChanged = true;
+    // The same for the inbox items.
+    bool m_inboxChanged = true;
     int m_deferredCount = 0;
     std::optional<ListInputs> m_listInputs;
     bool m_wasShown = false;
