@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A stand-in for a StatusNotifier desktop on the session bus, for the end-to-end checks.
 
-  sni-host.py watcher            owns org.kde.StatusNotifierWatcher; prints "registered SERVICE" per item
+  sni-host.py watcher            owns org.kde.StatusNotifierWatcher; prints "registered SERVICE" per item and
+                                 "unregistered SERVICE" when the item's name leaves the bus
   sni-host.py dump SERVICE       prints the item's label, guide and tooltip and its menu, read as a host does
   sni-host.py activate SERVICE   a primary click on the item
   sni-host.py click SERVICE TEXT a click on the menu entry that reads TEXT
@@ -40,6 +41,14 @@ class Watcher(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.items = []
+        bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus",
+                                "org.freedesktop.DBus", "/org/freedesktop/DBus")
+
+    def name_owner_changed(self, name, old_owner, new_owner):
+        if name in self.items and not new_owner:
+            self.items.remove(name)
+            say("unregistered", name)
+            self.StatusNotifierItemUnregistered(name)
 
     @dbus.service.method(WATCHER, in_signature="s", out_signature="")
     def RegisterStatusNotifierItem(self, service):
@@ -53,6 +62,10 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.signal(WATCHER, signature="s")
     def StatusNotifierItemRegistered(self, service):
+        pass
+
+    @dbus.service.signal(WATCHER, signature="s")
+    def StatusNotifierItemUnregistered(self, service):
         pass
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")

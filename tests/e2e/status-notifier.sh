@@ -2,7 +2,9 @@
 # The status item on a StatusNotifier desktop (a watcher stand-in on the private bus): the item registers
 # with the watcher, carries the NOW title as its label, and its dbusmenu menu reads the title exactly as
 # typed; the host's click shows the panel and a menu entry runs its action. When the watcher goes the item
-# falls back to the embedded tray, and it registers again with the watcher that comes back.
+# falls back to the embedded tray, and it registers again with the watcher that comes back. SIGTERM, as a
+# desktop sends it at logout, quits through the application's own quit path: the item leaves the watcher
+# and the process ends with status 0.
 set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
@@ -55,4 +57,12 @@ wait_for app "status item: embedded tray icon" 10
 start watcher2 "$py" "$host" watcher
 wait_for watcher2 "^registered $service\$" 10
 [ "$(count app 'status item: StatusNotifierItem')" -eq 2 ] || fail "the item did not come back to the watcher"
+
+kill -TERM "$app"
+status=0
+timeout 10 tail --pid="$app" -f /dev/null || fail "the application did not quit within 10 s of SIGTERM"
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "the application ended with status $status on SIGTERM, not through its quit path"
+grep -qxF "[app] info: quit on signal 15" "$work/app.out" || fail "SIGTERM did not reach the quit path"
+wait_for watcher2 "^unregistered $service\$" 5
 echo "status notifier ok"
