@@ -10,8 +10,19 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// QList's own comparison hands memcmp a null pointer for an empty list that never held anything.
+bool sameRows(const QList<InboxRow *> &a, const QList<InboxRow *> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
+} // namespace
 
 InboxSection::InboxSection(QWidget *parent)
     : QWidget(parent)
@@ -153,13 +164,13 @@ void InboxSection::makeRows()
         order.append(row);
     }
 
-    if (order != m_order) {
+    if (!sameRows(order, m_order)) {
         // Showing a row lays out its parent at once: with the layout off, the batch is laid out once below
         // instead of once per row.
         m_layout->setEnabled(false);
         QList<InboxRow *> kept = order;
         kept.removeIf([&made](InboxRow *row) { return made.contains(row); });
-        if (kept == m_order) {
+        if (sameRows(kept, m_order)) {
             // Only new rows: each goes to its place, after the header.
             for (qsizetype i = 0; i < order.size(); ++i) {
                 if (made.contains(order.at(i)))

@@ -9,8 +9,9 @@ source "$(dirname "$0")/x11-common.sh"
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 "$py" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed"
-# Sanitizer builds run several times slower; they scale the bound by this factor.
-bound_ms=$((100 * ${KESTRANE_E2E_SLOWDOWN:-1}))
+# Sanitizer builds run many times slower and set KESTRANE_E2E_UNTIMED: there the burst is driven and
+# checked for one rescan, but the answers are not timed.
+bound_ms=100
 
 inbox="$work/data/Kestrane/inbox"
 mkdir -p "$work/config" "$inbox" "$work/stage"
@@ -58,5 +59,6 @@ touch "$work/stop"
 wait_for pinger "^calls " 10
 worst=$(sed -n 's/^calls [0-9]* worst \([0-9]*\) ms$/\1/p' "$work/pinger.out")
 [ "$(count app 'inbox reloaded')" -eq 2 ] || fail "the burst did not arrive in one rescan"
-[ "$worst" -lt "$bound_ms" ] || fail "a call into the main thread waited $worst ms during the burst"
+[ -n "${KESTRANE_E2E_UNTIMED:-}" ] || [ "$worst" -lt "$bound_ms" ] ||
+  fail "a call into the main thread waited $worst ms during the burst"
 echo "inbox burst ok: $(cat "$work/pinger.out" | tail -n1)"
