@@ -15,7 +15,6 @@
 #include "PanelController.h"
 #include "PanelWindowHints.h"
 #include "ReorderKeyController.h"
-#include "SecureStore.h"
 #include "SettingsController.h"
 #include "SoundPlayer.h"
 #include "StatusBarController.h"
@@ -24,7 +23,6 @@
 #include "Workspace.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -185,35 +183,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_store->exitGhostMode();
     panelController()->showAndPin();
     activateApplication();
-    releaseKeyringOncePanelIsDrawn();
 
     DebugLog::app().info(u"ready open="_s + QString::number(m_store->taskList().openTaskCount()) +
                          u" todayDone="_s + QString::number(m_store->taskList().completedTodayCount()));
-}
-
-void AppDelegate::releaseKeyringOncePanelIsDrawn()
-{
-    SecureStore *keyring = m_services->secureStore();
-    if (!keyring || !keyring->isHeld())
-        return;
-    m_panelController->panel()->installEventFilter(this);
-    QTimer::singleShot(kKeyringWaitMilliseconds, this, &AppDelegate::releaseKeyring);
-}
-
-void AppDelegate::releaseKeyring()
-{
-    if (m_panelController)
-        m_panelController->panel()->removeEventFilter(this);
-    if (SecureStore *keyring = m_services->secureStore(); keyring && keyring->isHeld())
-        keyring->release();
-}
-
-bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    // The first drawing of the panel: the keyring is asked right after it reaches the screen.
-    if (event->type() == QEvent::Paint && m_panelController && watched == m_panelController->panel())
-        QTimer::singleShot(0, this, &AppDelegate::releaseKeyring);
-    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::registerHotKeys()

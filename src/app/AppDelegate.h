@@ -65,17 +65,8 @@ public:
     void hidePanelByKey();
     void newTaskByKey();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // How long the keyring waits for the panel's first drawing at most: a panel that is not drawn (on
-    // another workspace, say) still gets its key.
-    static constexpr int kKeyringWaitMilliseconds = 2000;
-
     bool hasCompositingManager() const;
-    void releaseKeyringOncePanelIsDrawn();
-    void releaseKeyring();
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
     void activateApplication();

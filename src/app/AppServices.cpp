@@ -59,8 +59,6 @@ AppServices::AppServices(bool persistent, QObject *owner)
     if (persistent) {
         m_storage = PlatformFactory::createStateStorage();
         m_secureStore = PlatformFactory::createSecureStore(QString(ApiKeySetting::account));
-        // The delegate lets it go once the panel is on screen.
-        m_secureStore->hold();
         // The flag lives in the same file as the saved document: read through the storage, a check does
         // not parse the whole document again after every save.
         DebugLog::setVerboseSettingReader(

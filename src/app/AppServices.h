@@ -48,8 +48,6 @@ public:
     Workspace &workspace() const { return *m_workspace; }
     StatusTrayItem *statusItem() const { return m_statusItem; }
     ColorSchemeMonitor *colorScheme() const { return m_colorScheme; }
-    // Held from the start (see SecureStore::hold()); none without persistence.
-    SecureStore *secureStore() const { return m_secureStore.get(); }
 
 private:
     std::unique_ptr<Clock> m_clock;

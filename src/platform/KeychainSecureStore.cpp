@@ -40,7 +40,7 @@ JobType *makeJob(const QString &service, const QString &account, QObject *parent
 // work on this thread. A job asked for while the application starts (the key is read when the saved state
 // is loaded) therefore begins on a later turn of the event loop, behind the start-up work queued before
 // it; the jobs keep their order among themselves.
-void startSoon(QKeychain::Job *job)
+void startLater(QKeychain::Job *job)
 {
     QTimer::singleShot(0, job, [job] { job->start(); });
 }
@@ -66,7 +66,7 @@ void KeychainSecureStore::readSecret(Callback done)
             result.secret = job->textData();
         done(result);
     });
-    whenReleased([job] { startSoon(job); });
+    startLater(job);
 }
 
 void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
@@ -75,7 +75,7 @@ void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
     job->setTextData(secret);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, false)); });
-    whenReleased([job] { startSoon(job); });
+    startLater(job);
 }
 
 void KeychainSecureStore::deleteSecret(Callback done)
@@ -83,5 +83,5 @@ void KeychainSecureStore::deleteSecret(Callback done)
     auto *job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account, this);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, true)); });
-    whenReleased([job] { startSoon(job); });
+    startLater(job);
 }

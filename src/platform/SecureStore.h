@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -35,31 +34,4 @@ public:
     virtual void writeSecret(const QString &secret, Callback done) = 0;
     // Deleting a secret that is not there counts as success.
     virtual void deleteSecret(Callback done) = 0;
-
-    // While held, calls wait, in the order they were made, and go to the secret storage at release(). The
-    // application holds its keyring until the panel is on screen: the first call opens a connection to the
-    // Secret Service with libraries of its own, and nothing at start shows the key.
-    void hold() { m_held = true; }
-    void release()
-    {
-        m_held = false;
-        const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
-        for (const std::function<void()> &start : waiting)
-            start();
-    }
-    bool isHeld() const { return m_held; }
-
-protected:
-    // Runs `start` now, or at release() while held.
-    void whenReleased(std::function<void()> start)
-    {
-        if (m_held)
-            m_waiting.append(std::move(start));
-        else
-            start();
-    }
-
-private:
-    bool m_held = false;
-    QList<std::function<void()>> m_waiting;
 };

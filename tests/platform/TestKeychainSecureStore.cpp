@@ -21,7 +21,6 @@ class TestKeychainSecureStore : public QObject
 private Q_SLOTS:
     void initTestCase();
     void writeReadDelete();
-    void heldCallsWaitForRelease();
     void storeKeepsTheKeyInTheKeychain();
 
 private:
@@ -66,26 +65,6 @@ void TestKeychainSecureStore::writeReadDelete()
     QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, Status::success);
     QCOMPARE(wait([&](auto done) { keychain.readSecret(done); }).status, Status::notFound);
     QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, Status::success);
-}
-
-void TestKeychainSecureStore::heldCallsWaitForRelease()
-{
-    KeychainSecureStore keychain(kService, u"held"_s);
-    keychain.hold();
-    QStringList answers;
-    keychain.writeSecret(u"sk-held"_s, [&](const SecureStore::Result &result) {
-        answers.append(u"write "_s + (result.status == SecureStore::Status::success ? u"ok"_s : u"failed"_s));
-    });
-    keychain.readSecret(
-        [&](const SecureStore::Result &result) { answers.append(u"read "_s + result.secret); });
-    QTest::qWait(300);
-    QVERIFY(answers.isEmpty());
-
-    // Released, the calls go out in the order they were made.
-    keychain.release();
-    QVERIFY(QTest::qWaitFor([&] { return answers.size() == 2; }, 20000));
-    QCOMPARE(answers, (QStringList{u"write ok"_s, u"read sk-held"_s}));
-    QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, SecureStore::Status::success);
 }
 
 void TestKeychainSecureStore::storeKeepsTheKeyInTheKeychain()
