@@ -6,6 +6,7 @@
 #include "PanelController.h"
 #include "PanelMotion.h"
 #include "PomodoroCountdown.h"
+#include "SettingsStateStorage.h"
 #include "StoreFakes.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
@@ -46,8 +47,16 @@ struct Panel
         exposed,
     };
 
-    explicit Panel(const TaskList &tasks = twoHundredRows(), Window window = Window::notWaitedFor)
-        : store(StoreFakes::shared().servicesOnSystemClock(), {.persistent = false, .watchInbox = false})
+    // Saving, every change writes the whole document to a settings file in the scratch folder.
+    enum class Saving {
+        off,
+        toSettingsFile,
+    };
+
+    explicit Panel(const TaskList &tasks = twoHundredRows(), Window window = Window::notWaitedFor,
+                   Saving saving = Saving::off)
+        : storage(std::make_unique<SettingsStateStorage>())
+        , store(services(), {.persistent = saving == Saving::toSettingsFile, .watchInbox = false})
         , controller(
               &store, [] {}, [] {})
     {
@@ -66,6 +75,14 @@ struct Panel
     // would before the next frame.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
+    FocusStoreServices services()
+    {
+        FocusStoreServices given;
+        given.storage = storage.get();
+        return StoreFakes::shared().complete(given);
+    }
+
+    std::unique_ptr<SettingsStateStorage> storage;
     FocusStore store;
     PanelController controller;
 };
@@ -107,7 +124,7 @@ void refreshAfterRename(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         const TaskItem task = panel.store.taskList().tasks().at(10);
-        panel.store.taskList().updateTaskTitle(task, QStringLiteral("名前 %1").arg(++round));
+        panel.store.taskList().updateTaskTitle(task.id, QStringLiteral("名前 %1").arg(++round));
         Panel::settle();
     }
 }
@@ -256,6 +273,19 @@ void addTask(benchmark::State &state)
     state.SetLabel(kFrameGoal);
 }
 BENCHMARK(addTask)->Apply(large);
+BENCHMARK(addTask)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A task typed at 100,000 tasks as it reaches the user: the store's change with its save to the settings
+// file, then the panel's refresh and frame. The save may take 80 ms; the panel's part is one frame on top.
+void addTaskWithSave(benchmark::State &state)
+{
+    Panel panel(longList(state.range(0)), Panel::Window::exposed, Panel::Saving::toSettingsFile);
+    timeChange(
+        state, [&] { panel.store.addTask(QStringLiteral("新しいタスク")); },
+        [&] { panel.store.taskList().undo(); });
+    state.SetLabel("goal <= 96 ms");
+}
+BENCHMARK(addTaskWithSave)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Completing a task near the top and reopening it, one change each.
 void toggleDone(benchmark::State &state)
@@ -263,7 +293,7 @@ void toggleDone(benchmark::State &state)
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     for (auto _ : state) {
-        panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index));
+        panel.store.taskList().toggleDone(panel.store.taskList().tasks().at(index).id);
         Panel::settle();
     }
     state.SetLabel(kFrameGoal);
@@ -277,7 +307,8 @@ void deferTask(benchmark::State &state)
     timeChange(
         state,
         [&] {
-            panel.store.deferTask(panel.store.taskList().tasks().at(index), TaskQuadrant::importantNotUrgent);
+            panel.store.deferTask(panel.store.taskList().tasks().at(index).id,
+                                  TaskQuadrant::importantNotUrgent);
         },
         [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
@@ -289,7 +320,7 @@ void deleteTask(benchmark::State &state)
     Panel panel(longList(state.range(0)), Panel::Window::exposed);
     const qsizetype index = openTopLevel(panel.store.taskList(), 3);
     timeChange(
-        state, [&] { panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index)); },
+        state, [&] { panel.store.taskList().deleteTask(panel.store.taskList().tasks().at(index).id); },
         [&] { panel.store.taskList().undo(); });
     state.SetLabel(kFrameGoal);
 }

@@ -235,7 +235,7 @@ void opToggleDone(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state)
-        rig.store->taskList().toggleDone(rig.task(index));
+        rig.store->taskList().toggleDone(rig.task(index).id);
 }
 BENCHMARK(opToggleDone)->Unit(benchmark::kMillisecond);
 
@@ -245,9 +245,9 @@ void opDeferAndRestore(benchmark::State &state)
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
         if (rig.task(index).isDeferred)
-            rig.store->taskList().restoreDeferredTask(rig.task(index));
+            rig.store->taskList().restoreDeferredTask(rig.task(index).id);
         else
-            rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+            rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     }
 }
 BENCHMARK(opDeferAndRestore)->Unit(benchmark::kMillisecond);
@@ -256,11 +256,11 @@ void opSetQuadrant(benchmark::State &state)
 {
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
-    rig.store->deferTask(rig.task(index), TaskQuadrant::urgentImportant);
+    rig.store->deferTask(rig.task(index).id, TaskQuadrant::urgentImportant);
     for (auto _ : state) {
         const bool first = rig.task(index).quadrant == TaskQuadrant::urgentImportant;
         rig.store->taskList().setQuadrant(
-            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index));
+            first ? TaskQuadrant::importantNotUrgent : TaskQuadrant::urgentImportant, rig.task(index).id);
     }
 }
 BENCHMARK(opSetQuadrant)->Unit(benchmark::kMillisecond);
@@ -272,7 +272,7 @@ void opSetActive(benchmark::State &state)
     const qsizetype second = rig.openTopLevel(first + 1);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().setActive(rig.task(flip ? first : second));
+        rig.store->taskList().setActive(rig.task(flip ? first : second).id);
         flip = !flip;
     }
 }
@@ -283,7 +283,7 @@ void opToggleExpanded(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = 2; // the third task has a subtask
     for (auto _ : state)
-        rig.store->taskList().toggleExpanded(rig.task(index));
+        rig.store->taskList().toggleExpanded(rig.task(index).id);
 }
 BENCHMARK(opToggleExpanded)->Unit(benchmark::kMillisecond);
 
@@ -292,7 +292,7 @@ void opUpdateTaskTitle(benchmark::State &state)
     StoreRig rig(kLarge);
     bool flip = false;
     for (auto _ : state) {
-        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2), flip ? u"名前 A"_s : u"名前 B"_s);
+        rig.store->taskList().updateTaskTitle(rig.task(kLarge / 2).id, flip ? u"名前 A"_s : u"名前 B"_s);
         flip = !flip;
     }
 }
@@ -303,7 +303,7 @@ void opDeleteTask(benchmark::State &state)
     StoreRig rig(kLarge);
     const qsizetype index = rig.openTopLevel(kLarge / 2);
     for (auto _ : state) {
-        rig.store->taskList().deleteTask(rig.task(index));
+        rig.store->taskList().deleteTask(rig.task(index).id);
         state.PauseTiming();
         rig.store->taskList().undo();
         state.ResumeTiming();
@@ -326,7 +326,7 @@ BENCHMARK(opClearCompleted)->Unit(benchmark::kMillisecond);
 void opUndoRedo(benchmark::State &state)
 {
     StoreRig rig(kLarge);
-    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)));
+    rig.store->taskList().toggleDone(rig.task(rig.openTopLevel(kLarge / 2)).id);
     bool undo = true;
     for (auto _ : state) {
         if (undo)
@@ -385,28 +385,57 @@ BENCHMARK(opDrag)->Unit(benchmark::kMillisecond);
 
 // ---- Memory of a full undo history ---------------------------------------------------------------------
 
-// The heap that 50 recorded steps hold at 10,000 tasks, on top of the live list. Each step keeps the list
-// as it was; titles are shared between all of them.
+// The heap that a full history of 50 recorded steps holds on top of the live list: 50 tasks added one after
+// the other, as a user types them, then every step undone and redone (the redo side holds as much).
 void undoHistoryMemory(benchmark::State &state)
 {
+    const qsizetype count = state.range(0);
+    const TaskList tasks = makeTasks(count);
     for (auto _ : state) {
         state.PauseTiming();
-        FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
-                         {.persistent = false, .watchInbox = false});
-        store.taskList().setTasks(makeTasks(kLarge));
-        const qsizetype index = 10;
-        const size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        for (int step = 0; step < 50; ++step)
-            store.taskList().toggleDone(store.taskList().tasks().at(index));
-        state.PauseTiming();
-        const size_t after = mallinfo2().uordblks;
-        state.counters["historyMB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
-        state.counters["perStepKB"] = static_cast<double>(after - before) / 50.0 / 1024.0;
-        state.counters["taskBytes"] = static_cast<double>(sizeof(TaskItem));
+        size_t afterAdds = 0;
+        size_t afterUndo = 0;
+        size_t before = 0;
+        {
+            FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
+                             {.persistent = false, .watchInbox = false});
+            store.taskList().setTasks(tasks);
+            malloc_trim(0);
+            before = mallinfo2().uordblks;
+            state.ResumeTiming();
+            for (int step = 0; step < 50; ++step)
+                store.addTask(u"新しいタスク "_s + QString::number(step));
+            state.PauseTiming();
+            afterAdds = mallinfo2().uordblks;
+            while (store.taskList().canUndo())
+                store.taskList().undo();
+            afterUndo = mallinfo2().uordblks;
+        }
+        const auto megabytes = [before](size_t after) {
+            return static_cast<double>(after > before ? after - before : 0) / 1e6;
+        };
+        state.counters["historyMB"] = megabytes(afterAdds);
+        state.counters["allUndoneMB"] = megabytes(afterUndo);
+        state.counters["perStepKB"] = megabytes(afterAdds) * 1000.0 / 50.0;
         state.ResumeTiming();
     }
+    state.SetLabel(count >= 100000 ? "goal historyMB <= 60" : "goal historyMB <= 10");
 }
-BENCHMARK(undoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(undoHistoryMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One task typed at 100,000 tasks, with its undo step and the save of the whole document to the settings
+// file. The save's own goal is 80 ms; the rest of the change should cost next to nothing beside it.
+void opAddTaskWithSaveAt100000(benchmark::State &state)
+{
+    StoreRig rig(100000);
+    for (auto _ : state) {
+        rig.store->addTask(u"新しいタスク"_s);
+        state.PauseTiming();
+        rig.store->taskList().undo();
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal <= 80 ms");
+}
+BENCHMARK(opAddTaskWithSaveAt100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

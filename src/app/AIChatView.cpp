@@ -10,6 +10,7 @@
 #include "PanelTheme.h"
 #include "ProposalCard.h"
 #include "StoreSettings.h"
+#include "SymbolPushButton.h"
 #include "TaskListState.h"
 #include "WindowStyle.h"
 
@@ -39,7 +40,7 @@ void retire(QWidget *widget)
 QPushButton *quickActionButton(const QString &symbol, const QString &text, const QString &name,
                                QWidget *parent)
 {
-    auto *button = new QPushButton(WindowStyle::symbol(symbol, WindowStyle::primaryText()), text, parent);
+    auto *button = new SymbolPushButton(symbol, text, parent);
     button->setObjectName(name);
     button->setFont(WindowStyle::sizedFont(12));
     button->setAutoDefault(false);

@@ -125,7 +125,7 @@ void AppDelegate::fillDemoContent(const QStringList &arguments)
         const auto found = std::find_if(tasks.cbegin(), tasks.cend(),
                                         [&](const TaskItem &task) { return task.title == row.title; });
         if (found != tasks.cend())
-            m_store->deferTask(*found, row.quadrant);
+            m_store->deferTask(found->id, row.quadrant);
     }
     m_store->settings().setIsQuadrantBoardVisible(!arguments.contains(demoClosedFlag));
 }

@@ -11,6 +11,7 @@
 #include "PomodoroCountdown.h"
 #include "SettingsSection.h"
 #include "StoreSettings.h"
+#include "SymbolPushButton.h"
 #include "TaskListState.h"
 #include "ToggleSwitch.h"
 #include "WindowStyle.h"
@@ -105,13 +106,6 @@ QHBoxLayout *leadingRow(QWidget *control)
     row->addWidget(control);
     row->addStretch(1);
     return row;
-}
-
-QPushButton *symbolButton(const QString &symbol, const QString &text, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(WindowStyle::symbol(symbol, WindowStyle::primaryText()), text, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 } // namespace
@@ -278,7 +272,8 @@ QWidget *SettingsView::makeIntegrationsTab()
 
     auto *importRow = new QHBoxLayout;
     importRow->setSpacing(10);
-    QPushButton *import = symbolButton(u"key"_s, u"1Passwordから取り込む"_s, u"importKeyButton"_s, api);
+    auto *import = new SymbolPushButton(u"key"_s, u"1Passwordから取り込む"_s, api);
+    import->setObjectName(u"importKeyButton"_s);
     connect(import, &QPushButton::clicked, store,
             [store] { store->apiKey().importOpenRouterKeyFromOnePassword(); });
     importRow->addWidget(import);
@@ -335,8 +330,8 @@ QWidget *SettingsView::makeAutomationTab()
                                 &StoreSettings::autoSortAfterAdding, &StoreSettings::setAutoSortAfterAdding,
                                 &StoreSettings::autoSortAfterAddingChanged, sorting));
     auto *sortRow = new QHBoxLayout;
-    QPushButton *sort =
-        symbolButton(u"arrow.up.arrow.down"_s, u"優先順位で自動整列"_s, u"prioritizeButton"_s, sorting);
+    auto *sort = new SymbolPushButton(u"arrow.up.arrow.down"_s, u"優先順位で自動整列"_s, sorting);
+    sort->setObjectName(u"prioritizeButton"_s);
     connect(sort, &QPushButton::clicked, store, [store] { store->assistant().prioritizeTasksWithLLM(); });
     sortRow->addWidget(sort);
     sortRow->addStretch(1);
@@ -377,7 +372,8 @@ QWidget *SettingsView::makeFocusGuardTab()
     rows->setSpacing(8);
     m_blockedAppsColumn->addWidget(m_blockedAppsRows);
     auto *addRow = new QHBoxLayout;
-    QPushButton *add = symbolButton(u"plus.app"_s, u"アプリを追加"_s, u"addBlockedAppButton"_s, column);
+    auto *add = new SymbolPushButton(u"plus.app"_s, u"アプリを追加"_s, column);
+    add->setObjectName(u"addBlockedAppButton"_s);
     connect(add, &QPushButton::clicked, this, &SettingsView::chooseBlockedApp);
     addRow->addWidget(add);
     addRow->addStretch(1);

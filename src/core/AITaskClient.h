@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AIResult.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 
 #include <QList>
 #include <QObject>

@@ -22,10 +22,9 @@ std::optional<BlockedApp> BlockedApp::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     BlockedApp app;
-    if (!JsonValues::readString(object, Keys::id, app.id) ||
-        !JsonValues::readString(object, Keys::name, app.name) ||
-        !JsonValues::readOptionalString(object, Keys::bundleIdentifier, app.bundleIdentifier) ||
-        !JsonValues::readOptionalString(object, Keys::path, app.path))
+    if (!JsonValues::read(object, Keys::id, app.id) || !JsonValues::read(object, Keys::name, app.name) ||
+        !JsonValues::readOptional(object, Keys::bundleIdentifier, app.bundleIdentifier) ||
+        !JsonValues::readOptional(object, Keys::path, app.path))
         return std::nullopt;
     return app;
 }

@@ -133,14 +133,18 @@ void FocusStore::requestTodoInput()
     setComposerFocusToken(m_composerFocusToken + 1);
 }
 
-void FocusStore::beginAddSubtask(TaskItem task)
+void FocusStore::beginAddSubtask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
+    const qsizetype index = m_tasks->indexOf(id);
+    if (index < 0)
+        return;
+    const TaskItem task = m_tasks->tasks().at(index);
     if (task.parentID || task.isDeferred)
         return;
     m_settings->setIsTodoListHidden(false);
-    m_tasks->expand(task.id);
-    setSubtaskComposerParentID(task.id);
+    m_tasks->expand(id);
+    setSubtaskComposerParentID(id);
     setComposerFocusToken(m_composerFocusToken + 1);
     DebugLog::store().debug(u"begin add subtask for "_s + task.title);
 }
@@ -172,12 +176,12 @@ void FocusStore::addTask(const QString &title, bool makeActive, std::optional<QU
         m_assistant->prioritizeTasksWithLLM();
 }
 
-void FocusStore::deferTask(TaskItem task, TaskQuadrant quadrant)
+void FocusStore::deferTask(QUuid id, TaskQuadrant quadrant)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!m_tasks->deferTask(task, quadrant))
+    if (!m_tasks->deferTask(id, quadrant))
         return;
-    if (m_subtaskComposerParentID == task.id)
+    if (m_subtaskComposerParentID == id)
         setSubtaskComposerParentID(std::nullopt);
     m_settings->setIsDeferredSectionExpanded(true);
     flashStatus(u"あとでやるへ移動しました"_s);

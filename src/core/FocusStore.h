@@ -83,13 +83,14 @@ public:
     void exitGhostMode();
     // Shows the list, switches the composer to new top-level tasks and moves the focus token.
     void requestTodoInput();
-    // Shows the list, expands `task` and points the composer at it. Ignored for a subtask or a deferred task.
-    void beginAddSubtask(TaskItem task);
+    // Shows the list, expands the task and points the composer at it. Ignored for a subtask, a deferred task
+    // or a task that is not in the list.
+    void beginAddSubtask(QUuid id);
     // Adds a top-level task at the top, or, with a parent (the argument, else the composer's), a subtask. A
     // new top-level task starts the AI priority sort while the automatic sort is on.
     void addTask(const QString &title, bool makeActive = false, std::optional<QUuid> parentID = {});
     // Defers the task with its subtasks to `quadrant` and opens the later section.
-    void deferTask(TaskItem task, TaskQuadrant quadrant);
+    void deferTask(QUuid id, TaskQuadrant quadrant);
     // Adds the item's text as a new top-level task (also while the composer is adding a subtask) and deletes
     // its file.
     void approveInboxItem(InboxItem item, bool makeActive = false);

@@ -115,10 +115,10 @@ std::optional<InboxItem> decode(const QByteArray &contents, const QUrl &fileURL,
     std::optional<QString> source;
     std::optional<QString> url;
     std::optional<QString> receivedAt;
-    if (!JsonValues::readString(payload, "text"_L1, text) ||
-        !JsonValues::readOptionalString(payload, "source"_L1, source) ||
-        !JsonValues::readOptionalString(payload, "url"_L1, url) ||
-        !JsonValues::readOptionalString(payload, "receivedAt"_L1, receivedAt))
+    if (!JsonValues::read(payload, "text"_L1, text) ||
+        !JsonValues::readOptional(payload, "source"_L1, source) ||
+        !JsonValues::readOptional(payload, "url"_L1, url) ||
+        !JsonValues::readOptional(payload, "receivedAt"_L1, receivedAt))
         return std::nullopt;
 
     InboxItem item;

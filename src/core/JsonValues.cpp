@@ -42,127 +42,54 @@ QDateTime dateFromJson(double secondsSinceReference)
                                           Qt::UTC);
 }
 
-namespace {
+template<>
+std::optional<QString> fromJson<QString>(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
 
-bool isFiniteDateNumber(const QJsonValue &value)
+template<>
+std::optional<bool> fromJson<bool>(const QJsonValue &value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+template<>
+std::optional<QDateTime> fromJson<QDateTime>(const QJsonValue &value)
 {
     // Far outside any calendar a person uses; keeps the millisecond conversion from overflowing.
     constexpr double kLimit = 1e13;
-    return value.isDouble() && std::isfinite(value.toDouble()) && std::abs(value.toDouble()) < kLimit;
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::abs(value.toDouble()) >= kLimit)
+        return std::nullopt;
+    return dateFromJson(value.toDouble());
 }
 
-} // namespace
-
-bool readString(const QJsonObject &object, QLatin1StringView key, QString &out)
+template<>
+std::optional<QUuid> fromJson<QUuid>(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
     if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
+        return std::nullopt;
+    return uuidFromString(value.toString());
 }
 
-bool readBool(const QJsonObject &object, QLatin1StringView key, bool &out)
+template<>
+std::optional<int> fromJson<int>(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isBool())
-        return false;
-    out = value.toBool();
-    return true;
-}
-
-bool readDate(const QJsonObject &object, QLatin1StringView key, QDateTime &out)
-{
-    const QJsonValue value = object.value(key);
-    if (!isFiniteDateNumber(value))
-        return false;
-    out = dateFromJson(value.toDouble());
-    return true;
-}
-
-bool readUuid(const QJsonObject &object, QLatin1StringView key, QUuid &out)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return false;
-    const auto id = uuidFromString(value.toString());
-    if (!id)
-        return false;
-    out = *id;
-    return true;
-}
-
-bool readOptionalString(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
-bool readOptionalBool(const QJsonObject &object, QLatin1StringView key, std::optional<bool> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isBool())
-        return false;
-    out = value.toBool();
-    return true;
-}
-
-bool readOptionalDate(const QJsonObject &object, QLatin1StringView key, std::optional<QDateTime> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!isFiniteDateNumber(value))
-        return false;
-    out = dateFromJson(value.toDouble());
-    return true;
-}
-
-bool readOptionalUuid(const QJsonObject &object, QLatin1StringView key, std::optional<QUuid> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    out = uuidFromString(value.toString());
-    return out.has_value();
-}
-
-bool readOptionalInt(const QJsonObject &object, QLatin1StringView key, std::optional<int> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
     if (!value.isDouble())
-        return false;
+        return std::nullopt;
     // The document's integers are 64-bit: a whole number beyond int is still one, and reaches the caller's
     // own clamp held at int's limit instead of failing the whole document.
     constexpr double kInt64Limit = 0x1p63;
     const double number = value.toDouble();
     if (!std::isfinite(number) || number != std::trunc(number) || number < -kInt64Limit ||
         number > kInt64Limit)
-        return false;
-    out = static_cast<int>(std::clamp(number, static_cast<double>(std::numeric_limits<int>::min()),
-                                      static_cast<double>(std::numeric_limits<int>::max())));
-    return true;
+        return std::nullopt;
+    return static_cast<int>(std::clamp(number, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 } // namespace JsonValues

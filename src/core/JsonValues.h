@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <utility>
 
 // Strict readers and the canonical writers for the value forms that the saved document and the AI answers
 // share. Qt's own conversions (toBool(), toString(), QUuid::fromString) quietly accept other types and forms;
@@ -22,17 +23,49 @@ std::optional<QUuid> uuidFromString(const QString &text);
 double dateToJson(const QDateTime &date);
 QDateTime dateFromJson(double secondsSinceReference);
 
-// Reading members of an object. A required member must be present with the exact type; an optional one may
-// be absent or null. Each returns false when the member breaks its rule.
-bool readString(const QJsonObject &object, QLatin1StringView key, QString &out);
-bool readBool(const QJsonObject &object, QLatin1StringView key, bool &out);
-bool readDate(const QJsonObject &object, QLatin1StringView key, QDateTime &out);
-bool readUuid(const QJsonObject &object, QLatin1StringView key, QUuid &out);
-bool readOptionalString(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out);
-bool readOptionalBool(const QJsonObject &object, QLatin1StringView key, std::optional<bool> &out);
-bool readOptionalDate(const QJsonObject &object, QLatin1StringView key, std::optional<QDateTime> &out);
-bool readOptionalUuid(const QJsonObject &object, QLatin1StringView key, std::optional<QUuid> &out);
+// The one JSON form of each kind of value, or nothing when the value has any other form. A kind without a
+// form here does not compile.
+template<typename T>
+std::optional<T> fromJson(const QJsonValue &value) = delete;
+template<>
+std::optional<QString> fromJson<QString>(const QJsonValue &value);
+template<>
+std::optional<bool> fromJson<bool>(const QJsonValue &value);
+// A finite number of seconds since the reference date.
+template<>
+std::optional<QDateTime> fromJson<QDateTime>(const QJsonValue &value);
+// A string in the one form uuidFromString() accepts.
+template<>
+std::optional<QUuid> fromJson<QUuid>(const QJsonValue &value);
 // A JSON number that is a whole number of the 64-bit range, held within the range of int.
-bool readOptionalInt(const QJsonObject &object, QLatin1StringView key, std::optional<int> &out);
+template<>
+std::optional<int> fromJson<int>(const QJsonValue &value);
+
+// Reading members of an object. A required member must be present in its kind's form; an optional one may
+// also be absent or null, which reads as empty. Each returns false when the member breaks its rule.
+template<typename T>
+bool read(const QJsonObject &object, QLatin1StringView key, T &out)
+{
+    std::optional<T> value = fromJson<T>(object.value(key));
+    if (!value)
+        return false;
+    out = std::move(*value);
+    return true;
+}
+
+template<typename T>
+bool readOptional(const QJsonObject &object, QLatin1StringView key, std::optional<T> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        out.reset();
+        return true;
+    }
+    std::optional<T> decoded = fromJson<T>(value);
+    if (!decoded)
+        return false;
+    out = std::move(decoded);
+    return true;
+}
 
 } // namespace JsonValues

@@ -110,8 +110,8 @@ AIResult<QString> firstChoiceContent(const QByteArray &body)
         QString role;
         QString content;
         if (!choice.isObject() || !message.isObject() ||
-            !JsonValues::readString(message.toObject(), "role"_L1, role) ||
-            !JsonValues::readString(message.toObject(), "content"_L1, content))
+            !JsonValues::read(message.toObject(), "role"_L1, role) ||
+            !JsonValues::read(message.toObject(), "content"_L1, content))
             return AIError::decoding(u"a choice has no message with a role and a content"_s);
         if (!first)
             first = content;

@@ -299,8 +299,8 @@ void writeBlockedApp(CompactJsonWriter &writer, const BlockedApp &app)
     writer.endObject();
 }
 
-template<typename T>
-bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<QList<T>> &out,
+template<typename List, typename T>
+bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<List> &out,
                std::optional<T> (*decodeElement)(const QJsonValue &))
 {
     const QJsonValue value = object.value(key);
@@ -311,7 +311,7 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     if (!value.isArray())
         return false;
     const QJsonArray array = value.toArray();
-    QList<T> list;
+    List list;
     list.reserve(array.size());
     for (const QJsonValue &element : array) {
         auto decoded = decodeElement(element);
@@ -321,13 +321,6 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<Q
     }
     out = std::move(list);
     return true;
-}
-
-std::optional<QString> stringElement(const QJsonValue &value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
 }
 
 // ---- The key table -------------------------------------------------------------------------------------
@@ -441,44 +434,34 @@ public:
     bool operator()(TaskList SavedState::*member) const
     {
         std::optional<TaskList> tasks;
-        if (!readArray<TaskItem>(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
+        if (!readArray(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
             return false;
         m_state.*member = std::move(*tasks);
         return true;
     }
     bool operator()(bool SavedState::*member) const
     {
-        return JsonValues::readBool(m_object, m_key, m_state.*member);
+        return JsonValues::read(m_object, m_key, m_state.*member);
     }
-    bool operator()(std::optional<QUuid> SavedState::*member) const
+    // The optional plain values: ids, texts, flags and numbers.
+    template<typename T>
+    bool operator()(std::optional<T> SavedState::*member) const
     {
-        return JsonValues::readOptionalUuid(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<QString> SavedState::*member) const
-    {
-        return JsonValues::readOptionalString(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<bool> SavedState::*member) const
-    {
-        return JsonValues::readOptionalBool(m_object, m_key, m_state.*member);
-    }
-    bool operator()(std::optional<int> SavedState::*member) const
-    {
-        return JsonValues::readOptionalInt(m_object, m_key, m_state.*member);
+        return JsonValues::readOptional(m_object, m_key, m_state.*member);
     }
     bool operator()(std::optional<BlockedAppList> SavedState::*member) const
     {
-        return readArray<BlockedApp>(m_object, m_key, m_state.*member, &BlockedApp::fromJson);
+        return readArray(m_object, m_key, m_state.*member, &BlockedApp::fromJson);
     }
     bool operator()(std::optional<QStringList> SavedState::*member) const
     {
-        return readArray<QString>(m_object, m_key, m_state.*member, &stringElement);
+        return readArray(m_object, m_key, m_state.*member, &JsonValues::fromJson<QString>);
     }
     // Stored as its raw text; a text that names no provider makes the document unreadable.
     bool operator()(std::optional<AIProvider> SavedState::*member) const
     {
         std::optional<QString> raw;
-        if (!JsonValues::readOptionalString(m_object, m_key, raw))
+        if (!JsonValues::readOptional(m_object, m_key, raw))
             return false;
         if (!raw) {
             (m_state.*member).reset();

@@ -2,7 +2,7 @@
 
 #include "AIProvider.h"
 #include "BlockedApp.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -49,15 +49,14 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
     std::optional<bool> expanded;
     std::optional<bool> deferred;
     std::optional<QString> quadrantRaw;
-    if (!JsonValues::readUuid(object, Keys::id, task.id) ||
-        !JsonValues::readString(object, Keys::title, task.title) ||
-        !JsonValues::readBool(object, Keys::isDone, task.isDone) ||
-        !JsonValues::readDate(object, Keys::createdAt, task.createdAt) ||
-        !JsonValues::readOptionalDate(object, Keys::completedAt, task.completedAt) ||
-        !JsonValues::readOptionalUuid(object, Keys::parentID, task.parentID) ||
-        !JsonValues::readOptionalBool(object, Keys::isExpanded, expanded) ||
-        !JsonValues::readOptionalBool(object, Keys::isDeferred, deferred) ||
-        !JsonValues::readOptionalString(object, Keys::quadrant, quadrantRaw))
+    if (!JsonValues::read(object, Keys::id, task.id) || !JsonValues::read(object, Keys::title, task.title) ||
+        !JsonValues::read(object, Keys::isDone, task.isDone) ||
+        !JsonValues::read(object, Keys::createdAt, task.createdAt) ||
+        !JsonValues::readOptional(object, Keys::completedAt, task.completedAt) ||
+        !JsonValues::readOptional(object, Keys::parentID, task.parentID) ||
+        !JsonValues::readOptional(object, Keys::isExpanded, expanded) ||
+        !JsonValues::readOptional(object, Keys::isDeferred, deferred) ||
+        !JsonValues::readOptional(object, Keys::quadrant, quadrantRaw))
         return std::nullopt;
 
     task.isExpanded = expanded.value_or(false);

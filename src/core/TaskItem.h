@@ -12,8 +12,7 @@
 #include <optional>
 
 // One task of the flat task list. A subtask names its top-level parent by `parentID`; a family shares
-// `isDeferred` and `quadrant`. The title is implicitly shared, so whole-list snapshots cost one pointer per
-// title rather than a copy of the text.
+// `isDeferred` and `quadrant`. The list holds each task as a shared value (TaskList).
 struct TaskItem
 {
     QUuid id;
@@ -54,7 +53,5 @@ struct TaskItem
 
     friend bool operator==(const TaskItem &, const TaskItem &) = default;
 };
-
-using TaskList = QList<TaskItem>;
 
 Q_DECLARE_METATYPE(TaskItem)

@@ -15,11 +15,11 @@ TaskList repaired(const TaskList &tasks, const std::function<void(const QString 
     QHash<QUuid, qsizetype> indexOfID;
     indexOfID.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i) {
-        TaskItem &task = next[i];
-        if (!indexOfID.contains(task.id)) {
-            indexOfID.insert(task.id, i);
+        if (!indexOfID.contains(next.at(i).id)) {
+            indexOfID.insert(next.at(i).id, i);
             continue;
         }
+        TaskItem &task = next[i];
         // The first task keeps the id, so the subtasks and the NOW id that name it stay with it.
         const QUuid fresh = QUuid::createUuid();
         report(u"repeated id "_s + JsonValues::uuidToString(task.id) + u"; the later task now has id "_s +
@@ -50,12 +50,13 @@ TaskList repaired(const TaskList &tasks, const std::function<void(const QString 
     for (const qsizetype i : std::as_const(orphans))
         next[i].parentID.reset();
 
-    for (TaskItem &task : next) {
-        if (!task.parentID)
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!next.at(i).parentID)
             continue;
-        const TaskItem &parent = next.at(indexOfID.value(*task.parentID));
-        if (task.isDeferred == parent.isDeferred && task.quadrant == parent.quadrant)
+        const TaskItem parent = next.at(indexOfID.value(*next.at(i).parentID));
+        if (next.at(i).isDeferred == parent.isDeferred && next.at(i).quadrant == parent.quadrant)
             continue;
+        TaskItem &task = next[i];
         report(u"subtask "_s + JsonValues::uuidToString(task.id) +
                u" now shares its parent's later area and quadrant"_s);
         task.isDeferred = parent.isDeferred;

@@ -70,12 +70,8 @@ int TaskListState::completedTodayCount() const
 
 TaskList TaskListState::deferredTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isDeferred && !task.isDone)
-            result.append(task);
-    }
-    return result;
+    return filtered(
+        [](const TaskItem &task) { return task.isTopLevel() && task.isDeferred && !task.isDone; });
 }
 
 TaskList TaskListState::visibleTasks() const
@@ -89,69 +85,56 @@ TaskList TaskListState::visibleTasks() const
     }
     TaskList result;
     result.reserve(m_tasks.size());
-    for (const TaskItem &task : m_tasks) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (!task.isTopLevel() || !task.isOpen())
             continue;
-        result.append(task);
+        result.appendFrom(m_tasks, i);
         if (!task.isExpanded)
             continue;
         const auto found = children.constFind(task.id);
         if (found == children.cend())
             continue;
         for (const qsizetype index : *found)
-            result.append(m_tasks.at(index));
+            result.appendFrom(m_tasks, index);
     }
     return result;
 }
 
 TaskList TaskListState::childTasks(const QUuid &parentID) const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.parentID == parentID)
-            result.append(task);
-    }
-    return result;
+    return filtered([&](const TaskItem &task) { return task.parentID == parentID; });
 }
 
 TaskList TaskListState::completedTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isDone)
-            result.append(task);
-    }
-    return result;
+    return filtered([](const TaskItem &task) { return task.isTopLevel() && task.isDone; });
 }
 
 TaskList TaskListState::topLevelTasks() const
 {
-    TaskList result;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel())
-            result.append(task);
-    }
-    return result;
+    return filtered([](const TaskItem &task) { return task.isTopLevel(); });
 }
 
 TaskList TaskListState::openTasks() const
 {
-    TaskList open;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isOpen())
-            open.append(task);
-    }
-    return open;
+    return filtered([](const TaskItem &task) { return task.isOpen(); });
 }
 
 TaskList TaskListState::openTopLevelTasks() const
 {
-    TaskList open;
-    for (const TaskItem &task : m_tasks) {
-        if (task.isTopLevel() && task.isOpen())
-            open.append(task);
+    return filtered([](const TaskItem &task) { return task.isTopLevel() && task.isOpen(); });
+}
+
+template<typename Predicate>
+TaskList TaskListState::filtered(Predicate predicate) const
+{
+    TaskList result;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (predicate(m_tasks.at(i)))
+            result.appendFrom(m_tasks, i);
     }
-    return open;
+    return result;
 }
 
 std::optional<QUuid> TaskListState::nextOpenTaskID(qsizetype after) const
@@ -292,21 +275,23 @@ void TaskListState::addSubtask(const QUuid &parentID, const QString &title)
     setTasks(next);
 }
 
-bool TaskListState::deferTask(TaskItem task, TaskQuadrant quadrant)
+bool TaskListState::deferTask(QUuid id, TaskQuadrant quadrant)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || task.isDone || task.isDeferred)
-        return false;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
+        return false;
+    const TaskItem &task = m_tasks.at(index);
+    if (!task.isTopLevel() || task.isDone || task.isDeferred)
         return false;
 
     registerTaskUndo(u"あとでやるに移動"_s);
     TaskList next = m_tasks;
     bool nowInFamily = false;
-    for (TaskItem &member : next) {
-        if (!isInFamily(member, task.id))
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!isInFamily(next.at(i), id))
             continue;
+        TaskItem &member = next[i];
         member.isDeferred = true;
         member.quadrant = quadrant;
         nowInFamily = nowInFamily || member.id == m_activeTaskID;
@@ -317,42 +302,47 @@ bool TaskListState::deferTask(TaskItem task, TaskQuadrant quadrant)
     return true;
 }
 
-void TaskListState::restoreDeferredTask(TaskItem task)
+void TaskListState::restoreDeferredTask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || !task.isDeferred || indexOf(task.id) < 0)
+    const qsizetype index = indexOf(id);
+    if (index < 0 || !m_tasks.at(index).isTopLevel() || !m_tasks.at(index).isDeferred)
         return;
 
     registerTaskUndo(u"TODOに戻す"_s);
     TaskList next = m_tasks;
-    for (TaskItem &member : next) {
-        if (isInFamily(member, task.id))
-            member.isDeferred = false;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (isInFamily(next.at(i), id))
+            next[i].isDeferred = false;
     }
     setTasks(next);
     Q_EMIT statusFlashed(u"TODOに戻しました"_s);
 }
 
-void TaskListState::setQuadrant(TaskQuadrant quadrant, TaskItem task)
+void TaskListState::setQuadrant(TaskQuadrant quadrant, QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant || indexOf(task.id) < 0)
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    const TaskItem &task = m_tasks.at(index);
+    if (!task.isTopLevel() || !task.isDeferred || task.quadrant == quadrant)
         return;
 
     registerTaskUndo(u"4象限を変更"_s);
     TaskList next = m_tasks;
-    for (TaskItem &member : next) {
-        if (isInFamily(member, task.id))
-            member.quadrant = quadrant;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (isInFamily(next.at(i), id))
+            next[i].quadrant = quadrant;
     }
     setTasks(next);
     Q_EMIT statusFlashed(TaskQuadrants::title(quadrant) + u"へ移動しました"_s);
 }
 
-void TaskListState::toggleDone(TaskItem task)
+void TaskListState::toggleDone(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
 
@@ -366,30 +356,30 @@ void TaskListState::toggleDone(TaskItem task)
     else
         entry.completedAt.reset();
     setTasks(next);
-    if (becomesDone && m_activeTaskID == task.id)
+    if (becomesDone && m_activeTaskID == id)
         setActiveTaskID(nextOpenTaskID(index));
 }
 
-void TaskListState::setActive(TaskItem task)
+void TaskListState::setActive(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    if (m_activeTaskID == task.id)
+    if (m_activeTaskID == id)
         return;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0 || !m_tasks.at(index).isOpen())
         return;
 
     registerTaskUndo(u"NOWを変更"_s);
-    setActiveTaskID(task.id);
+    setActiveTaskID(id);
 }
 
-void TaskListState::toggleExpanded(TaskItem task)
+void TaskListState::toggleExpanded(QUuid id)
 {
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
     const bool hasSubtasks = std::any_of(m_tasks.cbegin(), m_tasks.cend(),
-                                         [&](const TaskItem &entry) { return entry.parentID == task.id; });
+                                         [&](const TaskItem &entry) { return entry.parentID == id; });
     if (!hasSubtasks)
         return;
 
@@ -408,13 +398,13 @@ void TaskListState::expand(const QUuid &id)
     setTasks(next);
 }
 
-void TaskListState::updateTaskTitle(TaskItem task, const QString &title)
+void TaskListState::updateTaskTitle(QUuid id, const QString &title)
 {
     const SaveBatching::Batch batch(m_batching);
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0 || m_tasks.at(index).title == trimmed)
         return;
 
@@ -424,10 +414,10 @@ void TaskListState::updateTaskTitle(TaskItem task, const QString &title)
     setTasks(next);
 }
 
-void TaskListState::deleteTask(TaskItem task)
+void TaskListState::deleteTask(QUuid id)
 {
     const SaveBatching::Batch batch(m_batching);
-    const qsizetype index = indexOf(task.id);
+    const qsizetype index = indexOf(id);
     if (index < 0)
         return;
 
@@ -436,16 +426,16 @@ void TaskListState::deleteTask(TaskItem task)
     setPendingUndo(offer);
 
     const std::optional<TaskItem> shown = activeTask();
-    bool moveNow = m_activeTaskID == task.id || (shown && shown->id == task.id);
+    bool moveNow = m_activeTaskID == id || (shown && shown->id == id);
     if (!moveNow && m_activeTaskID) {
         moveNow = std::any_of(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &entry) {
-            return entry.id == *m_activeTaskID && entry.parentID == task.id;
+            return entry.id == *m_activeTaskID && entry.parentID == id;
         });
     }
 
     TaskList next = m_tasks;
     next.removeAt(index);
-    next.removeIf([&](const TaskItem &entry) { return entry.parentID == task.id; });
+    next.removeIf([&](const TaskItem &entry) { return entry.parentID == id; });
     setTasks(next);
     if (moveNow)
         setActiveTaskID(nextOpenTaskID(index - 1));
@@ -470,12 +460,13 @@ void TaskListState::clearCompleted()
     TaskList next;
     next.reserve(m_tasks.size());
     qsizetype removedCount = 0;
-    for (const TaskItem &task : std::as_const(m_tasks)) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (task.isDone) {
             ++removedCount;
             continue;
         }
-        next.append(task);
+        next.appendFrom(m_tasks, i);
         // An open subtask of a removed parent stays where it is, as a top-level task.
         if (task.parentID && removed.contains(*task.parentID))
             next.last().parentID.reset();
@@ -518,11 +509,12 @@ void TaskListState::insertSubtasks(const QStringList &titles, const QUuid &paren
     parent.isExpanded = false;
     TaskList next;
     next.reserve(m_tasks.size() + cleaned.size());
-    for (const TaskItem &task : std::as_const(m_tasks)) {
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &task = m_tasks.at(i);
         if (task.parentID == parentID)
             continue;
         if (task.id != parentID) {
-            next.append(task);
+            next.appendFrom(m_tasks, i);
             continue;
         }
         next.append(parent);
@@ -609,11 +601,15 @@ void TaskListState::moveTask(const QUuid &draggedID, const QUuid &targetID, bool
     if (!movable(draggedID) || !movable(targetID))
         return;
 
-    TaskList block;
+    QList<qsizetype> block;
     TaskList rest;
     rest.reserve(m_tasks.size());
-    for (const TaskItem &task : std::as_const(m_tasks))
-        (isInFamily(task, draggedID) ? block : rest).append(task);
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (isInFamily(m_tasks.at(i), draggedID))
+            block.append(i);
+        else
+            rest.appendFrom(m_tasks, i);
+    }
 
     qsizetype insertAt = rest.size();
     const auto target =
@@ -627,13 +623,19 @@ void TaskListState::moveTask(const QUuid &draggedID, const QUuid &targetID, bool
             }
         }
     }
-    rest.insert(insertAt, block.size(), TaskItem());
-    std::move(block.begin(), block.end(), rest.begin() + insertAt);
+    TaskList next;
+    next.reserve(m_tasks.size());
+    for (qsizetype i = 0; i < insertAt; ++i)
+        next.appendFrom(rest, i);
+    for (const qsizetype index : std::as_const(block))
+        next.appendFrom(m_tasks, index);
+    for (qsizetype i = insertAt; i < rest.size(); ++i)
+        next.appendFrom(rest, i);
 
     // A drag calls this on every pointer movement; most of them change nothing and must not write.
-    if (rest == m_tasks)
+    if (next == m_tasks)
         return;
-    setTasks(rest);
+    setTasks(next);
 }
 
 void TaskListState::cancelTaskReorder()

@@ -2,7 +2,7 @@
 
 #include "DeletionSnapshot.h"
 #include "StorePart.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 #include "TaskQuadrant.h"
 
 #include <QList>
@@ -17,9 +17,10 @@ class SaveBatching;
 // The task list with the NOW id, its queries, the task operations, drag reordering and the undo history.
 // Views never assign `tasks`: every change of the list goes through an operation, which records an undo
 // step first. Input that does not fit (an empty title, a task no longer in the list, a task in the wrong
-// state) is ignored silently and records no undo step. A task argument is looked up by id; task arguments
-// are taken by value because callers hand in elements of this list, which the operation replaces while it
-// still reads them.
+// state) is ignored silently and records no undo step. An operation names its task by id and reads the
+// task's flags from the list itself, so a caller's copy of a task that has changed since cannot decide
+// what happens. Ids are taken by value because callers hand in members of this list, which the operation
+// replaces while it still reads them.
 class TaskListState : public StorePart
 {
     Q_OBJECT
@@ -78,18 +79,18 @@ public:
     void addSubtask(const QUuid &parentID, const QString &title);
     // Defers the task with its subtasks to `quadrant`, moving the NOW id on when it was in the family. False
     // when the task does not fit.
-    bool deferTask(TaskItem task, TaskQuadrant quadrant);
-    void restoreDeferredTask(TaskItem task);
-    void setQuadrant(TaskQuadrant quadrant, TaskItem task);
-    void toggleDone(TaskItem task);
-    void setActive(TaskItem task);
+    bool deferTask(QUuid id, TaskQuadrant quadrant);
+    void restoreDeferredTask(QUuid id);
+    void setQuadrant(TaskQuadrant quadrant, QUuid id);
+    void toggleDone(QUuid id);
+    void setActive(QUuid id);
     // Records no undo step.
-    void toggleExpanded(TaskItem task);
+    void toggleExpanded(QUuid id);
     // Opens the task's subtasks, and writes the list also when they were open already. Records no undo step.
     void expand(const QUuid &id);
-    void updateTaskTitle(TaskItem task, const QString &title);
+    void updateTaskTitle(QUuid id, const QString &title);
     // Removes the task with its subtasks and offers the step back (pendingUndo).
-    void deleteTask(TaskItem task);
+    void deleteTask(QUuid id);
     // Removes every done task; an open subtask of a removed parent becomes top-level in place.
     void clearCompleted();
     // Reorders the current list by the ordering rule; one undo step, and only when the order changes.
@@ -108,8 +109,9 @@ public:
 
     // ---- Undo and redo --------------------------------------------------------------------------------
 
-    // Whole snapshots of the list and the NOW id. The histories publish nothing of their own: observers
-    // re-read canUndo()/canRedo() on changed().
+    // Whole snapshots of the list and the NOW id; a snapshot shares every task with the list it was taken
+    // from (see TaskList). The histories publish nothing of their own: observers re-read
+    // canUndo()/canRedo() on changed().
     void undo();
     void redo();
     bool canUndo() const { return !m_undoHistory.isEmpty(); }
@@ -155,6 +157,9 @@ private:
     static constexpr int maxHistoryCount = 50;
 
     std::optional<QUuid> nextOpenTaskID(qsizetype after) const;
+    // The tasks that satisfy `predicate`, in list order, shared with the list.
+    template<typename Predicate>
+    TaskList filtered(Predicate predicate) const;
     // The task itself or one of its subtasks.
     static bool isInFamily(const TaskItem &task, const QUuid &parentID);
     TaskSnapshot currentSnapshot() const { return {m_tasks, m_activeTaskID}; }

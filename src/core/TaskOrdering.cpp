@@ -47,12 +47,12 @@ TaskList applyPriorityOrder(const TaskList &tasks, const QList<QUuid> &orderedID
     QList<bool> placed(tasks.size(), false);
     for (const qsizetype index : std::as_const(topLevel)) {
         const TaskItem &parent = tasks.at(index);
-        result.append(parent);
+        result.appendFrom(tasks, index);
         placed[index] = true;
         // Taken, not read: a repeated parent id must not place the same subtasks twice.
         const QList<qsizetype> children = childrenByParent.take(parent.id);
         for (const qsizetype childIndex : children) {
-            result.append(tasks.at(childIndex));
+            result.appendFrom(tasks, childIndex);
             placed[childIndex] = true;
         }
     }
@@ -61,7 +61,7 @@ TaskList applyPriorityOrder(const TaskList &tasks, const QList<QUuid> &orderedID
     if (result.size() != tasks.size()) {
         for (qsizetype i = 0; i < tasks.size(); ++i) {
             if (!placed.at(i))
-                result.append(tasks.at(i));
+                result.appendFrom(tasks, i);
         }
     }
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CompletedRow.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 
 #include <QHash>
 #include <QList>

@@ -1,17 +1,17 @@
 #include "DragController.h"
 
-#include "DragFrameSource.h"
 #include "FocusStore.h"
+#include "PanelDragSurface.h"
 #include "PanelMotion.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
 #include <algorithm>
 
-DragController::DragController(FocusStore *store, const DragFrameSource *frames, QObject *parent)
+DragController::DragController(FocusStore *store, const PanelDragSurface *surface, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_frames(frames)
+    , m_surface(surface)
 {}
 
 bool DragController::containsPoint(const QRectF &rect, const QPointF &point)
@@ -51,7 +51,7 @@ void DragController::dragStarted(const QUuid &taskID)
 
     m_store->taskList().beginTaskReorder();
     m_store->settings().setIsQuadrantDropActive(true);
-    const QHash<QUuid, QRectF> frames = m_frames->taskFrames();
+    const QHash<QUuid, QRectF> frames = m_surface->taskFrames();
     const auto frame = frames.constFind(taskID);
     m_dragStartFrame = frame != frames.cend() ? std::optional<QRectF>(*frame) : std::nullopt;
     m_dragTranslation = {};
@@ -66,7 +66,7 @@ void DragController::dragChanged(const QPointF &location, const QPointF &transla
         return;
     m_dragTranslation = translation;
     updateQuadrantTarget(location);
-    if (!m_targetedQuadrant && containsPoint(m_frames->mainPaneFrame(), location))
+    if (!m_targetedQuadrant && containsPoint(m_surface->mainPaneFrame(), location))
         moveDraggingTask(*m_draggingTaskID, location.y());
     Q_EMIT dragMoved();
 }
@@ -74,7 +74,7 @@ void DragController::dragChanged(const QPointF &location, const QPointF &transla
 void DragController::updateQuadrantTarget(const QPointF &location)
 {
     std::optional<TaskQuadrant> candidate;
-    const QHash<TaskQuadrant, QRectF> cells = m_frames->quadrantDropFrames();
+    const QHash<TaskQuadrant, QRectF> cells = m_surface->quadrantDropFrames();
     // Board order decides should cell frames ever overlap.
     for (const TaskQuadrant quadrant : TaskQuadrants::allCases()) {
         const auto cell = cells.constFind(quadrant);
@@ -95,7 +95,7 @@ void DragController::moveDraggingTask(const QUuid &taskID, qreal y)
     if (dragged && !dragged->isTopLevel())
         return;
 
-    const QHash<QUuid, QRectF> frames = m_frames->taskFrames();
+    const QHash<QUuid, QRectF> frames = m_surface->taskFrames();
     QList<std::pair<QUuid, QRectF>> rows;
     rows.reserve(frames.size());
     for (auto it = frames.cbegin(); it != frames.cend(); ++it)
@@ -127,8 +127,8 @@ void DragController::dragEnded(const QPointF &location)
         const TaskQuadrant quadrant = *m_targetedQuadrant;
         m_store->taskList().cancelTaskReorder();
         if (const auto task = taskWithID(taskID))
-            PanelMotion::spring(0.2).perform([&] { m_store->deferTask(*task, quadrant); });
-    } else if (containsPoint(m_frames->mainPaneFrame(), location)) {
+            PanelMotion::spring(0.2).perform([&] { m_store->deferTask(task->id, quadrant); });
+    } else if (containsPoint(m_surface->mainPaneFrame(), location)) {
         m_store->taskList().endTaskReorder();
     } else {
         m_store->taskList().cancelTaskReorder();

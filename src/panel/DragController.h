@@ -9,8 +9,8 @@
 #include <QUuid>
 #include <optional>
 
-class DragFrameSource;
 class FocusStore;
+class PanelDragSurface;
 
 // Dragging a top-level TODO row by its handle: the live reorder over the main pane, the quadrant cell under
 // the pointer, and the drop. The view feeds it pointer positions; it reads every frame from the live layout
@@ -23,7 +23,7 @@ class DragController : public QObject
         std::optional<TaskQuadrant> targetedQuadrant READ targetedQuadrant NOTIFY targetedQuadrantChanged)
 
 public:
-    DragController(FocusStore *store, const DragFrameSource *frames, QObject *parent = nullptr);
+    DragController(FocusStore *store, const PanelDragSurface *surface, QObject *parent = nullptr);
 
     std::optional<QUuid> draggingTaskID() const { return m_draggingTaskID; }
     std::optional<TaskQuadrant> targetedQuadrant() const { return m_targetedQuadrant; }
@@ -61,7 +61,7 @@ private:
     std::optional<TaskItem> taskWithID(const QUuid &id) const;
 
     FocusStore *m_store;
-    const DragFrameSource *m_frames;
+    const PanelDragSurface *m_surface;
     std::optional<QUuid> m_draggingTaskID;
     std::optional<TaskQuadrant> m_targetedQuadrant;
     QPointF m_dragTranslation;

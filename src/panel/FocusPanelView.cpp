@@ -27,6 +27,7 @@
 #include "TaskListArea.h"
 #include "TaskListState.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -197,23 +198,23 @@ void FocusPanelView::buildCardActions()
     now.complete = [store] {
         withSpring(0.22, [store] {
             if (const std::optional<TaskItem> task = store->taskList().activeTask())
-                store->taskList().toggleDone(*task);
+                store->taskList().toggleDone(task->id);
         });
     };
     now.deleteTask = [store] {
         withSpring(0.18, [store] {
             if (const std::optional<TaskItem> task = store->taskList().activeTask())
-                store->taskList().deleteTask(*task);
+                store->taskList().deleteTask(task->id);
         });
     };
     now.requestInput = [store] {
         store->requestTodoInput();
     };
     now.addSubtask = [store](const TaskItem &task) {
-        store->beginAddSubtask(task);
+        store->beginAddSubtask(task.id);
     };
     now.deferTask = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [store, task, quadrant] { store->deferTask(task, quadrant); });
+        withSpring(0.18, [store, task, quadrant] { store->deferTask(task.id, quadrant); });
     };
     m_nowCard->setActions(std::move(now));
 
@@ -263,31 +264,31 @@ TaskRow::Actions FocusPanelView::rowActions(const TaskItem &task)
     FocusStore *store = m_store;
     TaskRow::Actions actions;
     actions.toggleDone = [store, task] {
-        withSpring(0.2, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.2, [&] { store->taskList().toggleDone(task.id); });
     };
     actions.setActive = [store, task] {
-        withSpring(0.18, [&] { store->taskList().setActive(task); });
+        withSpring(0.18, [&] { store->taskList().setActive(task.id); });
     };
     actions.toggleExpanded = [store, task] {
-        withSpring(0.18, [&] { store->taskList().toggleExpanded(task); });
+        withSpring(0.18, [&] { store->taskList().toggleExpanded(task.id); });
     };
     actions.updateTitle = [store, task](const QString &title) {
-        store->taskList().updateTaskTitle(task, title);
+        store->taskList().updateTaskTitle(task.id, title);
     };
     actions.splitTask = [store, task] {
         if (!store->assistant().isSortingTasks())
             store->assistant().splitTaskWithLLM(task);
     };
     actions.addSubtask = [this, task] {
-        m_store->beginAddSubtask(task);
+        m_store->beginAddSubtask(task.id);
         // Also when the store refused the task: the keyboard goes to the composer.
         setInputFocused(true);
     };
     actions.deferTask = [store, task](TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->deferTask(task, quadrant); });
+        withSpring(0.18, [&] { store->deferTask(task.id, quadrant); });
     };
     actions.deleteTask = [store, task] {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     actions.dragStarted = [this, task] {
         if (m_dragHandler)
@@ -486,6 +487,8 @@ void FocusPanelView::refreshTaskList(bool tasksChanged)
 {
     if (m_store->settings().isTodoListHidden()) {
         m_listInputs.reset();
+        m_rowsTaskList = {};
+        m_rowsTasks = {};
         return;
     }
     const std::optional<TaskItem> active = m_store->taskList().activeTask();
@@ -495,36 +498,130 @@ void FocusPanelView::refreshTaskList(bool tasksChanged)
     inputs.draggingTaskID = m_drag.draggingTaskID;
     if (!tasksChanged && m_listInputs == inputs)
         return;
-    m_listInputs = inputs;
+    // The NOW mark moves with its two rows; the other inputs change every row.
+    const std::optional<ListInputs> before = std::exchange(m_listInputs, inputs);
+    const bool sameInputs = before && before->isReorderKeyPressed == inputs.isReorderKeyPressed &&
+                            before->draggingTaskID == inputs.draggingTaskID;
 
+    const TaskList &tasks = m_store->taskList().tasks();
+    TaskList visible = m_store->taskList().visibleTasks();
+    m_taskList->setHasDeferredTasks(m_deferredCount > 0);
+    if (!sameInputs || !refreshChangedRows(tasks, visible, inputs, before->activeTaskID))
+        rebuildRows(tasks, visible, inputs);
+    m_rowsTaskList = tasks;
+    m_rowsTasks = std::move(visible);
+}
+
+namespace {
+
+// How many values at the start and at the end of `now` are the very values of `before` (not only equal
+// ones); they do not overlap.
+std::pair<qsizetype, qsizetype> sharedEnds(const TaskList &now, const TaskList &before)
+{
+    const qsizetype common = std::min(now.size(), before.size());
+    qsizetype head = 0;
+    while (head < common && now.sharesTask(head, before, head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && now.sharesTask(now.size() - 1 - tail, before, before.size() - 1 - tail))
+        ++tail;
+    return {head, tail};
+}
+
+} // namespace
+
+bool FocusPanelView::refreshChangedRows(const TaskList &tasks, const TaskList &visible,
+                                        const ListInputs &inputs, const std::optional<QUuid> &shownActiveID)
+{
+    if (m_rowsTaskList.isEmpty() && m_rowsTasks.isEmpty())
+        return false;
+    // A subtask that came, went or changed renumbers its family and recounts its parent, which rows
+    // outside the change show.
+    const auto [head, tail] = sharedEnds(tasks, m_rowsTaskList);
+    for (qsizetype i = head; i < m_rowsTaskList.size() - tail; ++i) {
+        if (m_rowsTaskList.at(i).parentID)
+            return false;
+    }
+    for (qsizetype i = head; i < tasks.size() - tail; ++i) {
+        if (tasks.at(i).parentID)
+            return false;
+    }
+
+    auto [rowHead, rowTail] = sharedEnds(visible, m_rowsTasks);
+    if (shownActiveID != inputs.activeTaskID) {
+        // The rows that lose and gain the NOW mark change too; beside the change, a row stands where it
+        // stood before it.
+        for (const std::optional<QUuid> &id : {shownActiveID, inputs.activeTaskID}) {
+            if (!id)
+                continue;
+            for (qsizetype i = 0; i < visible.size(); ++i) {
+                if (visible.at(i).id != *id)
+                    continue;
+                rowHead = std::min(rowHead, i);
+                rowTail = std::min(rowTail, visible.size() - 1 - i);
+                break;
+            }
+        }
+    }
+    const qsizetype removed = m_rowsTasks.size() - rowTail - rowHead;
+    const qsizetype end = visible.size() - rowTail;
+    // The families of the new rows: their counts and numbers, from one pass over the list.
+    QHash<QUuid, int> childCounts;
+    for (qsizetype i = rowHead; i < end; ++i) {
+        const TaskItem &task = visible.at(i);
+        childCounts.insert(task.parentID ? *task.parentID : task.id, 0);
+    }
+    QHash<QUuid, int> subtaskNumbers;
+    if (!childCounts.isEmpty()) {
+        for (const TaskItem &task : tasks) {
+            if (!task.parentID)
+                continue;
+            const auto count = childCounts.find(*task.parentID);
+            if (count != childCounts.end())
+                subtaskNumbers.insert(task.id, ++*count);
+        }
+    }
+    QList<TaskRow::Values> rows;
+    rows.reserve(end - rowHead);
+    for (qsizetype i = rowHead; i < end; ++i)
+        rows.append(rowValues(visible.at(i), inputs, childCounts, subtaskNumbers));
+    m_taskList->spliceRows(rowHead, removed, rows, [this](const TaskItem &task) { return rowActions(task); });
+    return true;
+}
+
+void FocusPanelView::rebuildRows(const TaskList &tasks, const TaskList &visible, const ListInputs &inputs)
+{
     // Every parent's subtasks in list order, whatever their state: numbering and counts use them all.
     QHash<QUuid, int> childCounts;
     QHash<QUuid, int> subtaskNumbers;
-    for (const TaskItem &task : m_store->taskList().tasks()) {
+    for (const TaskItem &task : tasks) {
         if (task.parentID)
             subtaskNumbers.insert(task.id, ++childCounts[*task.parentID]);
     }
-
-    const TaskList visible = m_store->taskList().visibleTasks();
     QList<TaskRow::Values> rows;
     rows.reserve(visible.size());
-    for (const TaskItem &task : visible) {
-        TaskRow::Values values;
-        values.task = task;
-        values.isActive = inputs.activeTaskID == task.id;
-        values.isSubtask = task.parentID.has_value();
-        if (task.parentID) {
-            values.subtaskNumber = subtaskNumbers.value(task.id);
-            values.subtaskTotal = childCounts.value(*task.parentID);
-        }
-        values.childCount = childCounts.value(task.id);
-        values.isExpanded = task.isExpanded;
-        values.isReorderHinted = inputs.isReorderKeyPressed && !task.parentID;
-        values.isDragging = inputs.draggingTaskID == task.id;
-        rows.append(std::move(values));
-    }
-    m_taskList->setHasDeferredTasks(m_deferredCount > 0);
+    for (const TaskItem &task : visible)
+        rows.append(rowValues(task, inputs, childCounts, subtaskNumbers));
     m_taskList->setRows(rows, [this](const TaskItem &task) { return rowActions(task); });
+}
+
+TaskRow::Values FocusPanelView::rowValues(const TaskItem &task, const ListInputs &inputs,
+                                          const QHash<QUuid, int> &childCounts,
+                                          const QHash<QUuid, int> &subtaskNumbers)
+{
+    TaskRow::Values values;
+    values.task = task;
+    values.isActive = inputs.activeTaskID == task.id;
+    values.isSubtask = task.parentID.has_value();
+    if (task.parentID) {
+        values.subtaskNumber = subtaskNumbers.value(task.id);
+        values.subtaskTotal = childCounts.value(*task.parentID);
+    }
+    values.childCount = childCounts.value(task.id);
+    values.isExpanded = task.isExpanded;
+    values.isReorderHinted = inputs.isReorderKeyPressed && !task.parentID;
+    values.isDragging = inputs.draggingTaskID == task.id;
+    return values;
 }
 
 QString FocusPanelView::draft() const
@@ -561,19 +658,40 @@ QWidget *FocusPanelView::taskRowWidget(const QUuid &taskID) const
 
 QHash<QUuid, QRectF> FocusPanelView::taskFrames() const
 {
+    settleLayout();
     if (m_taskList->isHidden())
         return {};
-    return m_taskList->taskFrames();
+    // A row scrolled out of the list, or the part of one, lies under the composer or the status line: only
+    // what the list shows can be hit.
+    const QRectF viewport = listViewportFrame();
+    const QHash<QUuid, QRectF> laidOut = m_taskList->taskFrames();
+    QHash<QUuid, QRectF> visible;
+    visible.reserve(laidOut.size());
+    for (auto it = laidOut.cbegin(); it != laidOut.cend(); ++it) {
+        const QRectF shown = it.value().intersected(viewport);
+        if (!shown.isEmpty())
+            visible.insert(it.key(), shown);
+    }
+    return visible;
 }
 
 QRectF FocusPanelView::mainPaneFrame() const
 {
+    settleLayout();
     return m_mainPane->geometry();
 }
 
 QHash<TaskQuadrant, QRectF> FocusPanelView::quadrantDropFrames() const
 {
+    settleLayout();
     return m_board ? m_board->cellFrames(this) : QHash<TaskQuadrant, QRectF>();
+}
+
+void FocusPanelView::settleLayout()
+{
+    // A change of the list or of the board's presence leaves its layout pending until the event loop runs;
+    // a drag reads the frames in between.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 QRectF FocusPanelView::listViewportFrame() const
@@ -636,7 +754,7 @@ void FocusPanelView::buildBoardAndSections()
     };
 
     m_rowDrag = new RowDragCoordinator(this, this);
-    m_rowDrag->setController(new DragController(m_store, m_rowDrag));
+    m_rowDrag->setController(new DragController(m_store, this));
     setDragHandler(m_rowDrag);
 
     m_inbox = new InboxSection(m_taskList->inboxSlot());
@@ -675,10 +793,10 @@ void FocusPanelView::buildBoardAndSections()
     });
     completed.clearCompleted = spring(0.18, [store] { store->taskList().clearCompleted(); });
     completed.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task.id); });
     };
     completed.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     m_completed->setActions(std::move(completed));
     m_taskList->setShownBandListener(m_completed,
@@ -707,16 +825,16 @@ void FocusPanelView::makeBoard()
         withSpring(0.18, [store] { store->settings().setIsQuadrantBoardVisible(false); });
     };
     board.restore = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().restoreDeferredTask(task); });
+        withSpring(0.18, [&] { store->taskList().restoreDeferredTask(task.id); });
     };
     board.setQuadrant = [store](const TaskItem &task, TaskQuadrant quadrant) {
-        withSpring(0.18, [&] { store->taskList().setQuadrant(quadrant, task); });
+        withSpring(0.18, [&] { store->taskList().setQuadrant(quadrant, task.id); });
     };
     board.toggleDone = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().toggleDone(task); });
+        withSpring(0.18, [&] { store->taskList().toggleDone(task.id); });
     };
     board.deleteTask = [store](const TaskItem &task) {
-        withSpring(0.18, [&] { store->taskList().deleteTask(task); });
+        withSpring(0.18, [&] { store->taskList().deleteTask(task.id); });
     };
     m_board->setActions(std::move(board));
     // Shown now rather than on the layout's queued call, so it is there in the frame that presents it.

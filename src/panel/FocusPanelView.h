@@ -3,7 +3,7 @@
 #include "PanelDragHandler.h"
 #include "PanelDragState.h"
 #include "PanelDragSurface.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 #include "TaskRow.h"
 
 #include <QHash>
@@ -73,12 +73,13 @@ public:
     void setDragState(const DragState &state) override;
     // Not owned; null for none.
     void setDragHandler(DragHandler *handler) { m_dragHandler = handler; }
-    // The frames of the rows laid out now, of the main pane, and of the visible part of the list.
+    // The frames a drag hits, each read after the layout has caught up with the latest change: the rows
+    // as far as the list shows them, the main pane, and the quadrant cells while the board is shown.
     QHash<QUuid, QRectF> taskFrames() const override;
     QRectF mainPaneFrame() const override;
-    QRectF listViewportFrame() const override;
-    // Frames of the quadrant cells as laid out now; empty while the board is not shown.
     QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override;
+    // The visible part of the task list.
+    QRectF listViewportFrame() const;
     // The layer above the content for the drag preview; transparent to the pointer.
     QWidget *overlay() const override { return m_overlay; }
     QWidget *taskRowWidget(const QUuid &taskID) const override;
@@ -134,6 +135,7 @@ private:
     void makeBoard();
     void refreshBoard(bool tasksOrDragChanged);
     void refreshSections(bool tasksChanged);
+    static void settleLayout();
     TaskRow::Actions rowActions(const TaskItem &task);
     void addDraft(bool makeActive);
     void undo();
@@ -154,6 +156,15 @@ private:
 
         friend bool operator==(const ListInputs &, const ListInputs &) = default;
     };
+    // Gives the rows that differ from the ones shown (the tasks they show are no longer the same values)
+    // and leaves the others; false when the change reaches beyond its rows, as a changed subtask does with
+    // the numbering of its family.
+    bool refreshChangedRows(const TaskList &tasks, const TaskList &visible, const ListInputs &inputs,
+                            const std::optional<QUuid> &shownActiveID);
+    void rebuildRows(const TaskList &tasks, const TaskList &visible, const ListInputs &inputs);
+    static TaskRow::Values rowValues(const TaskItem &task, const ListInputs &inputs,
+                                     const QHash<QUuid, int> &childCounts,
+                                     const QHash<QUuid, int> &subtaskNumbers);
 
     DragState m_drag;
     DragHandler *m_dragHandler = nullptr;
@@ -163,6 +174,10 @@ private:
     bool m_inboxChanged = true;
     int m_deferredCount = 0;
     std::optional<ListInputs> m_listInputs;
+    // The task list and the rows' tasks as the rows were last given them; they share their tasks with the
+    // store's list, so what changed is found by comparing the shared values.
+    TaskList m_rowsTaskList;
+    TaskList m_rowsTasks;
     bool m_wasShown = false;
     int m_seenFocusToken = 0;
 

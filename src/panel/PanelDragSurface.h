@@ -9,18 +9,19 @@
 
 class QWidget;
 
-// The side of the panel a drag handler works on: the frames it hit-tests, measured on the live layout in
-// one coordinate space, the drag state it publishes, and the layer it draws its preview on.
+// The side of the panel a drag works on: the frames it hit-tests, the drag state it publishes, and the
+// layer it draws its preview on. The frames are in the panel's content coordinates and measured on the
+// live layout when asked, so a drag read afresh at every pointer movement sees the rows and cells as they
+// are laid out now.
 class PanelDragSurface
 {
 public:
     virtual ~PanelDragSurface() = default;
-    // The rows laid out now, subtask rows included.
+    // The rows of the task list that are laid out, subtask rows included, each cut to the part of it the
+    // list shows; a row scrolled out of the list is not there.
     virtual QHash<QUuid, QRectF> taskFrames() const = 0;
     virtual QRectF mainPaneFrame() const = 0;
-    // The visible part of the task list.
-    virtual QRectF listViewportFrame() const = 0;
-    // Empty while the board is not shown.
+    // The quadrant board's cells while the board is shown; empty otherwise.
     virtual QHash<TaskQuadrant, QRectF> quadrantDropFrames() const = 0;
     virtual void setDragState(const PanelDragState &state) = 0;
     // Above the content and transparent to the pointer.

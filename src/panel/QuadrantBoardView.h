@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuadrantBoardCell.h"
-#include "TaskItem.h"
+#include "TaskList.h"
 #include "TaskQuadrant.h"
 
 #include <QHash>

@@ -67,40 +67,6 @@ void RowDragCoordinator::dragEnded(const TaskItem &task, QPointF location)
         m_controller->dragEnded(location);
 }
 
-void RowDragCoordinator::settleLayout()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-QHash<QUuid, QRectF> RowDragCoordinator::taskFrames() const
-{
-    settleLayout();
-    // A row scrolled out of the list, or the part of one, lies under the composer or the status line: only
-    // what the list shows can be hit.
-    const QRectF viewport = m_surface->listViewportFrame();
-    const QHash<QUuid, QRectF> laidOut = m_surface->taskFrames();
-    QHash<QUuid, QRectF> visible;
-    visible.reserve(laidOut.size());
-    for (auto it = laidOut.cbegin(); it != laidOut.cend(); ++it) {
-        const QRectF shown = it.value().intersected(viewport);
-        if (!shown.isEmpty())
-            visible.insert(it.key(), shown);
-    }
-    return visible;
-}
-
-QRectF RowDragCoordinator::mainPaneFrame() const
-{
-    settleLayout();
-    return m_surface->mainPaneFrame();
-}
-
-QHash<TaskQuadrant, QRectF> RowDragCoordinator::quadrantDropFrames() const
-{
-    settleLayout();
-    return m_surface->quadrantDropFrames();
-}
-
 void RowDragCoordinator::publishState()
 {
     PanelDragState state;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DragFrameSource.h"
 #include "PanelDragHandler.h"
 
 #include <QObject>
@@ -12,12 +11,11 @@ class DraggingTaskPreview;
 class PanelDragSurface;
 class QWidget;
 
-// Connects the rows' reorder gestures to the drag logic. It measures the live layout for the drag (only
-// rows inside the list's visible area count), shows the floating preview, publishes the drag state to the
-// panel, and ends a drag that will get no release: the panel hides, Escape is pressed, the dragged row goes
-// away or the application loses the focus. After such an end the rest of that gesture is ignored, so a
-// button still held down does not start the drag again.
-class RowDragCoordinator : public QObject, public PanelDragHandler, public DragFrameSource
+// Connects the rows' reorder gestures to the drag logic. It shows the floating preview, publishes the drag
+// state to the panel, and ends a drag that will get no release: the panel hides, Escape is pressed, the
+// dragged row goes away or the application loses the focus. After such an end the rest of that gesture is
+// ignored, so a button still held down does not start the drag again.
+class RowDragCoordinator : public QObject, public PanelDragHandler
 {
     Q_OBJECT
 
@@ -26,7 +24,7 @@ public:
     RowDragCoordinator(PanelDragSurface *surface, QObject *parent);
     ~RowDragCoordinator() override;
 
-    // The drag logic, made with this object as its frame source. The coordinator takes ownership.
+    // The drag logic, made on the same surface. The coordinator takes ownership.
     void setController(DragController *controller);
     DragController *controller() const { return m_controller; }
     DraggingTaskPreview *preview() const { return m_preview; }
@@ -35,11 +33,6 @@ public:
     void dragStarted(const TaskItem &task) override;
     void dragChanged(const TaskItem &task, QPointF location, QSizeF translation) override;
     void dragEnded(const TaskItem &task, QPointF location) override;
-
-    // DragFrameSource
-    QHash<QUuid, QRectF> taskFrames() const override;
-    QRectF mainPaneFrame() const override;
-    QHash<TaskQuadrant, QRectF> quadrantDropFrames() const override;
 
     // Ends the running drag as if it had been released nowhere: the list goes back as it was.
     void abandonDrag();
@@ -53,8 +46,6 @@ private:
     void watchDraggedRow(const QUuid &taskID);
     void abandonDragSoon();
     void setFilteringApplication(bool filtering);
-    // Lays out whatever a change of the list or of the board's presence left pending, so frames are current.
-    static void settleLayout();
 
     PanelDragSurface *m_surface = nullptr;
     DragController *m_controller = nullptr;

@@ -107,6 +107,22 @@ void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
     m_empty->setVisible(rows.isEmpty());
 }
 
+void TaskListArea::spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
+                              const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor)
+{
+    const PanelMotion motion = PanelMotion::current();
+    if (motion.durationMs() > 0)
+        m_pendingMotion = motion;
+    bool changed = false;
+    {
+        const QScopedValueRollback guard(m_layingOut, true);
+        changed = m_column->spliceRows(at, removed, inserted, actionsFor, m_pendingMotion);
+    }
+    if (changed || m_layoutDirty)
+        requestLayout();
+    m_empty->setVisible(m_column->isEmpty());
+}
+
 void TaskListArea::setHasDeferredTasks(bool hasDeferred)
 {
     m_empty->setHasDeferredTasks(hasDeferred);

@@ -38,6 +38,9 @@ public:
     // are removed after the current event, so a row may remove itself from inside one of its callbacks.
     void setRows(const QList<TaskRow::Values> &rows,
                  const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor);
+    // Replaces `removed` rows from `at` on with `inserted` and leaves the others as they are.
+    void spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
+                    const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor);
     void setHasDeferredTasks(bool hasDeferred);
 
     // The row widget of a task, when the row is made (near the visible part, edited or dragged).

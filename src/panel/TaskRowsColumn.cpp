@@ -53,28 +53,9 @@ bool TaskRowsColumn::setRows(const QList<TaskRow::Values> &rows, ActionsFor acti
     entries.reserve(rows.size());
     index.reserve(rows.size());
     for (const TaskRow::Values &values : rows) {
-        Entry entry;
         const auto old = m_index.constFind(values.task.id);
-        if (old != m_index.cend()) {
-            const Entry &previous = m_entries.at(*old);
-            if (previous.values == values) {
-                entry = previous;
-            } else {
-                entry.values = values;
-                // The title's width stays while the title and its font do.
-                if (previous.values.task.title == values.task.title &&
-                    previous.values.isSubtask == values.isSubtask) {
-                    entry.naturalWidth = previous.naturalWidth;
-                    entry.isExact = previous.isExact;
-                }
-                if (TaskRow *made = m_made.value(values.task.id))
-                    applyValues(made, entry);
-            }
-        } else {
-            entry.values = values;
-        }
         index.insert(values.task.id, entries.size());
-        entries.append(std::move(entry));
+        entries.append(entryFor(values, old != m_index.cend() ? &m_entries.at(*old) : nullptr));
     }
     if (remember && m_hasPlaced && !m_before && m_tops.size() == m_entries.size()) {
         // The first change since the rows were last placed decides where they are drawn from.
@@ -85,10 +66,80 @@ bool TaskRowsColumn::setRows(const QList<TaskRow::Values> &rows, ActionsFor acti
     m_tops.clear();
     m_preferredHeight.reset();
 
+    retireUnlisted(m_made.values(), remember, motion);
+    return true;
+}
+
+bool TaskRowsColumn::spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
+                                ActionsFor actionsFor, const PanelMotion &motion)
+{
+    m_actionsFor = std::move(actionsFor);
+    if (removed == 0 && inserted.isEmpty())
+        return false;
+    const bool remember = motion.durationMs() > 0;
+    if (remember && m_hasPlaced && !m_before && m_tops.size() == m_entries.size())
+        m_before = Before{m_index, std::move(m_tops), m_height, m_placedContentTop};
+
+    QHash<QUuid, Entry> leaving;
+    leaving.reserve(removed);
+    QList<TaskRow *> leavingRows;
+    for (qsizetype i = at; i < at + removed; ++i) {
+        const QUuid &id = m_entries.at(i).values.task.id;
+        m_index.remove(id);
+        if (TaskRow *made = m_made.value(id))
+            leavingRows.append(made);
+        leaving.insert(id, std::move(m_entries[i]));
+    }
+    m_entries.remove(at, removed);
+
+    // The rows behind the change keep their entries; only their places in the list move.
+    const qsizetype shift = inserted.size() - removed;
+    if (shift != 0) {
+        for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+            if (*it >= at + removed)
+                *it += shift;
+        }
+    }
+    QList<Entry> entries;
+    entries.reserve(inserted.size());
+    for (const TaskRow::Values &values : inserted) {
+        const auto previous = leaving.constFind(values.task.id);
+        m_index.insert(values.task.id, at + entries.size());
+        entries.append(entryFor(values, previous != leaving.cend() ? &*previous : nullptr));
+    }
+    m_entries.insert(at, entries.size(), Entry());
+    std::move(entries.begin(), entries.end(), m_entries.begin() + at);
+    m_tops.clear();
+    m_preferredHeight.reset();
+
+    retireUnlisted(leavingRows, remember, motion);
+    return true;
+}
+
+TaskRowsColumn::Entry TaskRowsColumn::entryFor(const TaskRow::Values &values, const Entry *previous)
+{
+    if (previous && previous->values == values)
+        return *previous;
+    Entry entry;
+    entry.values = values;
+    if (!previous)
+        return entry;
+    // The title's width stays while the title and its font do.
+    if (previous->values.task.title == values.task.title && previous->values.isSubtask == values.isSubtask) {
+        entry.naturalWidth = previous->naturalWidth;
+        entry.isExact = previous->isExact;
+    }
+    if (TaskRow *made = m_made.value(values.task.id))
+        applyValues(made, entry);
+    return entry;
+}
+
+void TaskRowsColumn::retireUnlisted(const QList<TaskRow *> &candidates, bool remember,
+                                    const PanelMotion &motion)
+{
     // The rows of tasks that left go now, as a drag watching its row expects; a visible one leaves its
     // picture to fade out.
-    const QList<TaskRow *> made = m_made.values();
-    for (TaskRow *row : made) {
+    for (TaskRow *row : candidates) {
         if (m_index.contains(row->taskID()))
             continue;
         if (remember && m_hasPlaced && !row->isHidden() && row->geometry().bottom() >= 0 &&
@@ -96,7 +147,6 @@ bool TaskRowsColumn::setRows(const QList<TaskRow::Values> &rows, ActionsFor acti
             leaveGhost(row, m_placedOffset, motion);
         retire(row);
     }
-    return true;
 }
 
 int TaskRowsColumn::Before::heightAt(qsizetype i) const

@@ -47,6 +47,11 @@ public:
     // rows are drawn at now are kept until the next place(), which moves the rows from there, and a row that
     // left fades out where it stood. Returns false when nothing changed.
     bool setRows(const QList<TaskRow::Values> &rows, ActionsFor actionsFor, const PanelMotion &motion);
+    // Replaces `removed` rows from `at` on with `inserted`, as setRows() would with the whole list: a row
+    // whose task is among both keeps its widget. The other rows are left as they are, so a change costs the
+    // rows it touched.
+    bool spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
+                    ActionsFor actionsFor, const PanelMotion &motion);
     qsizetype count() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
@@ -110,6 +115,10 @@ private:
                      const PanelMotion &motion);
     void leaveGhost(TaskRow *row, int scrollOffset, const PanelMotion &motion);
     void applyValues(TaskRow *row, const Entry &entry);
+    // The entry for `values`, carrying over from `previous` (the task's entry before) what still holds.
+    Entry entryFor(const TaskRow::Values &values, const Entry *previous);
+    // Retires the made rows of tasks no longer listed, leaving a visible one's picture under `motion`.
+    void retireUnlisted(const QList<TaskRow *> &candidates, bool remember, const PanelMotion &motion);
 
     QWidget *m_space = nullptr;
     QWidget *m_host = nullptr;

@@ -2,6 +2,8 @@
 
 #include "MotionDriver.h"
 
+#include <QEasingCurve>
+#include <QPointF>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -17,27 +19,16 @@ bool &enabledFlag()
     return enabled;
 }
 
-// SwiftUI-style ease-out: the cubic Bézier (0, 0) (0.58, 1) evaluated for x by Newton steps.
-double easeOutCurve(double x)
+// The panel's ease-out: quick at first, then settling gently into place; the cubic Bézier from (0, 0) to
+// (1, 1) with control points (0, 0) and (0.58, 1).
+const QEasingCurve &easeOutCurve()
 {
-    const double x1 = 0.0, y1 = 0.0, x2 = 0.58, y2 = 1.0;
-    auto bezier = [](double t, double p1, double p2) {
-        const double u = 1.0 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    auto derivative = [](double t, double p1, double p2) {
-        const double u = 1.0 - t;
-        return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1.0 - p2);
-    };
-    double t = x;
-    for (int i = 0; i < 8; ++i) {
-        const double error = bezier(t, x1, x2) - x;
-        const double slope = derivative(t, x1, x2);
-        if (std::abs(error) < 1e-6 || slope < 1e-6)
-            break;
-        t = std::clamp(t - error / slope, 0.0, 1.0);
-    }
-    return bezier(t, y1, y2);
+    static const QEasingCurve curve = [] {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return bezier;
+    }();
+    return curve;
 }
 
 } // namespace
@@ -75,7 +66,7 @@ double PanelMotion::progressAt(double elapsed) const
     case Kind::linear:
         return std::min(elapsed / std::max(seconds, 1e-6), 1.0);
     case Kind::easeOut:
-        return easeOutCurve(std::min(elapsed / std::max(seconds, 1e-6), 1.0));
+        return easeOutCurve().valueForProgress(std::min(elapsed / std::max(seconds, 1e-6), 1.0));
     case Kind::spring:
         if (elapsed >= springCurve().settlingSeconds())
             return 1.0;

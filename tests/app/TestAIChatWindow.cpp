@@ -332,7 +332,7 @@ void TestAIChatWindow::backgroundIsTranslucentOnlyWithCompositing()
 void TestAIChatWindow::sortProposal()
 {
     addTasks({u"A"_s, u"B"_s, u"C"_s});
-    m_store->taskList().toggleDone(m_store->taskList().tasks().at(2));
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(2).id);
     const TaskList tasks = m_store->taskList().tasks();
     const QUuid a = tasks.at(0).id, b = tasks.at(1).id, c = tasks.at(2).id;
     const QUuid unknown = QUuid::createUuid();
@@ -397,7 +397,7 @@ void TestAIChatWindow::failures()
     if (setup == u"subtask"_s) {
         m_store->taskList().addSubtask(m_store->taskList().tasks().constFirst().id, u"child"_s);
         m_store->taskList().setActive(
-            m_store->taskList().childTasks(m_store->taskList().tasks().constFirst().id).constFirst());
+            m_store->taskList().childTasks(m_store->taskList().tasks().constFirst().id).constFirst().id);
     }
     const TaskList tasks = m_store->taskList().tasks();
 
@@ -428,8 +428,8 @@ void TestAIChatWindow::noNowTaskKeepsThePendingCard()
     control<QPushButton>(u"sortQuickAction"_s)->click();
     QVERIFY(m_ai->answerPriority(QList<QUuid>{m_store->taskList().tasks().at(1).id}));
     QVERIFY(view()->pendingProposal());
-    m_store->taskList().toggleDone(m_store->taskList().tasks().at(0));
-    m_store->taskList().toggleDone(m_store->taskList().tasks().at(1));
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(0).id);
+    m_store->taskList().toggleDone(m_store->taskList().tasks().at(1).id);
 
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QCOMPARE(lastMessage(), u"NOWに固定されたTODOがまだありません。"_s);
@@ -460,7 +460,7 @@ void TestAIChatWindow::cancelChangesNothing()
 void TestAIChatWindow::splitProposal()
 {
     addTasks({u"Write report"_s, u"Other"_s});
-    m_store->taskList().setActive(m_store->taskList().tasks().constFirst());
+    m_store->taskList().setActive(m_store->taskList().tasks().constFirst().id);
     const TaskItem parent = *m_store->taskList().activeTask();
     QCOMPARE(parent.title, u"Write report"_s);
     control<QPushButton>(u"splitQuickAction"_s)->click();
@@ -498,7 +498,7 @@ void TestAIChatWindow::splitThatAddsNothingSaysSo()
     control<QPushButton>(u"splitQuickAction"_s)->click();
     QVERIFY(m_ai->answerSplit(change == u"blank"_s ? QStringList{u" "_s, u"\n"_s} : QStringList{u"step"_s}));
     if (change == u"delete"_s)
-        m_store->taskList().deleteTask(m_store->taskList().tasks().constFirst());
+        m_store->taskList().deleteTask(m_store->taskList().tasks().constFirst().id);
     m_store->setSortStatus(u"before"_s);
     const TaskList tasks = m_store->taskList().tasks();
 

@@ -399,7 +399,7 @@ void TestSettingsWindow::countsFollowTheTasks()
     m_store->addTask(u"first"_s);
     m_store->addTask(u"second"_s);
     m_store->addTask(u"third"_s);
-    m_store->taskList().toggleDone(m_store->taskList().tasks().constFirst());
+    m_store->taskList().toggleDone(m_store->taskList().tasks().constFirst().id);
     QCOMPARE(control<QLabel>(u"completedTodayValue"_s)->text(), u"1 件"_s);
     QCOMPARE(control<QLabel>(u"openTaskValue"_s)->text(), u"2 件"_s);
 }

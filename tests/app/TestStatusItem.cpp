@@ -267,8 +267,8 @@ void TestStatusItem::menuVariants()
         store.addTask(u"open one"_s);
         store.addTask(u"open two"_s);
         store.addTask(u"deferred"_s);
-        store.deferTask(store.taskList().tasks().constFirst(), TaskQuadrant::urgentImportant);
-        store.taskList().toggleDone(store.taskList().tasks().constLast());
+        store.deferTask(store.taskList().tasks().constFirst().id, TaskQuadrant::urgentImportant);
+        store.taskList().toggleDone(store.taskList().tasks().constLast().id);
     } else {
         store.addTask(setup, true);
     }

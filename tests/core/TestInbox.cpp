@@ -446,7 +446,7 @@ void TestInbox::approveOneWhileComposingASubtask()
     InboxStoreFixture fixture;
     fixture.store->addTask(u"親"_s);
     const TaskItem parent = fixture.store->taskList().tasks().first();
-    fixture.store->beginAddSubtask(parent);
+    fixture.store->beginAddSubtask(parent.id);
     writeFile(fixture.folder(), u"a.json"_s, candidate("候補", "2024-05-01T10:00:00Z"));
     writeFile(fixture.folder(), u"b.json"_s, candidate("残る", "2024-05-01T11:00:00Z"));
     fixture.store->inbox().reloadInbox(false);

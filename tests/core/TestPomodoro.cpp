@@ -153,7 +153,7 @@ void TestPomodoro::phaseEndTexts()
     if (!task.isEmpty())
         tasks->addTask(task);
     if (done)
-        tasks->toggleDone(tasks->tasks().first());
+        tasks->toggleDone(tasks->tasks().first().id);
     countdown->setWorkDurationMinutes(1);
     countdown->setBreakDurationMinutes(2);
     countdown->startPomodoro();

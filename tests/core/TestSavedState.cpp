@@ -254,7 +254,7 @@ void TestSavedState::failedSaveIsShownUntilASaveSucceeds()
     harness->addTask(u"first"_s);
     QCOMPARE(harness->sortStatus(), kNotSavedText);
     // A flash of a later change gives way to the warning when that change fails to save as well.
-    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    harness->taskList().deleteTask(harness->taskList().tasks().first().id);
     QCOMPARE(harness->sortStatus(), kNotSavedText);
     QVERIFY(harness->taskList().pendingUndo().has_value());
     harness->taskList().undo();

@@ -145,7 +145,7 @@ void TestStoreQueries::beginAddSubtask()
     harness->settings().setIsTodoListHidden(true);
     const int writes = harness.storage.writeCount;
 
-    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), target));
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), target).id);
 
     QTEST(describe(harness->taskList().tasks()), "after");
     QCOMPARE(harness->composerFocusToken(), accepted ? 1 : 0);
@@ -159,7 +159,7 @@ void TestStoreQueries::requestTodoInputLeavesSubtaskMode()
 {
     StoreHarness harness;
     harness->taskList().setTasks(TaskFixture::parse(u"A"_s));
-    harness->beginAddSubtask(harness->taskList().tasks().first());
+    harness->beginAddSubtask(harness->taskList().tasks().first().id);
     const int writes = harness.storage.writeCount;
 
     harness->requestTodoInput();

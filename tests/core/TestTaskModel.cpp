@@ -80,6 +80,12 @@ void TestTaskModel::decodeTask_data()
                             << false << false << QString();
     QTest::newRow("bad parent") << taskJson(R"(,"parentID":"{11111111-2222-3333-4444-555555555555}")")
                                 << false << false << QString();
+    QTest::newRow("number as parent") << taskJson(R"(,"parentID":5)") << false << false << QString();
+    QTest::newRow("string as completedAt")
+        << taskJson(R"(,"completedAt":"12.5")") << false << false << QString();
+    QTest::newRow("null createdAt") << QByteArray(R"({"id":")" + QByteArray(kId) +
+                                                  R"(","title":"x","isDone":false,"createdAt":null})")
+                                    << false << false << QString();
 }
 
 void TestTaskModel::decodeTask()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void composerTextSurvivesAMissingParent();
     void completionDateFollowsDone();
     void deferringClearsTheComposerParent();
+    void copyTakenBeforeAChangeDecidesNothing_data();
+    void copyTakenBeforeAChangeDecidesNothing();
 
 private:
     TestEnvironment m_environment;
@@ -47,33 +49,25 @@ void run(FocusStore &store, const QString &operation, const QString &target, con
     else if (operation == u"addSubtask"_s)
         store.taskList().addSubtask(idOf(target), argument);
     else if (operation == u"defer"_s)
-        store.deferTask(task, quadrant());
+        store.deferTask(task.id, quadrant());
     else if (operation == u"restore"_s)
-        store.taskList().restoreDeferredTask(task);
+        store.taskList().restoreDeferredTask(task.id);
     else if (operation == u"quadrant"_s)
-        store.taskList().setQuadrant(quadrant(), task);
+        store.taskList().setQuadrant(quadrant(), task.id);
     else if (operation == u"done"_s)
-        store.taskList().toggleDone(task);
+        store.taskList().toggleDone(task.id);
     else if (operation == u"active"_s)
-        store.taskList().setActive(task);
+        store.taskList().setActive(task.id);
     else if (operation == u"expand"_s)
-        store.taskList().toggleExpanded(task);
+        store.taskList().toggleExpanded(task.id);
     else if (operation == u"rename"_s)
-        store.taskList().updateTaskTitle(task, argument);
+        store.taskList().updateTaskTitle(task.id, argument);
     else if (operation == u"delete"_s)
-        store.taskList().deleteTask(task);
+        store.taskList().deleteTask(task.id);
     else if (operation == u"clear"_s)
         store.taskList().clearCompleted();
     else
         QFAIL("unknown operation");
-}
-
-// A task value as a view would still hold it after the list changed underneath: not in the list.
-TaskItem staleTask(const QString &title, bool deferred)
-{
-    TaskItem task = TaskFixture::parse(title).first();
-    task.isDeferred = deferred;
-    return task;
 }
 
 } // namespace
@@ -234,7 +228,7 @@ void TestTaskOperations::addTaskThroughTheComposer()
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(u"B P a>P b>P"_s));
     harness->taskList().setActiveTaskID(idOf(u"B"_s));
-    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s).id);
 
     harness->addTask(u" c "_s, true);
 
@@ -261,13 +255,13 @@ void TestTaskOperations::composerTextSurvivesAMissingParent()
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(operation == u"undo"_s ? u"P~ B"_s : u"P B"_s));
     if (operation == u"undo"_s)
-        harness->taskList().restoreDeferredTask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
-    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s));
+        harness->taskList().restoreDeferredTask(TaskFixture::find(harness->taskList().tasks(), u"P"_s).id);
+    harness->beginAddSubtask(TaskFixture::find(harness->taskList().tasks(), u"P"_s).id);
     const TaskItem parent = TaskFixture::find(harness->taskList().tasks(), u"P"_s);
     if (operation == u"delete"_s) {
-        harness->taskList().deleteTask(parent);
+        harness->taskList().deleteTask(parent.id);
     } else if (operation == u"clear"_s) {
-        harness->taskList().toggleDone(parent);
+        harness->taskList().toggleDone(parent.id);
         harness->taskList().clearCompleted();
     } else {
         harness->taskList().undo();
@@ -284,13 +278,13 @@ void TestTaskOperations::completionDateFollowsDone()
 {
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(u"A"_s));
-    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    harness->taskList().toggleDone(harness->taskList().tasks().first().id);
     QCOMPARE(harness->taskList().tasks().first().completedAt, harness.clock.now());
-    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    harness->taskList().toggleDone(harness->taskList().tasks().first().id);
     QCOMPARE(harness->taskList().tasks().first().completedAt, std::nullopt);
 
     // Undoing a completion brings back the task as it was, without a date.
-    harness->taskList().toggleDone(harness->taskList().tasks().first());
+    harness->taskList().toggleDone(harness->taskList().tasks().first().id);
     harness->taskList().undo();
     QVERIFY(!harness->taskList().tasks().first().isDone);
     QCOMPARE(harness->taskList().tasks().first().completedAt, std::nullopt);
@@ -301,18 +295,67 @@ void TestTaskOperations::deferringClearsTheComposerParent()
     StoreHarness harness;
     harness->taskList().setTasks(TaskFixture::parse(u"A B"_s));
     harness->settings().setIsDeferredSectionExpanded(false);
-    harness->beginAddSubtask(harness->taskList().tasks().first());
+    harness->beginAddSubtask(harness->taskList().tasks().first().id);
 
-    harness->deferTask(harness->taskList().tasks().first(), TaskQuadrant::urgentImportant);
+    harness->deferTask(harness->taskList().tasks().first().id, TaskQuadrant::urgentImportant);
 
     QCOMPARE(harness->subtaskComposerParentID(), std::nullopt);
     QVERIFY(harness->settings().isDeferredSectionExpanded());
-    // A view's stale value of a task that is gone changes nothing.
-    harness->taskList().restoreDeferredTask(staleTask(u"X"_s, true));
-    harness->taskList().setQuadrant(TaskQuadrant::urgentNotImportant, staleTask(u"Y"_s, true));
-    harness->deferTask(staleTask(u"Z"_s, false), TaskQuadrant::urgentImportant);
+    // The id of a task that is gone changes nothing.
+    harness->taskList().restoreDeferredTask(idOf(u"X"_s));
+    harness->taskList().setQuadrant(TaskQuadrant::urgentNotImportant, idOf(u"Y"_s));
+    harness->deferTask(idOf(u"Z"_s), TaskQuadrant::urgentImportant);
     harness->taskList().undo();
     QCOMPARE(describe(harness->taskList().tasks()), u"A+ B"_s);
+}
+
+void TestTaskOperations::copyTakenBeforeAChangeDecidesNothing_data()
+{
+    QTest::addColumn<QString>("tasks");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("after");
+
+    // A view took its copy of A, then the list changed; the second operation runs with what that copy
+    // held and is judged on the list as it is now.
+    addDataRow("defer after completing", "A B", "done", "defer", "1", "A! B");
+    addDataRow("quadrant after restoring", "A~@1 B", "restore", "quadrant", "2", "A@1 B");
+    addDataRow("restore after restoring", "A~@1 B", "restore", "restore", "", "A@1 B");
+    addDataRow("NOW after deferring", "A B", "defer", "active", "1", "A~@1 B");
+}
+
+void TestTaskOperations::copyTakenBeforeAChangeDecidesNothing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, argument);
+    QFETCH(QString, tasks);
+
+    StoreHarness harness;
+    harness->taskList().setTasks(TaskFixture::parse(tasks));
+    harness->taskList().setActiveTaskID(idOf(u"B"_s));
+    const TaskItem copy = TaskFixture::find(harness->taskList().tasks(), u"A"_s);
+    run(harness.store(), first, u"A"_s, argument);
+    const QByteArray saved = harness.document();
+
+    const QUuid id = copy.id;
+    if (second == u"defer"_s)
+        harness->deferTask(id, TaskQuadrant::urgentImportant);
+    else if (second == u"quadrant"_s)
+        harness->taskList().setQuadrant(TaskQuadrant::importantNotUrgent, id);
+    else if (second == u"restore"_s)
+        harness->taskList().restoreDeferredTask(id);
+    else if (second == u"active"_s)
+        harness->taskList().setActive(id);
+
+    QTEST(describe(harness->taskList().tasks()), "after");
+    QCOMPARE(harness.document(), saved);
+    QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
+    // Only the first operation is a step.
+    harness->taskList().undo();
+    QVERIFY(!harness->taskList().canUndo());
+    QCOMPARE(describe(harness->taskList().tasks()), tasks);
 }
 
 QTEST_GUILESS_MAIN(TestTaskOperations)

@@ -1,6 +1,7 @@
 #include "TaskOrdering.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -119,7 +120,7 @@ void TestTaskOrdering::leavesTasksUnchanged()
     QCOMPARE(fixture.tasks, before);
     QCOMPARE(result.size(), before.size());
     for (const TaskItem &task : result)
-        QVERIFY(before.contains(task));
+        QVERIFY(std::find(before.cbegin(), before.cend(), task) != before.cend());
 }
 
 QTEST_GUILESS_MAIN(TestTaskOrdering)

@@ -44,7 +44,8 @@ void TestUndoAndReorder::historyKeepsTheNewest50()
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(u"t0"_s));
     for (int i = 1; i <= 51; ++i)
-        harness->taskList().updateTaskTitle(harness->taskList().tasks().first(), u"t"_s + QString::number(i));
+        harness->taskList().updateTaskTitle(harness->taskList().tasks().first().id,
+                                            u"t"_s + QString::number(i));
 
     int undone = 0;
     while (harness->taskList().canUndo()) {
@@ -97,7 +98,7 @@ void TestUndoAndReorder::undoThenRedoRestoresTheResult()
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(u"A B C"_s));
     harness->taskList().setActiveTaskID(idOf(u"A"_s));
-    harness->taskList().toggleDone(TaskFixture::find(harness->taskList().tasks(), u"A"_s));
+    harness->taskList().toggleDone(TaskFixture::find(harness->taskList().tasks(), u"A"_s).id);
     const TaskList after = harness->taskList().tasks();
     QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
 
@@ -118,7 +119,7 @@ void TestUndoAndReorder::deleteOfferAndItsClearing()
     harness->taskList().setTasks(TaskFixture::parse(u"A a1>A B"_s));
     const TaskList before = harness->taskList().tasks();
 
-    harness->taskList().deleteTask(before.first());
+    harness->taskList().deleteTask(before.first().id);
     QCOMPARE(harness->sortStatus(), u"削除しました"_s);
     QVERIFY(harness->taskList().pendingUndo());
     QCOMPARE(harness->taskList().pendingUndo()->tasks, before);
@@ -141,7 +142,7 @@ void TestUndoAndReorder::takingTheOfferRestoresTheFamily()
     StoreHarness harness(false);
     harness->taskList().setTasks(TaskFixture::parse(u"A a1>A a2>A B"_s));
     harness->taskList().setActiveTaskID(idOf(u"a1"_s));
-    harness->taskList().deleteTask(harness->taskList().tasks().first());
+    harness->taskList().deleteTask(harness->taskList().tasks().first().id);
     QCOMPARE(titleOf(harness->taskList().activeTaskID()), u"B"_s);
 
     harness->taskList().undo();

@@ -1,6 +1,6 @@
 #include "DragController.h"
-#include "DragFrameSource.h"
 #include "FocusStore.h"
+#include "PanelDragSurface.h"
 #include "StoreFakes.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Rows are laid out top to bottom from the store's visible list: 30 px high, 6 px gaps, starting at y = 100;
 // the main pane spans x 0..340, y 0..600; the board's cells sit right of it at x 360.
-class FakeFrames final : public DragFrameSource
+class FakeFrames final : public PanelDragSurface
 {
 public:
     explicit FakeFrames(const FocusStore *store)
@@ -42,6 +42,11 @@ public:
                 {TaskQuadrant::urgentNotImportant, QRectF(360, 250, 170, 150)},
                 {TaskQuadrant::notUrgentNotImportant, QRectF(530, 250, 170, 150)}};
     }
+
+    // The controller reads frames only; its coordinator draws and publishes.
+    void setDragState(const PanelDragState &) override {}
+    QWidget *overlay() const override { return nullptr; }
+    QWidget *taskRowWidget(const QUuid &) const override { return nullptr; }
 
     bool boardShown = true;
     QSet<QUuid> hiddenRows;

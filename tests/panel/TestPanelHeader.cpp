@@ -214,7 +214,7 @@ void TestPanelHeader::todayBadge()
     FocusPanelView view(
         &fixture.store(), [] {}, [] {}, [] {}, [] {});
     QVERIFY(view.header()->todayBadge()->isHidden());
-    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
+    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"A"_s).id);
     QVERIFY(!view.header()->todayBadge()->isHidden());
     QCOMPARE(view.header()->todayBadge()->text(), u"今日 1"_s);
     QCOMPARE(view.header()->todayBadge()->toolTip(), u"今日完了したタスク数"_s);
@@ -333,7 +333,7 @@ void TestPanelHeader::deleteUndoOffer()
     StatusLine *line = view.statusLine();
     QVERIFY(line->isHidden());
 
-    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s).id);
     // The line falls back to its own text while the offer stands without a message.
     fixture->setSortStatus(QString());
     QCOMPARE(line->shownText(), u"削除しました"_s);
@@ -348,7 +348,7 @@ void TestPanelHeader::deleteUndoOffer()
     QVERIFY(line->undoButton()->isHidden());
 
     // A press that arrives after the offer went does nothing, although there is a step to undo.
-    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s).id);
     fixture->addTask(u"C"_s);
     QVERIFY(!fixture->taskList().pendingUndo());
     line->undoButton()->click();
@@ -376,7 +376,7 @@ void TestPanelHeader::rowsSurviveUnrelatedChanges()
     TaskRow *c = list->row(TaskFixture::idOf(u"C"_s));
     QVERIFY(a && c);
     fixture->settings().setMediumGoal(u"goal"_s);
-    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->taskList().toggleDone(TaskFixture::find(fixture->taskList().tasks(), u"B"_s).id);
     fixture->countdown().setIsTimerRunning(true);
     fixture->countdown().setIsTimerRunning(false);
     QCOMPARE(list->row(TaskFixture::idOf(u"A"_s)), a);

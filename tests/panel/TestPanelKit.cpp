@@ -18,6 +18,7 @@
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void symbolsDrawTinted();
     void motionCurves_data();
     void motionCurves();
+    void easeOutFollowsItsCurve_data();
+    void easeOutFollowsItsCurve();
     void motionSwitchAndNesting();
     void springSettlesInTime_data();
     void springSettlesInTime();
@@ -188,6 +191,31 @@ void TestPanelKit::motionCurves()
     QVERIFY(half >= 0.5);
     for (int step = 0; step <= 20; ++step)
         QVERIFY(motion.progressAt(duration / 1000.0 * step / 20.0) < 1.03);
+}
+
+void TestPanelKit::easeOutFollowsItsCurve_data()
+{
+    // Points of the cubic Bézier from (0, 0) to (1, 1) with control points (0, 0) and (0.58, 1), solved
+    // exactly: how far a hover or highlight change has come at a fraction of its time.
+    QTest::addColumn<double>("time");
+    QTest::addColumn<double>("progress");
+    QTest::newRow("a tenth") << 0.1 << 0.160572;
+    QTest::newRow("a quarter") << 0.25 << 0.378138;
+    QTest::newRow("half") << 0.5 << 0.684643;
+    QTest::newRow("three quarters") << 0.75 << 0.906535;
+    QTest::newRow("nine tenths") << 0.9 << 0.982973;
+}
+
+void TestPanelKit::easeOutFollowsItsCurve()
+{
+    QFETCH(double, time);
+    QFETCH(double, progress);
+    // A few ten-thousandths of the way, well under a pixel of any move the panel makes.
+    constexpr double kTolerance = 5e-4;
+    for (const PanelMotion &motion : {PanelMotion::hover(), PanelMotion::highlight()}) {
+        const double reached = motion.progressAt(time * motion.seconds);
+        QVERIFY2(std::abs(reached - progress) < kTolerance, qPrintable(QString::number(reached, 'f', 6)));
+    }
 }
 
 void TestPanelKit::motionSwitchAndNesting()

@@ -254,7 +254,7 @@ void TestRowDrag::draggedRowRemovedByAnotherChange()
     press(u"A"_s);
     moveTo(lowerHalf(u"B"_s));
     QVERIFY(store().settings().isQuadrantDropActive());
-    store().taskList().deleteTask(TaskFixture::find(store().taskList().tasks(), u"A"_s));
+    store().taskList().deleteTask(TaskFixture::find(store().taskList().tasks(), u"A"_s).id);
     QCoreApplication::processEvents();
     QVERIFY(!store().settings().isQuadrantDropActive());
     QVERIFY(!store().taskList().isReorderingTasks());
@@ -283,8 +283,8 @@ void TestRowDrag::onlyRowsInTheListsViewCount()
     QCoreApplication::processEvents();
 
     const QRectF viewport = view()->listViewportFrame();
-    const QHash<QUuid, QRectF> laidOut = view()->taskFrames();
-    const QHash<QUuid, QRectF> hit = view()->rowDrag()->taskFrames();
+    const QHash<QUuid, QRectF> laidOut = list->taskFrames();
+    const QHash<QUuid, QRectF> hit = view()->taskFrames();
     QCOMPARE(laidOut.size(), 20);
     QVERIFY(!hit.isEmpty());
     QVERIFY(hit.size() < laidOut.size());

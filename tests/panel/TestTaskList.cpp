@@ -47,6 +47,8 @@ private Q_SLOTS:
     void boardCellMakesRowsAsItScrolls();
     void editedRowOutlivesScrolling();
     void newOrderMovesTheSameRows();
+    void changedRowsMatchAFreshList_data();
+    void changedRowsMatchAFreshList();
     void hoverThatWrapsTheTitlePushesTheRowsBelow();
     void rowsMoveFromWhereTheyWereDrawn();
 
@@ -92,7 +94,7 @@ QRect TestTaskList::frameOf(const QString &title) const
 {
     // The place the list laid the row out at, in the row's parent's coordinates.
     const QUuid id = TaskFixture::find(m_fixture->store().taskList().tasks(), title).id;
-    const QRectF frame = m_controller->view()->taskFrames().value(id);
+    const QRectF frame = list()->taskFrames().value(id);
     const QPoint origin = list()->viewport()->mapTo(m_controller->view(), QPoint(0, 0));
     return frame.toRect().translated(-origin);
 }
@@ -196,7 +198,7 @@ void TestTaskList::longListMakesRowsNearTheView()
     const QRect viewport = list()->viewport()->rect();
     QVERIFY(viewport.contains(row(u"T2999"_s)->geometry()));
     QCOMPARE(row(u"T2999"_s)->geometry(), frameOf(u"T2999"_s));
-    QVERIFY(m_controller->view()->rowDrag()->taskFrames().contains(TaskFixture::idOf(u"T2999"_s)));
+    QVERIFY(m_controller->view()->taskFrames().contains(TaskFixture::idOf(u"T2999"_s)));
     const QRect later = list()->laterSlot()->geometry();
     QCOMPARE(later.top(), row(u"T2999"_s)->geometry().bottom() + 1 + 6);
     QVERIFY(viewport.intersects(later));
@@ -273,7 +275,7 @@ void TestTaskList::editedRowOutlivesScrolling()
     QCOMPARE(row(u"T0001"_s), edited);
     QVERIFY(!list()->viewport()->rect().intersects(edited->geometry()));
     // Not in the list's view, so not a place a drag can hit.
-    QVERIFY(!m_controller->view()->rowDrag()->taskFrames().contains(TaskFixture::idOf(u"T0001"_s)));
+    QVERIFY(!m_controller->view()->taskFrames().contains(TaskFixture::idOf(u"T0001"_s)));
 
     bar->setValue(0);
     QCoreApplication::processEvents();
@@ -302,6 +304,87 @@ void TestTaskList::newOrderMovesTheSameRows()
     QCOMPARE(order, (QStringList{u"D"_s, u"B"_s, u"b1"_s, u"A"_s, u"C"_s}));
     for (const QString &title : order)
         QCOMPARE(row(title)->geometry(), frameOf(title));
+}
+
+void TestTaskList::changedRowsMatchAFreshList_data()
+{
+    QTest::addColumn<QString>("tasks");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("target");
+
+    // A change refreshes the rows it touched; the list must read as one built afresh from the new state.
+    addDataRow("add without a NOW id", "A B+ b1>B C", "", "add", "");
+    addDataRow("add below the NOW task", "A B+ b1>B C", "C", "add", "");
+    addDataRow("add as NOW", "A B+ b1>B C", "C", "addActive", "");
+    addDataRow("complete NOW: the mark moves on", "A B C D", "B", "done", "B");
+    addDataRow("complete the first open task", "A B+ b1>B C", "", "done", "A");
+    addDataRow("NOW to the far end", "A B C D E", "A", "active", "E");
+    addDataRow("collapse a family", "A B+ b1>B b2>B! C", "A", "expand", "B");
+    addDataRow("expand a family", "A B b1>B b2>B! C", "A", "expand", "B");
+    addDataRow("rename", "A B C", "A", "rename", "B");
+    addDataRow("delete the last", "A B C", "A", "delete", "C");
+    addDataRow("delete a family", "A B+ b1>B C", "A", "delete", "B");
+    addDataRow("subtask renumbers its family", "A B+ b1>B b2>B C", "A", "subtask", "B");
+    addDataRow("undo an add", "A B C", "", "undoAdd", "");
+}
+
+void TestTaskList::changedRowsMatchAFreshList()
+{
+    QFETCH(QString, now);
+    QFETCH(QString, operation);
+    QFETCH(QString, target);
+    QFETCH(QString, tasks);
+    show(tasks);
+    TaskListState &state = m_fixture->store().taskList();
+    if (!now.isEmpty())
+        state.setActiveTaskID(TaskFixture::idOf(now));
+    QCoreApplication::processEvents();
+
+    const QUuid id = TaskFixture::idOf(target);
+    if (operation == u"add"_s)
+        m_fixture->store().addTask(u"N"_s);
+    else if (operation == u"addActive"_s)
+        m_fixture->store().addTask(u"N"_s, true);
+    else if (operation == u"done"_s)
+        state.toggleDone(id);
+    else if (operation == u"active"_s)
+        state.setActive(id);
+    else if (operation == u"expand"_s)
+        state.toggleExpanded(id);
+    else if (operation == u"rename"_s)
+        state.updateTaskTitle(id, u"renamed"_s);
+    else if (operation == u"delete"_s)
+        state.deleteTask(id);
+    else if (operation == u"subtask"_s)
+        state.addSubtask(id, u"b3"_s);
+    else if (operation == u"undoAdd"_s) {
+        m_fixture->store().addTask(u"N"_s);
+        QCoreApplication::processEvents();
+        state.undo();
+    }
+    QCoreApplication::processEvents();
+
+    const auto shown = [](const QList<TaskRow *> &rows) {
+        QList<TaskRow::Values> values;
+        for (const TaskRow *made : rows)
+            values.append(made->values());
+        return values;
+    };
+    const QList<TaskRow::Values> changed = shown(list()->rows());
+    const qsizetype count = list()->rowCount();
+    PanelController fresh(
+        &m_fixture->store(), [] {}, [] {});
+    fresh.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh.panel()));
+    QCoreApplication::processEvents();
+    QCOMPARE(count, fresh.view()->taskList()->rowCount());
+    const QList<TaskRow::Values> built = shown(fresh.view()->taskList()->rows());
+    QCOMPARE(changed.size(), built.size());
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        QCOMPARE(changed.at(i).task.title, built.at(i).task.title);
+        QVERIFY2(changed.at(i) == built.at(i), qPrintable(built.at(i).task.title));
+    }
 }
 
 void TestTaskList::hoverThatWrapsTheTitlePushesTheRowsBelow()
@@ -377,7 +460,7 @@ void TestTaskList::rowsMoveFromWhereTheyWereDrawn()
 
     // A deleted task's row is gone at once; its picture fades where it stood while the rows below close up.
     const QRect wasB = row(u"B"_s)->geometry();
-    PanelMotion::spring(0.18).perform([&] { tasks.deleteTask(TaskFixture::find(tasks.tasks(), u"B"_s)); });
+    PanelMotion::spring(0.18).perform([&] { tasks.deleteTask(TaskFixture::find(tasks.tasks(), u"B"_s).id); });
     QVERIFY(!row(u"B"_s));
     const QList<RowGhost *> ghosts = list()->viewport()->findChildren<RowGhost *>();
     QCOMPARE(ghosts.size(), 1);

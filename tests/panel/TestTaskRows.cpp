@@ -376,7 +376,7 @@ void TestTaskRows::editorSurvivesRefreshes()
     row->titleEditor()->setText(u"Draft"_s);
     fixture->settings().setMediumGoal(u"goal"_s);
     fixture->addTask(u"Z"_s);
-    fixture->taskList().setActive(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->taskList().setActive(TaskFixture::find(fixture->taskList().tasks(), u"B"_s).id);
     QCOMPARE(view.taskList()->row(TaskFixture::idOf(u"B"_s)), row);
     QVERIFY(row->isEditing());
     QCOMPARE(row->draftTitle(), u"Draft"_s);
@@ -468,7 +468,7 @@ void TestTaskRows::composerBanner()
     QCOMPARE(composer->modeIcon()->symbol(), u"plus.circle.fill"_s);
     QCOMPARE(composer->field()->placeholderText(), u"TODOを追加（Enter）"_s);
 
-    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s));
+    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"A"_s).id);
     QVERIFY(!composer->banner()->isHidden());
     QCOMPARE(composer->bannerTitle()->text(), u"サブタスク → A"_s);
     QCOMPARE(composer->modeIcon()->symbol(), u"list.bullet.indent"_s);
@@ -481,8 +481,8 @@ void TestTaskRows::composerBanner()
     QVERIFY(!composer->pinButton()->isHidden());
 
     // The parent goes while the mode is on: no banner, the mode's icon and placeholder stay.
-    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
-    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s));
+    fixture->beginAddSubtask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s).id);
+    fixture->taskList().deleteTask(TaskFixture::find(fixture->taskList().tasks(), u"B"_s).id);
     QVERIFY(composer->banner()->isHidden());
     QCOMPARE(composer->modeIcon()->symbol(), u"list.bullet.indent"_s);
     QVERIFY(composer->pinButton()->isHidden());
@@ -611,7 +611,7 @@ void TestTaskRows::nowCardActions()
 
     // A long title stops after its second line.
     fixture->taskList().updateTaskTitle(
-        TaskFixture::find(fixture->taskList().tasks(), u"a1"_s),
+        TaskFixture::find(fixture->taskList().tasks(), u"a1"_s).id,
         u"とても長いタスクのタイトルで、カードの幅には二行でも収まりきらないほどの文字数があり、さらに続きます"_s);
     view.resize(320, 500);
     card->resize(292, card->heightForWidth(292));

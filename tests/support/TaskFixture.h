@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskItem.h"
+#include "TaskList.h"
 
 #include <QString>
 #include <QUuid>
