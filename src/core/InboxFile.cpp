@@ -25,7 +25,23 @@ int digits(QStringView text)
     return text.toInt();
 }
 
+Stamp stampFrom(const struct stat &status)
+{
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                 qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                 qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
 } // namespace
+
+std::optional<Stamp> stampOf(const QString &path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return stampFrom(status);
+}
 
 // Opened without blocking and checked on the open descriptor, so a fifo or device that appears under an
 // inbox name (or replaces a file between listing and reading) can never stall the rescan.
@@ -46,6 +62,7 @@ std::optional<Contents> read(const QString &path)
         return std::nullopt;
     }
     Contents contents;
+    contents.stamp = stampFrom(status);
     // The size can grow after fstat(); read one byte past the limit to notice.
     contents.data = file.read(kMaxFileSize + 1);
     if (contents.data.size() > kMaxFileSize)

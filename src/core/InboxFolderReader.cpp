@@ -1,27 +1,11 @@
 #include "InboxFolderReader.h"
 
-#include "InboxFile.h"
-
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <sys/stat.h>
 
 InboxFolderReader::InboxFolderReader(QString folderPath)
     : m_folderPath(std::move(folderPath))
 {}
-
-std::optional<InboxFolderReader::Stamp> InboxFolderReader::stampOf(const QString &path)
-{
-    struct stat status
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return Stamp{status.st_dev, status.st_ino, status.st_size,
-                 qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-                 qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
-}
 
 InboxItemList InboxFolderReader::read()
 {
@@ -36,11 +20,9 @@ InboxItemList InboxFolderReader::read()
         if (!InboxFile::isInboxFileName(name))
             continue;
         const QString path = m_folderPath + u'/' + name;
-        const std::optional<Stamp> before = stampOf(path);
-        if (!before)
-            continue;
+        // Only a file seen before needs a look at its stamp; a new one is simply read.
         const auto seen = m_known.constFind(name);
-        if (seen != m_known.constEnd() && seen->stamp == *before) {
+        if (seen != m_known.constEnd() && InboxFile::stampOf(path) == seen->stamp) {
             if (seen->item)
                 items.append(*seen->item);
             known.insert(name, *seen);
@@ -54,9 +36,8 @@ InboxItemList InboxFolderReader::read()
             InboxFile::decode(contents->data, QUrl::fromLocalFile(path), contents->modifiedAt);
         if (item)
             items.append(*item);
-        // A file written while it was read is read again next time.
-        if (stampOf(path) == before)
-            known.insert(name, Known{*before, std::move(item)});
+        // The stamp was taken before the bytes were read: a file written meanwhile is read again next time.
+        known.insert(name, Known{contents->stamp, std::move(item)});
     }
     m_known = std::move(known);
     std::stable_sort(items.begin(), items.end(),

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "InboxFile.h"
 #include "InboxItem.h"
 
 #include <QHash>
 #include <QString>
 #include <optional>
-#include <sys/types.h>
 
 // Reads the inbox folder again and again for one queue, decoding only the files that are new or changed
 // since the previous read: a rescan after a burst costs the files that arrived, not those already shown,
@@ -27,24 +27,12 @@ public:
     qsizetype lastDecodedCount() const { return m_lastDecoded; }
 
 private:
-    struct Stamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-
-        friend bool operator==(const Stamp &, const Stamp &) = default;
-    };
     struct Known
     {
-        Stamp stamp;
+        InboxFile::Stamp stamp;
         // None for a file that was read and is not a valid inbox file.
         std::optional<InboxItem> item;
     };
-
-    static std::optional<Stamp> stampOf(const QString &path);
 
     QString m_folderPath;
     QHash<QString, Known> m_known;
