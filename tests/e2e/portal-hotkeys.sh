@@ -41,7 +41,9 @@ is_viewable "$panel" || fail "an X11 grab answered beside the portal"
 
 "$py" "$portal" change toggle-panel "CTRL+ALT+k"
 wait_for app "global hot keys changed in the desktop's settings: toggle-panel=CTRL\+ALT\+k" 10
+# Quitting (here on SIGTERM, as at logout) closes the portal session.
 stop "${pids[1]}"
+wait_for portal "^closed$" 5
 stop "${pids[0]}"
 
 # A portal that refuses: the grabs take the keys.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A stand-in for the desktop portal's org.freedesktop.portal.GlobalShortcuts on the session bus.
 
-  portal-shortcuts.py [--refuse]   serves until stopped; prints "session", "bound ID TRIGGER | DESCRIPTION"
+  portal-shortcuts.py [--refuse]   serves until stopped; prints "session", "bound ID TRIGGER | DESCRIPTION",
+                                   and "closed" when the application closes its session
   portal-shortcuts.py press ID     makes the serving stand-in report the shortcut as activated
   portal-shortcuts.py change ID T  makes it announce that the user gave the shortcut the trigger T
 
@@ -16,6 +17,7 @@ PORTAL = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REQUEST = "org.freedesktop.portal.Request"
+SESSION = "org.freedesktop.portal.Session"
 CONTROL = "app.kestrane.Test.PortalControl"
 
 
@@ -27,6 +29,13 @@ class Request(dbus.service.Object):
     @dbus.service.signal(REQUEST, signature="ua{sv}")
     def Response(self, response, results):
         pass
+
+
+class Session(dbus.service.Object):
+    @dbus.service.method(SESSION, in_signature="", out_signature="")
+    def Close(self):
+        say("closed")
+        self.remove_from_connection()
 
 
 class Portal(dbus.service.Object):
@@ -49,6 +58,7 @@ class Portal(dbus.service.Object):
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):
         self.session = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"), options["session_handle_token"])
+        self.sessions = getattr(self, "sessions", []) + [Session(self.bus, self.session)]
         say("session")
         return self.answer(sender, options, 0, {"session_handle": dbus.String(self.session)})
 
