@@ -37,7 +37,7 @@ bench: test-deps
 # Not part of `make test`: each libFuzzer target for FUZZ_SECONDS, its corpus growing under build/fuzz. A crash
 # stops the run with the report; the input that caused it is left in build/fuzz/artifacts/<target>/.
 FUZZ_SECONDS ?= 30
-FUZZERS := saved_state inbox_file ai_answer
+FUZZERS := saved_state inbox_file ai_answer settings_file
 
 fuzz:
 	./scripts/install-deps fuzz

@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "FocusStore.h"
@@ -65,6 +66,10 @@ struct Panel
         , controller(
               &store, [] {}, [] {})
     {
+        // As the application has it: the verbose flag read through the storage, not by a QSettings of its
+        // own that parses the whole file at every debug line.
+        DebugLog::setVerboseSettingReader(
+            [this] { return storage->boolValue(QStringLiteral("Kestrane.DebugVerbose"), false); });
         store.taskList().setTasks(tasks);
         controller.showAndPin();
         QCoreApplication::processEvents();
@@ -75,6 +80,8 @@ struct Panel
             settle();
         }
     }
+
+    ~Panel() { DebugLog::setVerboseSettingReader({}); }
 
     // Delivers what a refresh posted (layout requests, polish, showing new children), as the event loop
     // would before the next frame.

@@ -1,6 +1,7 @@
 // The store at 100, 1,000 and 10,000 tasks: saving and loading the whole document, the NOW rule and the
 // TODO rows, and every task operation including the save it makes. Saves go to a real settings file in a
 // temporary configuration folder; the keyring is a fake.
+#include "DebugLog.h"
 #include "FakeSecureStore.h"
 #include "FakeStateStorage.h"
 #include "FixedClock.h"
@@ -13,7 +14,9 @@
 #include "TaskListState.h"
 
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 
@@ -56,6 +59,10 @@ struct StoreRig
     explicit StoreRig(qsizetype count)
         : clock(kNow)
     {
+        // As the application has it: the verbose flag read through the storage, not by a QSettings of its
+        // own that parses the whole file at every debug line.
+        DebugLog::setVerboseSettingReader(
+            [this] { return storage.boolValue(u"Kestrane.DebugVerbose"_s, false); });
         FocusStoreServices services;
         services.storage = &storage;
         services.secureStore = &keychain;
@@ -64,6 +71,12 @@ struct StoreRig
                                              FocusStoreOptions{.persistent = true, .watchInbox = false});
         store->taskList().setTasks(makeTasks(count));
         store->taskList().setActiveTaskID(store->taskList().tasks().first().id);
+    }
+
+    ~StoreRig()
+    {
+        store.reset();
+        DebugLog::setVerboseSettingReader({});
     }
 
     const TaskItem &task(qsizetype index) const { return store->taskList().tasks().at(index); }
@@ -116,6 +129,57 @@ void saveToSettingsFile(benchmark::State &state)
     }
 }
 BENCHMARK(saveToSettingsFile)->Apply(sizes);
+
+// Resident memory in KiB from /proc/self/status: the current figure or the peak since the last reset.
+qint64 residentKiB(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').constFirst().toLongLong();
+    }
+    return -1;
+}
+
+// Forgets the peak so far (Linux 4.0 and later), so that the next peak is that of what follows.
+void resetResidentPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// One change at the size of a long-used list, and how far the save raises the process's peak above what it
+// holds before the change, beside the size of the document itself.
+void saveOneChange(benchmark::State &state)
+{
+    StoreRig rig(state.range(0));
+    SavedState document;
+    document.tasks = rig.store->taskList().tasks();
+    const double documentMiB = static_cast<double>(document.encode().size()) / (1024.0 * 1024.0);
+    document = {};
+    malloc_trim(0);
+    bool pinned = false;
+    qint64 peakRiseKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const qint64 before = residentKiB("VmRSS:");
+        resetResidentPeak();
+        state.ResumeTiming();
+        rig.store->settings().setIsHardPinned(pinned);
+        state.PauseTiming();
+        peakRiseKiB = std::max(peakRiseKiB, residentKiB("VmHWM:") - before);
+        pinned = !pinned;
+        state.ResumeTiming();
+    }
+    state.counters["docMB"] = documentMiB;
+    state.counters["peakRiseMB"] = static_cast<double>(peakRiseKiB) / 1024.0;
+    state.SetLabel(state.range(0) >= 100000 ? "goal <= 80 ms" : "");
+}
+BENCHMARK(saveOneChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void decodeDocument(benchmark::State &state)
 {

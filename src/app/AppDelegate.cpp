@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +177,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_store, weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
         weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
         weakAction(this, &AppDelegate::quit), m_services->statusItem(), m_services->colorScheme(), this);
+    followHotKeyReach();
 
     focusGuardController();
     reorderKeyController();
@@ -209,6 +211,23 @@ void AppDelegate::registerHotKeys()
                                                m_services->hotKeyService(), entry.label))
             m_hotKeys.push_back(std::move(hotKey));
     }
+}
+
+void AppDelegate::followHotKeyReach()
+{
+    HotKeyService &service = m_services->hotKeyService();
+    const auto follow = [this, &service] {
+        const bool needsX11Window = service.needsX11Window();
+        m_statusBarController->setHotKeysNeedX11Window(needsX11Window);
+        // Said once: the desktop's own shortcut settings can run the forms that reach the running instance.
+        if (needsX11Window && !std::exchange(m_x11OnlyExplained, true))
+            DebugLog::app().info(
+                u"global hot keys reach Kestrane only while an X11 window has the focus; for every window, "
+                u"give the desktop's own keyboard shortcuts the commands \"kestrane --toggle-panel\", "
+                u"\"kestrane --hide-panel\" and \"kestrane --new-todo\""_s);
+    };
+    connect(&service, &HotKeyService::needsX11WindowChanged, m_statusBarController, follow);
+    follow();
 }
 
 void AppDelegate::activateApplication()

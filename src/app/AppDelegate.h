@@ -69,6 +69,8 @@ private:
     bool hasCompositingManager() const;
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
+    // Keeps the status menu's shortcut row and the log in step with where the global keys reach.
+    void followHotKeyReach();
     void activateApplication();
 
     // The platform services the store and the controllers run on, made before them and kept until last.
@@ -83,4 +85,5 @@ private:
     StatusBarController *m_statusBarController = nullptr;
     std::vector<std::unique_ptr<GlobalHotKey>> m_hotKeys;
     std::unique_ptr<QMenu> m_mainMenu;
+    bool m_x11OnlyExplained = false;
 };

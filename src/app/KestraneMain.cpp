@@ -87,6 +87,32 @@ int runAIMode(int argc, char **argv, const DebugCommand &command)
     return result.exitStatus;
 }
 
+struct InstanceForm
+{
+    const char *flag;
+    SingleInstance::Request request;
+    const char *passedOn;
+};
+
+// The forms that act on the running instance, for the desktop's own keyboard shortcuts where global keys
+// do not reach every window. A plain start asks for the panel.
+constexpr InstanceForm instanceForms[] = {
+    {"--toggle-panel", SingleInstance::Request::togglePanel, "asked it to show or hide its panel"},
+    {"--hide-panel", SingleInstance::Request::hidePanel, "asked it to hide its panel"},
+    {"--new-todo", SingleInstance::Request::newTodo, "asked it for a new TODO"},
+};
+
+const InstanceForm *instanceForm(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        for (const InstanceForm &form : instanceForms) {
+            if (argument == QLatin1StringView(form.flag))
+                return &form;
+        }
+    }
+    return nullptr;
+}
+
 int runApplication(int argc, char **argv)
 {
     // The global hot keys, the frontmost window and the modifier state come from X11, so wherever an X
@@ -107,22 +133,32 @@ int runApplication(int argc, char **argv)
 
     // The demonstration saves nothing and may run beside the real application; everything else runs once
     // per user.
+    const InstanceForm *form = instanceForm(arguments);
     SingleInstance instance;
     if (!AppDelegate::isMarketingDemo(arguments)) {
-        switch (instance.claim()) {
+        switch (instance.claim(form ? form->request : SingleInstance::Request::showPanel)) {
         case SingleInstance::Claim::owned:
             break;
         case SingleInstance::Claim::askedRunningInstance:
-            DebugLog::app().info(u"Kestrane is already running; asked it to show its panel"_s);
+            DebugLog::app().info(u"Kestrane is already running; "_s +
+                                 QString::fromLatin1(form ? form->passedOn : "asked it to show its panel"));
             return 0;
         case SingleInstance::Claim::heldElsewhere:
             writeBytes("kestrane: not starting: " + instance.failure().toLocal8Bit() + '\n', stderr);
             return 1;
         }
+        // Starting only to hide would show the panel for a moment and leave it hidden.
+        if (form && form->request == SingleInstance::Request::hidePanel) {
+            DebugLog::app().info(u"Kestrane is not running; no panel to hide"_s);
+            return 0;
+        }
     }
 
     AppDelegate delegate(QStringList{QString::fromLocal8Bit(argv[0])} + arguments);
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::showPanel);
+    QObject::connect(&instance, &SingleInstance::togglePanelRequested, &delegate, &AppDelegate::togglePanel);
+    QObject::connect(&instance, &SingleInstance::hidePanelRequested, &delegate, &AppDelegate::hidePanelByKey);
+    QObject::connect(&instance, &SingleInstance::newTodoRequested, &delegate, &AppDelegate::newTaskByKey);
     // A logout's SIGTERM and a terminal's Ctrl+C leave through the same quit path as the menus' quit.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::quitRequested, &delegate,
@@ -133,6 +169,9 @@ int runApplication(int argc, char **argv)
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
     // Launching has finished once the event loop runs.
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
+    // A new TODO asked for when none was running: the launch shows the panel, then the composer opens.
+    if (form && form->request == SingleInstance::Request::newTodo)
+        QMetaObject::invokeMethod(&delegate, &AppDelegate::newTaskByKey, Qt::QueuedConnection);
     return application.exec();
 }
 

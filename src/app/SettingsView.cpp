@@ -3,12 +3,14 @@
 #include "AIAssistant.h"
 #include "AIProvider.h"
 #include "ApiKeySetting.h"
+#include "BlockedAppEntry.h"
 #include "BlockedAppRow.h"
 #include "DesktopEntry.h"
 #include "FocusStore.h"
 #include "FocusedWheelFilter.h"
 #include "PlatformInfo.h"
 #include "PomodoroCountdown.h"
+#include "SavedSettings.h"
 #include "SettingsSection.h"
 #include "StoreSettings.h"
 #include "SymbolPushButton.h"
@@ -49,13 +51,14 @@ ToggleSwitch *boundSwitch(const QString &text, const QString &name, Part *store,
     return toggle;
 }
 
+// A stepper over the minutes of a saved setting, within the setting's own range.
 template<typename Part, typename Getter, typename Setter, typename Signal>
-QSpinBox *boundStepper(const QString &prefix, const QString &name, int minimum, int maximum, Part *store,
-                       Getter get, Setter set, Signal changed, QWidget *parent)
+QSpinBox *boundStepper(const QString &prefix, const QString &name, const BoundedSetting<Part> &setting,
+                       Part *store, Getter get, Setter set, Signal changed, QWidget *parent)
 {
     auto *stepper = new QSpinBox(parent);
     stepper->setObjectName(name);
-    stepper->setRange(minimum, maximum);
+    stepper->setRange(setting.minimum(), setting.maximum());
     stepper->setSingleStep(1);
     stepper->setPrefix(prefix);
     stepper->setSuffix(u" 分"_s);
@@ -182,14 +185,14 @@ QWidget *SettingsView::makeGeneralTab()
                      u"へのインストールを推奨（make install）。"_s);
 
     auto *pomodoro = new SettingsSection(u"ポモドーロ"_s);
-    pomodoro->addLayoutRow(leadingRow(
-        boundStepper(u"作業: "_s, u"workDurationStepper"_s, 1, 90, &store->countdown(),
-                     &PomodoroCountdown::workDurationMinutes, &PomodoroCountdown::setWorkDurationMinutes,
-                     &PomodoroCountdown::workDurationMinutesChanged, pomodoro)));
-    pomodoro->addLayoutRow(leadingRow(
-        boundStepper(u"休憩: "_s, u"breakDurationStepper"_s, 1, 30, &store->countdown(),
-                     &PomodoroCountdown::breakDurationMinutes, &PomodoroCountdown::setBreakDurationMinutes,
-                     &PomodoroCountdown::breakDurationMinutesChanged, pomodoro)));
+    pomodoro->addLayoutRow(leadingRow(boundStepper(
+        u"作業: "_s, u"workDurationStepper"_s, SavedSettings::workDurationMinutes, &store->countdown(),
+        &PomodoroCountdown::workDurationMinutes, &PomodoroCountdown::setWorkDurationMinutes,
+        &PomodoroCountdown::workDurationMinutesChanged, pomodoro)));
+    pomodoro->addLayoutRow(leadingRow(boundStepper(
+        u"休憩: "_s, u"breakDurationStepper"_s, SavedSettings::breakDurationMinutes, &store->countdown(),
+        &PomodoroCountdown::breakDurationMinutes, &PomodoroCountdown::setBreakDurationMinutes,
+        &PomodoroCountdown::breakDurationMinutesChanged, pomodoro)));
     pomodoro->addCaption(
         u"作業完了後は自動で休憩タイマーに入ります。休憩中はヘッダーのスキップで作業に戻れます。"_s);
     auto *timerButtons = new QHBoxLayout;
@@ -456,6 +459,8 @@ void SettingsView::chooseBlockedApp()
 
 void SettingsView::addChosenApps(const QStringList &files)
 {
-    for (const QString &file : files)
-        m_store->settings().addBlockedApp(QUrl::fromLocalFile(file));
+    for (const QString &file : files) {
+        if (const std::optional<BlockedApp> app = BlockedAppEntry::fromUrl(QUrl::fromLocalFile(file)))
+            m_store->settings().addBlockedApp(*app);
+    }
 }

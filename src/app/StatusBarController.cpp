@@ -129,7 +129,7 @@ void StatusBarController::popUpMenu(const QPoint &position)
 void StatusBarController::makeMenu()
 {
     m_menu->clear();
-    const QList<StatusMenuRow> rows = StatusMenuRow::rows(*m_store);
+    const QList<StatusMenuRow> rows = StatusMenuRow::rows(*m_store, m_hotKeysNeedX11Window);
     for (const StatusMenuRow &row : rows) {
         if (row.isSeparator) {
             m_menu->addSeparator();

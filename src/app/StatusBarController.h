@@ -36,6 +36,8 @@ public:
 
     // Runs a row's action as choosing it in the menu does.
     void perform(StatusMenuRow::Action action);
+    // Whether the menu's shortcut row says that the global keys need an X11 window in front.
+    void setHotKeysNeedX11Window(bool needed) { m_hotKeysNeedX11Window = needed; }
 
 public Q_SLOTS:
     void showPanelAction();
@@ -72,4 +74,5 @@ private:
     QMenu *m_menu = nullptr;
     StatusItemAppearance m_appearance;
     bool m_iconDrawn = false;
+    bool m_hotKeysNeedX11Window = false;
 };

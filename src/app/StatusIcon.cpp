@@ -48,6 +48,54 @@ void drawCompactText(QPainter &painter, const QRectF &box, const QString &text, 
     painter.restore();
 }
 
+// A mark such as the ghost keeps its own colours, which are light: a ring in the tint around it keeps its
+// outline readable on a light bar as well as a dark one. The mark is cut to its ink and scaled, so it sits
+// one pixel inside the icon's edges with room for the ring.
+void drawRingedMark(QPainter &painter, int side, const QString &mark, const QColor &tint)
+{
+    QImage large(128, 128, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::transparent);
+    {
+        QPainter markPainter(&large);
+        QFont font;
+        font.setPixelSize(96);
+        markPainter.setFont(font);
+        markPainter.drawText(large.rect(), Qt::AlignCenter, mark);
+    }
+    QRect ink;
+    for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x) {
+            if (qAlpha(large.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    if (ink.isEmpty())
+        return;
+    const int markSide = qMax(6, qRound(side * 0.6));
+    const QImage glyph =
+        large.copy(ink).scaled(markSide, markSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPoint origin(side - 1 - glyph.width(), side - 1 - glyph.height());
+
+    QImage ring(side, side, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    const QRgb solid = qRgba(tint.red(), tint.green(), tint.blue(), 255);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            bool covered = false;
+            for (int dy = -1; dy <= 1 && !covered; ++dy) {
+                for (int dx = -1; dx <= 1 && !covered; ++dx) {
+                    const QPoint near = QPoint(x + dx, y + dy) - origin;
+                    covered = glyph.rect().contains(near) && qAlpha(glyph.pixel(near)) > 32;
+                }
+            }
+            if (covered)
+                ring.setPixel(x, y, solid);
+        }
+    }
+    painter.drawImage(0, 0, ring);
+    painter.drawImage(origin, glyph);
+}
+
 // The symbol as a template: drawn in black, its light inner parts (the pin inside the disc) become holes, and
 // what remains is filled with the tint, so the tray's own colour shows through the holes as in a menu bar.
 QImage templateSymbol(const QString &symbol, SymbolIcons::Weight weight, const QColor &tint, int side,
@@ -92,11 +140,7 @@ QPixmap renderAt(const StatusItemAppearance &appearance, StatusIcon::Scheme sche
     if (appearance.compactText.front().isDigit()) {
         drawCompactText(painter, whole, appearance.compactText, tint);
     } else {
-        // A mark such as the ghost keeps its own colours.
-        QFont font;
-        font.setPixelSize(qMax(7, qRound(side * 0.5)));
-        painter.setFont(font);
-        painter.drawText(whole, Qt::AlignRight | Qt::AlignBottom, appearance.compactText);
+        drawRingedMark(painter, side, appearance.compactText, tint);
     }
     painter.end();
     return QPixmap::fromImage(image);
@@ -115,20 +159,23 @@ QColor tintColor(StatusItemAppearance::Tint tint, Scheme scheme)
         QRgb light;
         QRgb either;
     };
-    // On a dark tray the system's dark-appearance colours; on a light one their high-contrast light forms;
-    // the middle ones have a relative luminance between 0.21 and 0.27.
+    // The desktop's appearance does not tell the colour of its bar (GNOME's top bar is black in either, a
+    // panel may follow a theme of its own), so every shade keeps 3:1 against black, white and the usual
+    // dark and light panel greys (xfce4-panel's #353535, GTK's #f6f5f4): a relative luminance between
+    // 0.21 and 0.27. Within that band a dark desktop gets the lighter shades (0.26), a light one the deeper
+    // ones (0.22), and no preference the middle (0.24).
     const Shades shades = [tint]() -> Shades {
         switch (tint) {
         case Tint::label:
             break;
         case Tint::green:
-            return {qRgb(48, 209, 88), qRgb(36, 138, 61), qRgb(32, 149, 64)};
+            return {qRgb(37, 160, 68), qRgb(34, 148, 63), qRgb(35, 154, 65)};
         case Tint::orange:
-            return {qRgb(255, 159, 10), qRgb(201, 52, 0), qRgb(224, 106, 0)};
+            return {qRgb(203, 119, 0), qRgb(189, 110, 0), qRgb(196, 115, 0)};
         case Tint::pink:
-            return {qRgb(255, 55, 95), qRgb(211, 15, 69), qRgb(240, 58, 106)};
+            return {qRgb(255, 66, 102), qRgb(246, 43, 82), qRgb(255, 48, 87)};
         }
-        return {qRgb(242, 242, 247), qRgb(28, 28, 30), qRgb(128, 128, 128)};
+        return {qRgb(140, 140, 140), qRgb(130, 130, 130), qRgb(135, 135, 135)};
     }();
     switch (scheme) {
     case Scheme::dark:

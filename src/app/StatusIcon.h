@@ -12,8 +12,9 @@ namespace StatusIcon {
 
 using Scheme = ColorSchemeMonitor::Scheme;
 
-// The shades behind the tints for a tray drawn in `scheme`: bright ones on a dark tray, deep ones on a light
-// tray, and, when the desktop does not say, middle ones that keep 3:1 against both a dark and a light tray.
+// The shades behind the tints on a desktop drawn in `scheme`. Each keeps 3:1 against black, white and the
+// usual dark and light panel greys, whatever the scheme, since the scheme does not tell the colour of the bar
+// the icon sits on.
 QColor tintColor(StatusItemAppearance::Tint tint, Scheme scheme);
 
 QIcon render(const StatusItemAppearance &appearance, Scheme scheme);

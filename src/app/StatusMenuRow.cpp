@@ -49,7 +49,7 @@ StatusMenuRow separator()
 
 } // namespace
 
-QList<StatusMenuRow> StatusMenuRow::rows(const FocusStore &store)
+QList<StatusMenuRow> StatusMenuRow::rows(const FocusStore &store, bool hotKeysNeedX11Window)
 {
     const auto task = store.taskList().activeTask();
     const bool ghost = store.settings().isGhostMode();
@@ -78,7 +78,8 @@ QList<StatusMenuRow> StatusMenuRow::rows(const FocusStore &store)
              Action::toggleTimer),
         item(u"ポモドーロをリセット"_s, Action::stopTimer),
         separator(),
-        label(u"ショートカット: Ctrl+Alt+Super P / T / H"_s),
+        label(hotKeysNeedX11Window ? u"ショートカット: Ctrl+Alt+Super P / T / H（X11 ウィンドウ上でのみ）"_s
+                                   : u"ショートカット: Ctrl+Alt+Super P / T / H"_s),
         separator(),
         item(u"終了"_s, Action::quit),
     };

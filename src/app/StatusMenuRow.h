@@ -32,8 +32,9 @@ struct StatusMenuRow
     bool enabled = false;
     Action action = Action::none;
 
-    // The rows for the store's state at this moment, in menu order.
-    static QList<StatusMenuRow> rows(const FocusStore &store);
+    // The rows for the store's state at this moment, in menu order. `hotKeysNeedX11Window`: the global
+    // keys reach the application only while an X11 window has the focus, which the shortcut row says.
+    static QList<StatusMenuRow> rows(const FocusStore &store, bool hotKeysNeedX11Window = false);
 
     friend bool operator==(const StatusMenuRow &, const StatusMenuRow &) = default;
 };

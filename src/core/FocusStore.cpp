@@ -43,7 +43,7 @@ FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions opt
                                                                : services.inboxDirectory,
                              *services.notifier, this);
     m_assistant = new AIAssistant(*m_tasks, *m_settings, *m_apiKey, *services.ai, this);
-    m_persistence = new StorePersistence(storage, *services.clock, m_batching,
+    m_persistence = new StorePersistence(storage, *services.clock, *services.notifier, m_batching,
                                          {*m_tasks, *m_countdown, *m_settings, *m_apiKey}, this);
 
     m_statusClearTimer = new QTimer(this);
@@ -65,8 +65,12 @@ FocusStore::FocusStore(const FocusStoreServices &services, FocusStoreOptions opt
             setSortStatus(QString());
     });
 
-    if (options.persistent)
+    if (options.persistent) {
         m_persistence->load();
+        // Written directly, so that it stays until something else is said.
+        if (!m_persistence->loadNotice().isEmpty())
+            setSortStatus(m_persistence->loadNotice());
+    }
     if (options.watchInbox)
         m_inbox->start();
 }

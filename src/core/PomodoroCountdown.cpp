@@ -111,22 +111,23 @@ void PomodoroCountdown::setTimerPhase(PomodoroPhase phase)
 
 void PomodoroCountdown::setWorkDurationMinutes(int minutes)
 {
-    m_workDurationMinutes = std::clamp(minutes, 1, 90);
-    Q_EMIT saveRequested();
-    publish(&PomodoroCountdown::workDurationMinutesChanged);
-    // A stopped countdown of this phase follows a shorter length; a longer one leaves it.
-    const int seconds = m_workDurationMinutes * 60;
-    if (!m_isTimerRunning && m_timerPhase == PomodoroPhase::work && m_remainingSeconds >= seconds)
-        setRemainingSeconds(seconds);
+    assignLength(m_workDurationMinutes, SavedSettings::workDurationMinutes.bounded(minutes),
+                 PomodoroPhase::work, &PomodoroCountdown::workDurationMinutesChanged);
 }
 
 void PomodoroCountdown::setBreakDurationMinutes(int minutes)
 {
-    m_breakDurationMinutes = std::clamp(minutes, 1, 30);
-    Q_EMIT saveRequested();
-    publish(&PomodoroCountdown::breakDurationMinutesChanged);
-    const int seconds = m_breakDurationMinutes * 60;
-    if (!m_isTimerRunning && m_timerPhase == PomodoroPhase::shortBreak && m_remainingSeconds >= seconds)
+    assignLength(m_breakDurationMinutes, SavedSettings::breakDurationMinutes.bounded(minutes),
+                 PomodoroPhase::shortBreak, &PomodoroCountdown::breakDurationMinutesChanged);
+}
+
+void PomodoroCountdown::assignLength(int &field, int minutes, PomodoroPhase phase,
+                                     void (PomodoroCountdown::*notify)())
+{
+    assign(field, minutes, notify, true);
+    // A stopped countdown of this phase follows a shorter length; a longer one leaves it.
+    const int seconds = minutes * 60;
+    if (!m_isTimerRunning && m_timerPhase == phase && m_remainingSeconds >= seconds)
         setRemainingSeconds(seconds);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PomodoroPhase.h"
+#include "SavedSettings.h"
 #include "StorePart.h"
 #include "TimerUrgency.h"
 
@@ -44,10 +45,10 @@ public:
     void setIsTimerRunning(bool running);
     PomodoroPhase timerPhase() const { return m_timerPhase; }
     void setTimerPhase(PomodoroPhase phase);
-    // Held within 1 to 90; a stopped work phase follows a shorter length.
+    // Held within its setting's range; a stopped work phase follows a shorter length.
     int workDurationMinutes() const { return m_workDurationMinutes; }
     void setWorkDurationMinutes(int minutes);
-    // Held within 1 to 30; a stopped break follows a shorter length.
+    // Held within its setting's range; a stopped break follows a shorter length.
     int breakDurationMinutes() const { return m_breakDurationMinutes; }
     void setBreakDurationMinutes(int minutes);
     bool sprintNudgesEnabled() const { return m_sprintNudgesEnabled; }
@@ -87,6 +88,9 @@ Q_SIGNALS:
     void alwaysShowMenubarTimerChanged();
 
 private:
+    // Sets a phase's length (in minutes, within its range) and lets a stopped, unbegun countdown of that
+    // phase follow a shorter one.
+    void assignLength(int &field, int minutes, PomodoroPhase phase, void (PomodoroCountdown::*notify)());
     void installTimer();
     void maybeFireSprintNudge();
     void handlePhaseComplete();
@@ -96,13 +100,13 @@ private:
     const TaskListState &m_tasks;
     Notifier &m_notifier;
     SoundPlayer &m_sound;
-    int m_remainingSeconds = 1500;
+    int m_remainingSeconds = SavedSettings::workDurationMinutes.defaultValue() * 60;
     bool m_isTimerRunning = false;
     PomodoroPhase m_timerPhase = PomodoroPhase::work;
-    int m_workDurationMinutes = 25;
-    int m_breakDurationMinutes = 5;
-    bool m_sprintNudgesEnabled = true;
-    bool m_alwaysShowMenubarTimer = true;
+    int m_workDurationMinutes = SavedSettings::workDurationMinutes.defaultValue();
+    int m_breakDurationMinutes = SavedSettings::breakDurationMinutes.defaultValue();
+    bool m_sprintNudgesEnabled = SavedSettings::sprintNudgesEnabled.defaultValue();
+    bool m_alwaysShowMenubarTimer = SavedSettings::alwaysShowMenubarTimer.defaultValue();
     // Milestones (300, 60) already nudged in the current phase.
     QSet<int> m_firedSprintMilestones;
     // The one-second countdown timer, made at the first start; active exactly while the countdown runs.

@@ -1,37 +1,59 @@
 #include "SavedState.h"
 
 #include "JsonValues.h"
+#include "SavedSettings.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <variant>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The document is written on every change of a saved setting, so it is streamed straight into one buffer in
-// the order of its fields instead of being built as a QJsonObject (which sorts its keys) and serialised. The
-// buffer is written through a cursor: appending to a QByteArray piece by piece costs more than the content.
+// The document is written on every change of a saved setting, so it is streamed in the order of its fields
+// instead of being built as a QJsonObject (which sorts its keys) and serialised: into one buffer, or a piece
+// at a time into a device, so that the whole document is never held. The buffer is written through a
+// cursor: appending to a QByteArray piece by piece costs more than the content.
 class CompactJsonWriter
 {
 public:
+    static constexpr qsizetype kPieceSize = 64 * 1024;
+
     explicit CompactJsonWriter(qsizetype reserve)
     {
         m_out.resize(reserve);
         m_cursor = m_out.data();
         m_limit = m_cursor + m_out.size();
     }
+    explicit CompactJsonWriter(QIODevice &device)
+        : CompactJsonWriter(kPieceSize)
+    {
+        m_device = &device;
+    }
 
     QByteArray take()
     {
         m_out.truncate(m_cursor - m_out.constData());
         return std::move(m_out);
+    }
+    // Hands what is buffered to the device; false once a write to it failed.
+    bool flush()
+    {
+        if (m_device && !m_failed) {
+            const qsizetype used = m_cursor - m_out.constData();
+            m_failed = m_device->write(m_out.constData(), used) != used;
+        }
+        m_cursor = m_out.data();
+        return !m_failed;
     }
 
     void beginObject()
@@ -111,6 +133,15 @@ public:
             --length;
         put(digits, length);
     }
+    // Seconds since the reference date as a document held them: the shortest decimal that reads back as
+    // the same number, as they were written.
+    void seconds(QLatin1StringView key, double value)
+    {
+        writeKey(key);
+        // Room for the longest fixed form of a date number: a subnormal's 324 decimal places.
+        ensure(400);
+        m_cursor = std::to_chars(m_cursor, m_limit, value, std::chars_format::fixed).ptr;
+    }
     void uuid(QLatin1StringView key, const QUuid &value)
     {
         writeKey(key);
@@ -147,6 +178,11 @@ private:
     {
         if (m_limit - m_cursor >= count)
             return;
+        if (m_device) {
+            flush();
+            if (m_limit - m_cursor >= count)
+                return;
+        }
         const qsizetype used = m_cursor - m_out.data();
         m_out.resize(std::max<qsizetype>(m_out.size() * 2, used + count + 4096));
         m_cursor = m_out.data() + used;
@@ -251,6 +287,8 @@ private:
     QByteArray m_out;
     char *m_cursor = nullptr;
     char *m_limit = nullptr;
+    QIODevice *m_device = nullptr;
+    bool m_failed = false;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_first = true;
 };
@@ -270,15 +308,22 @@ QLatin1StringView quadrantName(TaskQuadrant quadrant)
     return "notUrgentNotImportant"_L1;
 }
 
-void writeTask(CompactJsonWriter &writer, const TaskItem &task)
+void writeTask(CompactJsonWriter &writer, const TaskItem &task, const SavedState::ExactDates *exact)
 {
     writer.beginObject();
     writer.uuid(TaskItem::Keys::id, task.id);
     writer.string(TaskItem::Keys::title, task.title);
     writer.boolean(TaskItem::Keys::isDone, task.isDone);
-    writer.date(TaskItem::Keys::createdAt, task.createdAt);
-    if (task.completedAt)
-        writer.date(TaskItem::Keys::completedAt, *task.completedAt);
+    if (exact && exact->createdAt.isValid() && exact->createdAt == task.createdAt)
+        writer.seconds(TaskItem::Keys::createdAt, exact->createdAtSeconds);
+    else
+        writer.date(TaskItem::Keys::createdAt, task.createdAt);
+    if (task.completedAt) {
+        if (exact && exact->completedAt.isValid() && exact->completedAt == *task.completedAt)
+            writer.seconds(TaskItem::Keys::completedAt, exact->completedAtSeconds);
+        else
+            writer.date(TaskItem::Keys::completedAt, *task.completedAt);
+    }
     if (task.parentID)
         writer.uuid(TaskItem::Keys::parentID, *task.parentID);
     writer.boolean(TaskItem::Keys::isExpanded, task.isExpanded);
@@ -324,9 +369,9 @@ bool readArray(const QJsonObject &object, QLatin1StringView key, std::optional<L
 }
 
 // ---- The key table -------------------------------------------------------------------------------------
-// Every key of the document, once, in the order of writing, with the member that holds its value. The kind
-// of member decides how the value is written and read; a required member is a plain value, an optional one
-// is absent from the document while empty.
+// Every key of the document, once, in the order of writing, with the member that holds its value; a
+// setting's key and member come from its declaration. The kind of member decides how the value is written
+// and read; a required member is a plain value, an optional one is absent from the document while empty.
 
 using Member =
     std::variant<TaskList SavedState::*, bool SavedState::*, std::optional<QUuid> SavedState::*,
@@ -336,6 +381,16 @@ using Member =
 
 struct Field
 {
+    constexpr Field(QLatin1StringView key, Member member)
+        : key(key)
+        , member(member)
+    {}
+    template<typename Part, typename T, typename Stored>
+    constexpr Field(const SavedSetting<Part, T, Stored> &setting)
+        : key(setting.key())
+        , member(setting.member())
+    {}
+
     QLatin1StringView key;
     Member member;
 };
@@ -343,29 +398,40 @@ struct Field
 constexpr std::array kFields{
     Field{"tasks"_L1, &SavedState::tasks},
     Field{"activeTaskID"_L1, &SavedState::activeTaskID},
-    Field{"mediumGoal"_L1, &SavedState::mediumGoal},
-    Field{"isTodoListHidden"_L1, &SavedState::isTodoListHidden},
-    Field{"isFocusGuardEnabled"_L1, &SavedState::isFocusGuardEnabled},
-    Field{"blockedApps"_L1, &SavedState::blockedApps},
+    Field{SavedSettings::mediumGoal},
+    Field{SavedSettings::isTodoListHidden},
+    Field{SavedSettings::isFocusGuardEnabled},
+    Field{SavedSettings::blockedApps},
     Field{"blockedAppNames"_L1, &SavedState::blockedAppNames},
-    Field{"selectedAIProvider"_L1, &SavedState::selectedAIProvider},
+    Field{SavedSettings::selectedAIProvider},
     Field{"apiKeyOverride"_L1, &SavedState::apiKeyOverride},
-    Field{"openRouterModel"_L1, &SavedState::openRouterModel},
-    Field{"codexIntegrationEnabled"_L1, &SavedState::codexIntegrationEnabled},
-    Field{"chatGPTIntegrationEnabled"_L1, &SavedState::chatGPTIntegrationEnabled},
-    Field{"ollamaIntegrationEnabled"_L1, &SavedState::ollamaIntegrationEnabled},
-    Field{"ollamaBaseURL"_L1, &SavedState::ollamaBaseURL},
-    Field{"autoSortAfterAdding"_L1, &SavedState::autoSortAfterAdding},
-    Field{"isCompletedSectionExpanded"_L1, &SavedState::isCompletedSectionExpanded},
-    Field{"isDeferredSectionExpanded"_L1, &SavedState::isDeferredSectionExpanded},
-    Field{"isQuadrantBoardVisible"_L1, &SavedState::isQuadrantBoardVisible},
-    Field{"isHardPinned"_L1, &SavedState::isHardPinned},
-    Field{"workDurationMinutes"_L1, &SavedState::workDurationMinutes},
-    Field{"breakDurationMinutes"_L1, &SavedState::breakDurationMinutes},
-    Field{"launchAtLogin"_L1, &SavedState::launchAtLogin},
-    Field{"sprintNudgesEnabled"_L1, &SavedState::sprintNudgesEnabled},
-    Field{"alwaysShowMenubarTimer"_L1, &SavedState::alwaysShowMenubarTimer},
+    Field{SavedSettings::openRouterModel},
+    Field{SavedSettings::codexIntegrationEnabled},
+    Field{SavedSettings::chatGPTIntegrationEnabled},
+    Field{SavedSettings::ollamaIntegrationEnabled},
+    Field{SavedSettings::ollamaBaseURL},
+    Field{SavedSettings::autoSortAfterAdding},
+    Field{SavedSettings::isCompletedSectionExpanded},
+    Field{SavedSettings::isDeferredSectionExpanded},
+    Field{SavedSettings::isQuadrantBoardVisible},
+    Field{SavedSettings::isHardPinned},
+    Field{SavedSettings::workDurationMinutes},
+    Field{SavedSettings::breakDurationMinutes},
+    Field{SavedSettings::launchAtLogin},
+    Field{SavedSettings::sprintNudgesEnabled},
+    Field{SavedSettings::alwaysShowMenubarTimer},
 };
+
+constexpr bool hasField(QLatin1StringView key)
+{
+    const std::string_view wanted(key.data(), key.size());
+    return std::any_of(kFields.cbegin(), kFields.cend(), [wanted](const Field &field) {
+        return std::string_view(field.key.data(), field.key.size()) == wanted;
+    });
+}
+// A declared setting without a line here would be neither written nor read.
+static_assert(std::apply([](const auto &...setting) { return (hasField(setting.key()) && ...); },
+                         SavedSettings::all));
 
 class FieldWriter
 {
@@ -379,9 +445,15 @@ public:
     void operator()(TaskList SavedState::*member) const
     {
         m_writer.beginArray(m_key);
+        const QHash<QUuid, SavedState::ExactDates> &exactDates = m_state.exactDates;
         for (const TaskItem &task : m_state.*member) {
             m_writer.nextElement();
-            writeTask(m_writer, task);
+            const SavedState::ExactDates *exact = nullptr;
+            if (!exactDates.isEmpty()) {
+                if (const auto found = exactDates.constFind(task.id); found != exactDates.constEnd())
+                    exact = &*found;
+            }
+            writeTask(m_writer, task, exact);
         }
         m_writer.endArray();
     }
@@ -433,10 +505,20 @@ public:
 
     bool operator()(TaskList SavedState::*member) const
     {
-        std::optional<TaskList> tasks;
-        if (!readArray(m_object, m_key, tasks, &TaskItem::fromJson) || !tasks)
+        const QJsonValue value = m_object.value(m_key);
+        if (!value.isArray())
             return false;
-        m_state.*member = std::move(*tasks);
+        const QJsonArray array = value.toArray();
+        TaskList tasks;
+        tasks.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            std::optional<TaskItem> task = TaskItem::fromJson(element);
+            if (!task)
+                return false;
+            noteExactDates(element.toObject(), *task);
+            tasks.append(std::move(*task));
+        }
+        m_state.*member = std::move(tasks);
         return true;
     }
     bool operator()(bool SavedState::*member) const
@@ -472,10 +554,41 @@ public:
     }
 
 private:
+    void noteExactDates(const QJsonObject &task, const TaskItem &read) const
+    {
+        SavedState::ExactDates exact;
+        const double created = task.value(TaskItem::Keys::createdAt).toDouble();
+        if (created != JsonValues::dateToJson(read.createdAt)) {
+            exact.createdAt = read.createdAt;
+            exact.createdAtSeconds = created;
+        }
+        if (read.completedAt) {
+            const double completed = task.value(TaskItem::Keys::completedAt).toDouble();
+            if (completed != JsonValues::dateToJson(*read.completedAt)) {
+                exact.completedAt = *read.completedAt;
+                exact.completedAtSeconds = completed;
+            }
+        }
+        if (exact.createdAt.isValid() || exact.completedAt.isValid())
+            m_state.exactDates.insert(read.id, exact);
+    }
+
     const QJsonObject &m_object;
     SavedState &m_state;
     QLatin1StringView m_key;
 };
+
+} // namespace
+
+namespace {
+
+void writeDocument(CompactJsonWriter &writer, const SavedState &state)
+{
+    writer.beginObject();
+    for (const Field &field : kFields)
+        std::visit(FieldWriter(writer, state, field.key), field.member);
+    writer.endObject();
+}
 
 } // namespace
 
@@ -484,11 +597,15 @@ QByteArray SavedState::encode() const
     // Roughly what one task takes, so that the buffer grows once.
     constexpr qsizetype kBytesPerTask = 220;
     CompactJsonWriter writer(1024 + tasks.size() * kBytesPerTask);
-    writer.beginObject();
-    for (const Field &field : kFields)
-        std::visit(FieldWriter(writer, *this, field.key), field.member);
-    writer.endObject();
+    writeDocument(writer, *this);
     return writer.take();
+}
+
+bool SavedState::encode(QIODevice &device) const
+{
+    CompactJsonWriter writer(device);
+    writeDocument(writer, *this);
+    return writer.flush();
 }
 
 std::optional<SavedState> SavedState::decode(const QByteArray &json)

@@ -5,17 +5,34 @@
 #include "TaskList.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <optional>
 
+class QIODevice;
+
 // The saved document: one compact JSON object, its keys named like the members below (the key table in
-// SavedState.cpp spells each of them once). An absent optional member is a key that is absent from the
-// document (or null in it). Writing puts the keys in the order below; reading ignores unknown keys and does
-// not depend on the order.
+// SavedState.cpp lists each of them once, a setting's as declared in SavedSettings.h). An absent optional
+// member is a key that is absent from the document (or null in it). Writing puts the keys in the order below;
+// reading ignores unknown keys and does not depend on the order.
 struct SavedState
 {
+    // A task's dates as a document held them, where they were finer than the millisecond a QDateTime
+    // keeps: written again as they were read for as long as the task keeps the date they were read as.
+    struct ExactDates
+    {
+        QDateTime createdAt;
+        double createdAtSeconds = 0;
+        // Invalid when the completion date was exact to the millisecond, or absent.
+        QDateTime completedAt;
+        double completedAtSeconds = 0;
+
+        friend bool operator==(const ExactDates &, const ExactDates &) = default;
+    };
+
     TaskList tasks;
     std::optional<QUuid> activeTaskID;
     std::optional<QString> mediumGoal;
@@ -42,9 +59,13 @@ struct SavedState
     std::optional<bool> launchAtLogin;
     std::optional<bool> sprintNudgesEnabled;
     std::optional<bool> alwaysShowMenubarTimer;
+    // Not a key of its own: the dates of "tasks" that were read finer than a millisecond, by task id.
+    QHash<QUuid, ExactDates> exactDates;
 
     // Compact UTF-8 JSON; dates as seconds since 2001-01-01 UTC, UUIDs in upper case.
     QByteArray encode() const;
+    // The same bytes into `device`, a piece at a time; false when the device did not take them.
+    bool encode(QIODevice &device) const;
     // Strict: not an object, a missing task list or hard-pin flag, a member of the wrong JSON type, an
     // unknown provider text or a task or blocked app that cannot be read gives nothing.
     static std::optional<SavedState> decode(const QByteArray &json);

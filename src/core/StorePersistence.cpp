@@ -3,25 +3,20 @@
 #include "ApiKeySetting.h"
 #include "Clock.h"
 #include "DebugLog.h"
+#include "Notifier.h"
 #include "PomodoroCountdown.h"
 #include "SaveBatching.h"
+#include "SavedSettings.h"
 #include "SavedState.h"
 #include "StateStorage.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 
-#include <algorithm>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Model ids that OpenRouter no longer serves; a document that still names one gets the default model.
-bool isRetiredModel(const QString &model)
-{
-    return model == "openrouter/auto"_L1 || model == "deepseek/deepseek-chat-v3.1:free"_L1 ||
-           model == "deepseek/deepseek-chat-v3.1"_L1;
-}
 
 QString boolText(bool value)
 {
@@ -30,11 +25,12 @@ QString boolText(bool value)
 
 } // namespace
 
-StorePersistence::StorePersistence(StateStorage *storage, Clock &clock, SaveBatching &batching, Parts parts,
-                                   QObject *parent)
+StorePersistence::StorePersistence(StateStorage *storage, Clock &clock, Notifier &notifier,
+                                   SaveBatching &batching, Parts parts, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_clock(clock)
+    , m_notifier(notifier)
     , m_batching(batching)
     , m_parts(parts)
 {
@@ -52,6 +48,9 @@ void StorePersistence::load()
     StoreSettings &settings = m_parts.settings;
     m_isRestoringState = true;
 
+    for (const QString &leftover : m_storage->removeLeftovers())
+        DebugLog::store().info(u"removed "_s + leftover + u", left by a save that did not finish"_s);
+
     std::optional<SavedState> state;
     const QString readFailure = m_storage->readFailure();
     if (!readFailure.isEmpty()) {
@@ -59,62 +58,34 @@ void StorePersistence::load()
         m_savingBlocked = true;
         DebugLog::store().error(u"saved state cannot be read ("_s + readFailure +
                                 u"); starting without it, and changes will not be saved in this run"_s);
-    } else if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey))) {
-        state = SavedState::decode(*stored);
-        if (!state) {
-            // The bytes may be a newer version's document or a hand edit: keep them for the user before
-            // anything can replace them. The content itself may hold a key, so it is never logged.
-            const QString copy = m_storage->setAside(QString(storageKey), *stored, m_clock.now());
-            if (copy.isEmpty()) {
-                m_savingBlocked = true;
-                DebugLog::store().error(u"saved state cannot be decoded and could not be set aside; "
-                                        u"changes will not be saved in this run"_s);
-            } else {
-                DebugLog::store().error(u"saved state cannot be decoded; set aside as "_s + copy);
-            }
+        tellUser(
+            u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s,
+            u"⚠️ 設定ファイルを読み込めませんでした"_s,
+            u"この起動中の変更は保存されません。ファイルの種類と読み取り権限を確認してください。"_s);
+    } else if (const std::optional<QByteArray> stored = m_storage->value(QString(storageKey));
+               stored && !stored->isEmpty()) {
+        // An empty value holds nothing to lose: that is a first launch.
+        const StateStorage::ValueForm form = m_storage->valueForm(QString(storageKey));
+        if (form != StateStorage::ValueForm::foreign)
+            state = SavedState::decode(*stored);
+        if (form == StateStorage::ValueForm::repeated) {
+            // Only one of the documents can be read; the next save would drop the others.
+            if (!setAside(*stored, true))
+                state.reset();
+        } else if (!state) {
+            setAside(*stored, false);
         }
     }
 
     QString legacyKey;
     if (state) {
+        m_exactDates = state->exactDates;
         tasks.setTasks(state->tasks);
         tasks.setActiveTaskID(state->activeTaskID);
-        settings.setMediumGoal(state->mediumGoal.value_or(QString()));
-        settings.setIsTodoListHidden(state->isTodoListHidden.value_or(false));
-        settings.setIsFocusGuardEnabled(state->isFocusGuardEnabled.value_or(false));
-        if (state->blockedApps) {
-            settings.setBlockedApps(*state->blockedApps);
-        } else if (state->blockedAppNames) {
-            BlockedAppList apps;
-            for (const QString &name : std::as_const(*state->blockedAppNames))
-                apps.append(BlockedApp{name, name, std::nullopt, std::nullopt});
-            settings.setBlockedApps(apps);
-        } else {
-            settings.setBlockedApps(StoreSettings::defaultBlockedApps());
-        }
-        settings.setSelectedAIProvider(state->selectedAIProvider.value_or(AIProvider::openRouter));
+        SavedSettings::restore(*state, settings, countdown);
         legacyKey = state->apiKeyOverride.value_or(QString());
         if (!legacyKey.isEmpty())
             m_parts.apiKey.restoreLegacyKey(legacyKey);
-        const QString model = state->openRouterModel.value_or(QString(StoreSettings::defaultOpenRouterModel));
-        settings.setOpenRouterModel(isRetiredModel(model) ? QString(StoreSettings::defaultOpenRouterModel)
-                                                          : model);
-        settings.setCodexIntegrationEnabled(state->codexIntegrationEnabled.value_or(false));
-        settings.setChatGPTIntegrationEnabled(state->chatGPTIntegrationEnabled.value_or(false));
-        settings.setOllamaIntegrationEnabled(state->ollamaIntegrationEnabled.value_or(false));
-        settings.setOllamaBaseURL(
-            state->ollamaBaseURL.value_or(QString(StoreSettings::defaultOllamaBaseURL)));
-        settings.setAutoSortAfterAdding(state->autoSortAfterAdding.value_or(false));
-        settings.setIsCompletedSectionExpanded(state->isCompletedSectionExpanded.value_or(false));
-        settings.setIsDeferredSectionExpanded(state->isDeferredSectionExpanded.value_or(true));
-        settings.setIsQuadrantBoardVisible(state->isQuadrantBoardVisible.value_or(false));
-        settings.setIsHardPinned(state->isHardPinned);
-        if (state->workDurationMinutes)
-            countdown.setWorkDurationMinutes(std::clamp(*state->workDurationMinutes, 1, 90));
-        if (state->breakDurationMinutes)
-            countdown.setBreakDurationMinutes(std::clamp(*state->breakDurationMinutes, 1, 30));
-        countdown.setSprintNudgesEnabled(state->sprintNudgesEnabled.value_or(true));
-        countdown.setAlwaysShowMenubarTimer(state->alwaysShowMenubarTimer.value_or(true));
         // A hand-edited list may break the list's rules; the repaired list is written at the next change.
         tasks.repairListRules();
         // A NOW id that names a deferred task would keep the later area's task pinned.
@@ -170,35 +141,59 @@ void StorePersistence::save()
     SavedState state;
     state.tasks = tasks.tasks();
     state.activeTaskID = tasks.activeTaskID();
-    state.mediumGoal = settings.mediumGoal();
-    state.isTodoListHidden = settings.isTodoListHidden();
-    state.isFocusGuardEnabled = settings.isFocusGuardEnabled();
-    state.blockedApps = settings.blockedApps();
-    state.selectedAIProvider = settings.selectedAIProvider();
+    SavedSettings::write(state, settings, countdown);
     // An older document's key stays where it was until the keyring has taken it, so that a failed keyring
     // write cannot lose it.
     if (!m_parts.apiKey.legacyDocumentKey().isEmpty())
         state.apiKeyOverride = m_parts.apiKey.legacyDocumentKey();
-    state.openRouterModel = settings.openRouterModel();
-    state.codexIntegrationEnabled = settings.codexIntegrationEnabled();
-    state.chatGPTIntegrationEnabled = settings.chatGPTIntegrationEnabled();
-    state.ollamaIntegrationEnabled = settings.ollamaIntegrationEnabled();
-    state.ollamaBaseURL = settings.ollamaBaseURL();
-    state.autoSortAfterAdding = settings.autoSortAfterAdding();
-    state.isCompletedSectionExpanded = settings.isCompletedSectionExpanded();
-    state.isDeferredSectionExpanded = settings.isDeferredSectionExpanded();
-    state.isQuadrantBoardVisible = settings.isQuadrantBoardVisible();
-    state.isHardPinned = settings.isHardPinned();
-    state.workDurationMinutes = countdown.workDurationMinutes();
-    state.breakDurationMinutes = countdown.breakDurationMinutes();
-    state.launchAtLogin = settings.launchAtLogin();
-    state.sprintNudgesEnabled = countdown.sprintNudgesEnabled();
-    state.alwaysShowMenubarTimer = countdown.alwaysShowMenubarTimer();
+    state.exactDates = m_exactDates;
 
-    const bool written = m_storage->setValue(QString(storageKey), state.encode());
+    const bool written =
+        m_storage->setValueFrom(QString(storageKey), [&state](QIODevice &out) { return state.encode(out); });
     if (!written && !m_isSaveFailing)
         DebugLog::store().error(u"saved state could not be written; the next change tries again"_s);
     setSaveFailing(!written);
+}
+
+bool StorePersistence::setAside(const QByteArray &stored, bool repeated)
+{
+    // The bytes may be a newer version's document or a hand edit: keep them for the user before anything
+    // can replace them. The content itself may hold a key, so it is never logged.
+    const QString copy = m_storage->setAside(QString(storageKey), stored, m_clock.now());
+    if (copy.isEmpty()) {
+        m_savingBlocked = true;
+        DebugLog::store().error(repeated
+                                    ? u"saved state is stored more than once and could not be set aside; "
+                                      u"changes will not be saved in this run"_s
+                                    : u"saved state cannot be decoded and could not be set aside; "
+                                      u"changes will not be saved in this run"_s);
+        tellUser(
+            u"⚠️ 保存データを読み込めませんでした（退避できないため変更は保存されません）"_s,
+            u"⚠️ 保存データを読み込めませんでした"_s,
+            u"元のデータを退避できないため、この起動中の変更は保存されません。"_s);
+        return false;
+    }
+    const QString name = QFileInfo(copy).fileName();
+    if (repeated) {
+        DebugLog::store().error(
+            u"saved state is stored more than once; the settings file is set aside as "_s + copy);
+        tellUser(u"⚠️ 保存データが重複していました（"_s + name + u" に退避しました）"_s,
+                 u"⚠️ 保存データが重複していました"_s,
+                 u"設定ファイル全体を "_s + copy + u" に残してあります。"_s);
+    } else {
+        DebugLog::store().error(u"saved state cannot be decoded; set aside as "_s + copy);
+        tellUser(u"⚠️ 保存データを読み込めませんでした（"_s + name +
+                     u" に退避しました）"_s,
+                 u"⚠️ 保存データを読み込めませんでした"_s,
+                 u"元のデータを "_s + copy + u" に残してあります。"_s);
+    }
+    return true;
+}
+
+void StorePersistence::tellUser(const QString &status, const QString &title, const QString &body)
+{
+    m_loadNotice = status;
+    m_notifier.notify(title, body, u"kestrane.storage.load"_s);
 }
 
 void StorePersistence::setSaveFailing(bool failing)

@@ -1,21 +1,12 @@
 #include "StoreSettings.h"
 
 #include "DebugLog.h"
-#include "DesktopEntry.h"
 #include "LoginItemService.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-const BlockedAppList &StoreSettings::defaultBlockedApps()
-{
-    static const BlockedAppList apps{
-        BlockedApp{u"jp.naver.line.mac"_s, u"LINE"_s, u"jp.naver.line.mac"_s, std::nullopt}};
-    return apps;
-}
 
 StoreSettings::StoreSettings(LoginItemBackend &loginItems, QObject *parent)
     : StorePart(parent)
@@ -174,26 +165,15 @@ void StoreSettings::refreshLoginItemStatus()
 // Blocked applications
 // =====================================================================================================
 
-void StoreSettings::addBlockedApp(const QUrl &url)
+void StoreSettings::addBlockedApp(const BlockedApp &app)
 {
-    if (!url.isLocalFile())
-        return;
-    const QString path = url.toLocalFile();
-    const QString fileName = QFileInfo(path).completeBaseName();
-    QString name = fileName;
-    std::optional<QString> desktopFileId;
-    if (const std::optional<DesktopEntry> entry = DesktopEntry::load(path)) {
-        name = entry->localizedValue(u"Name"_s).value_or(fileName);
-        desktopFileId = entry->desktopFileId();
-    }
-    const QString id = desktopFileId.value_or(path);
-    const auto listed = [&](const BlockedApp &app) {
-        return app.id == id;
+    const auto listed = [&](const BlockedApp &entry) {
+        return entry.id == app.id;
     };
     if (std::any_of(m_blockedApps.cbegin(), m_blockedApps.cend(), listed))
         return;
     BlockedAppList apps = m_blockedApps;
-    apps.append(BlockedApp{id, name, desktopFileId, path});
+    apps.append(app);
     setBlockedApps(apps);
 }
 

@@ -2,11 +2,10 @@
 
 #include "AIProvider.h"
 #include "BlockedApp.h"
+#include "SavedSettings.h"
 #include "StorePart.h"
 
-#include <QLatin1StringView>
 #include <QString>
-#include <QUrl>
 
 class LoginItemBackend;
 
@@ -53,11 +52,6 @@ class StoreSettings : public StorePart
                    autoSortAfterAddingChanged)
 
 public:
-    static constexpr QLatin1StringView defaultOpenRouterModel{"~anthropic/claude-sonnet-latest"};
-    static constexpr QLatin1StringView defaultOllamaBaseURL{"http://localhost:11434"};
-    // One entry for the LINE messenger.
-    static const BlockedAppList &defaultBlockedApps();
-
     // The login item is registered and read through `loginItems`.
     explicit StoreSettings(LoginItemBackend &loginItems, QObject *parent = nullptr);
 
@@ -118,10 +112,8 @@ public:
     void refreshLoginItemStatus();
     // Mirrors the session's registration into launchAtLogin alone, as loading does.
     void readLaunchAtLoginFromSession();
-    // Lists the application of the desktop entry at `url` (a file URL): named by its localized Name, else
-    // Name, else the file's base name; identified by its desktop-file id, else by the file's path. An
-    // application already listed under that id is left as it is.
-    void addBlockedApp(const QUrl &url);
+    // Appends `app`, unless an application with its id is listed already: that entry is left as it is.
+    void addBlockedApp(const BlockedApp &app);
     // Removes every entry with the id of `app` and writes the list back (saving also when none matched).
     void removeBlockedApp(BlockedApp app);
 
@@ -153,26 +145,26 @@ private:
     void mirrorLaunchAtLogin(bool enabled);
 
     LoginItemBackend &m_loginItems;
-    QString m_mediumGoal;
+    QString m_mediumGoal = SavedSettings::mediumGoal.defaultValue();
     bool m_isGhostMode = false;
-    bool m_isHardPinned = true;
-    bool m_launchAtLogin = false;
+    bool m_isHardPinned = SavedSettings::isHardPinned.defaultValue();
+    bool m_launchAtLogin = SavedSettings::launchAtLogin.defaultValue();
     QString m_loginItemStatus;
-    bool m_isTodoListHidden = false;
-    bool m_isFocusGuardEnabled = false;
-    BlockedAppList m_blockedApps{defaultBlockedApps()};
+    bool m_isTodoListHidden = SavedSettings::isTodoListHidden.defaultValue();
+    bool m_isFocusGuardEnabled = SavedSettings::isFocusGuardEnabled.defaultValue();
+    BlockedAppList m_blockedApps = SavedSettings::blockedApps.defaultValue();
     bool m_isReorderKeyPressed = false;
-    bool m_isCompletedSectionExpanded = false;
-    bool m_isDeferredSectionExpanded = true;
-    bool m_isQuadrantBoardVisible = false;
+    bool m_isCompletedSectionExpanded = SavedSettings::isCompletedSectionExpanded.defaultValue();
+    bool m_isDeferredSectionExpanded = SavedSettings::isDeferredSectionExpanded.defaultValue();
+    bool m_isQuadrantBoardVisible = SavedSettings::isQuadrantBoardVisible.defaultValue();
     bool m_isQuadrantDropActive = false;
-    AIProvider m_selectedAIProvider = AIProvider::openRouter;
-    QString m_openRouterModel{defaultOpenRouterModel};
-    bool m_codexIntegrationEnabled = false;
-    bool m_chatGPTIntegrationEnabled = false;
-    bool m_ollamaIntegrationEnabled = false;
-    QString m_ollamaBaseURL{defaultOllamaBaseURL};
-    bool m_autoSortAfterAdding = false;
+    AIProvider m_selectedAIProvider = SavedSettings::selectedAIProvider.defaultValue();
+    QString m_openRouterModel = SavedSettings::openRouterModel.defaultValue();
+    bool m_codexIntegrationEnabled = SavedSettings::codexIntegrationEnabled.defaultValue();
+    bool m_chatGPTIntegrationEnabled = SavedSettings::chatGPTIntegrationEnabled.defaultValue();
+    bool m_ollamaIntegrationEnabled = SavedSettings::ollamaIntegrationEnabled.defaultValue();
+    QString m_ollamaBaseURL = SavedSettings::ollamaBaseURL.defaultValue();
+    bool m_autoSortAfterAdding = SavedSettings::autoSortAfterAdding.defaultValue();
     // True while launchAtLogin follows the session rather than the user.
     bool m_mirroring = false;
 };

@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-// The light or dark appearance the desktop asks applications for, as far as it says: trays and top bars are
-// drawn in it, so the status icon follows it.
+// The light or dark appearance the desktop asks applications for, as far as it says. The status icon's shades
+// lean towards it, but it does not tell the colour of the bar they sit on.
 class ColorSchemeMonitor : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,6 @@
 
 #include "LogSink.h"
 #include "StatusNotifierItem.h"
-#include "SystemTrayStatusItem.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -11,15 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How long a watcher that is on the bus may take to answer the registration before the embedded tray is
-// used; a watcher that answers later still wins.
+// How long the bus may take to tell whether a host shows the item before the embedded tray is used; a host
+// that answers later still wins.
 constexpr int kRegistrationGraceMs = 1500;
 
 } // namespace
 
-DesktopStatusTrayItem::DesktopStatusTrayItem(const QDBusConnection &connection, LogSink &log, QObject *parent)
+DesktopStatusTrayItem::DesktopStatusTrayItem(const QDBusConnection &connection, LogSink &log,
+                                             EmbeddedFactory makeEmbedded, QObject *parent)
     : StatusTrayItem(parent)
     , m_log(log)
+    , m_makeEmbedded(std::move(makeEmbedded))
 {
     m_notifier = new StatusNotifierItem(connection, log, this);
     connect(m_notifier, &StatusTrayItem::activated, this, &StatusTrayItem::activated);
@@ -71,8 +72,16 @@ void DesktopStatusTrayItem::show()
     if (m_notifier->isRegistered())
         follow();
     else
-        // A registration under way gets a moment; without a watcher its answer comes at once.
+        // The look at the bus gets a moment; without a watcher its answer comes at once.
         QTimer::singleShot(kRegistrationGraceMs, this, &DesktopStatusTrayItem::follow);
+}
+
+void DesktopStatusTrayItem::hide()
+{
+    m_shown = false;
+    m_notifier->hide();
+    if (m_embedded)
+        m_embedded->hide();
 }
 
 QRect DesktopStatusTrayItem::geometry() const
@@ -92,8 +101,10 @@ void DesktopStatusTrayItem::follow()
             m_embedded->hide();
     } else {
         if (!m_embedded) {
-            m_embedded = new SystemTrayStatusItem(this);
+            m_embedded = m_makeEmbedded(this);
             connect(m_embedded, &StatusTrayItem::activated, this, &StatusTrayItem::activated);
+            connect(m_embedded, &StatusTrayItem::contextMenuRequested, this,
+                    &StatusTrayItem::contextMenuRequested);
             m_embedded->setMenu(m_menu);
             m_embedded->setIcon(m_icon);
             m_embedded->setToolTip(m_toolTip);

@@ -3,16 +3,17 @@
 #include "PlatformInfo.h"
 #include "SettingsFileFormat.h"
 
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,9 +53,18 @@ SettingsStateStorage::SettingsStateStorage(const QString &filePath, QObject *par
     refresh();
     // A file left readable by others (an older version, a copy made by hand) is closed at once, not at the
     // first change: the document may hold a key. Only a regular file the application could read is its own
-    // to change.
-    if (m_readFailure.isEmpty() && m_stamp.exists && QFile::permissions(m_filePath) != kUserOnly)
-        QFile::setPermissions(m_filePath, kUserOnly);
+    // to change, and only when its mode is not right already: a change of mode is a change of the file's
+    // stamp, which would have it read again.
+    if (m_readFailure.isEmpty() && m_stamp.exists && (m_stamp.mode & 07777) != 0600 &&
+        QFile::setPermissions(m_filePath, kUserOnly)) {
+        FileStamp changed = stampOfFile();
+        FileStamp expected = m_stamp;
+        expected.changedNanoseconds = changed.changedNanoseconds;
+        expected.mode = changed.mode;
+        // The same version with its new mode; anything else is read again when next asked for.
+        if (changed == expected)
+            m_stamp = changed;
+    }
 }
 
 QString SettingsStateStorage::filePath() const
@@ -79,7 +89,8 @@ SettingsStateStorage::FileStamp SettingsStateStorage::stampOfFile() const
             quint64(info.st_ino),
             qint64(info.st_size),
             nanoseconds(info.st_mtim),
-            nanoseconds(info.st_ctim)};
+            nanoseconds(info.st_ctim),
+            uint(info.st_mode)};
 }
 
 void SettingsStateStorage::refresh() const
@@ -89,13 +100,13 @@ void SettingsStateStorage::refresh() const
         return;
     m_stamp = stamp;
     m_values.clear();
-    m_foreignTexts.clear();
+    m_notes = {};
+    m_unheldKeys.clear();
     if (!stamp.exists)
         return;
 
     // The failure stays for the life of the storage: writing after it would replace a file nobody read.
-    const QFileInfo info(m_filePath);
-    if (!info.exists() || !info.isFile()) {
+    if (!S_ISREG(stamp.mode)) {
         m_readFailure = m_filePath + u" is not a regular file that can be read"_s;
         return;
     }
@@ -104,10 +115,10 @@ void SettingsStateStorage::refresh() const
         m_readFailure = m_filePath + u" cannot be read: "_s + file.errorString();
         return;
     }
-    SettingsFileFormat::readEntries(file.readAll(), m_values, &m_foreignTexts);
+    SettingsFileFormat::readEntries(file.readAll(), m_values, &m_notes);
     if (file.error() != QFileDevice::NoError) {
         m_values.clear();
-        m_foreignTexts.clear();
+        m_notes = {};
         m_readFailure = m_filePath + u" cannot be read: "_s + file.errorString();
     }
 }
@@ -121,21 +132,33 @@ QString SettingsStateStorage::readFailure() const
 std::optional<QByteArray> SettingsStateStorage::value(const QString &key) const
 {
     refresh();
+    if (m_unheldKeys.contains(key)) {
+        m_stamp = {};
+        refresh();
+    }
     if (!m_readFailure.isEmpty())
         return std::nullopt;
     const auto found = m_values.constFind(key);
     if (found == m_values.constEnd() || !found->isValid())
         return std::nullopt;
-    if (m_foreignTexts.contains(key))
-        return QByteArray();
+    if (const auto foreign = m_notes.foreignTexts.constFind(key); foreign != m_notes.foreignTexts.constEnd())
+        return *foreign;
     if (found->typeId() == QMetaType::QByteArray)
         return found->toByteArray();
-    if (found->typeId() == QMetaType::QString)
-        return found->toString().toUtf8();
-    return QByteArray();
+    return found->toString().toUtf8();
 }
 
-bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value)
+StateStorage::ValueForm SettingsStateStorage::valueForm(const QString &key) const
+{
+    refresh();
+    if (m_notes.repeatedKeys.contains(key))
+        return ValueForm::repeated;
+    if (m_notes.foreignTexts.contains(key))
+        return ValueForm::foreign;
+    return ValueForm::own;
+}
+
+bool SettingsStateStorage::rewrite(const QString &key, const std::function<bool(QIODevice &)> &writeFile)
 {
     const QString directory = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(directory))
@@ -148,22 +171,49 @@ bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value)
     refresh();
     if (!m_readFailure.isEmpty())
         return false;
-    QSettings::SettingsMap values = m_values;
-    values.insert(key, value);
-    QBuffer content;
-    content.open(QIODevice::WriteOnly);
-    SettingsFileFormat::write(content, values);
 
     // The new file is the user's alone from its first byte, whatever the umask says.
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kUserOnly) ||
-        file.write(content.data()) != content.data().size() || !file.commit()) {
+    // Unbuffered: the writers hand over large pieces, which a buffer would only cut up and copy.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(kUserOnly) ||
+        !writeFile(file) || !file.commit()) {
         return false;
     }
-    m_values = std::move(values);
-    m_foreignTexts.remove(key);
+    m_notes.foreignTexts.remove(key);
+    // The writer gives every key once.
+    m_notes.repeatedKeys.clear();
     m_stamp = stampOfFile();
     return true;
+}
+
+bool SettingsStateStorage::setValue(const QString &key, const QByteArray &value)
+{
+    const bool written = rewrite(key, [&](QIODevice &file) {
+        QSettings::SettingsMap values = m_values;
+        values.insert(key, value);
+        return SettingsFileFormat::write(file, values);
+    });
+    if (written) {
+        m_values.insert(key, value);
+        m_unheldKeys.remove(key);
+    }
+    return written;
+}
+
+bool SettingsStateStorage::setValueFrom(const QString &key, const ValueWriter &write)
+{
+    // The value held from the last read is not needed for writing: let it go before the new one is made.
+    if (m_values.contains(key)) {
+        m_values.remove(key);
+        m_unheldKeys.insert(key);
+    }
+    const bool written = rewrite(key, [&](QIODevice &file) {
+        m_values.remove(key);
+        return SettingsFileFormat::writeStreamed(file, m_values, key, write);
+    });
+    if (written)
+        m_unheldKeys.insert(key);
+    return written;
 }
 
 bool SettingsStateStorage::boolValue(const QString &key, bool defaultValue) const
@@ -176,23 +226,37 @@ bool SettingsStateStorage::boolValue(const QString &key, bool defaultValue) cons
 QString SettingsStateStorage::setAside(const QString &key, const QByteArray &bytes, const QDateTime &when)
 {
     refresh();
-    const QByteArray copied = m_foreignTexts.value(key, bytes);
-    if (copied.isEmpty())
+    const bool wholeFile = m_notes.repeatedKeys.contains(key);
+    const QByteArray copied = m_notes.foreignTexts.value(key, bytes);
+    if (!wholeFile && copied.isEmpty())
         return QString();
     const QString directory = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(directory))
         return QString();
-    const QString stem =
-        directory + u'/' + key + u".unreadable-"_s + when.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    const QString stem = directory + u'/' + key + (wholeFile ? u".repeated-"_s : u".unreadable-"_s) +
+                         when.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    const QString suffix = wholeFile ? u".conf"_s : u".json"_s;
     for (int attempt = 1; attempt < 100; ++attempt) {
-        const QString path = stem + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + u".json"_s;
+        const QString path = stem + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + suffix;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kUserOnly)) {
             if (file.exists())
                 continue;
             return QString();
         }
-        if (file.write(copied) != copied.size() || !file.flush()) {
+        bool kept = false;
+        if (wholeFile) {
+            QFile source(m_filePath);
+            kept = source.open(QIODevice::ReadOnly);
+            char buffer[64 * 1024];
+            qint64 total = 0;
+            for (qint64 count; kept && (count = source.read(buffer, sizeof buffer)) > 0; total += count)
+                kept = file.write(buffer, count) == count;
+            kept = kept && source.error() == QFileDevice::NoError && total > 0;
+        } else {
+            kept = file.write(copied) == copied.size();
+        }
+        if (!kept || !file.flush()) {
             file.close();
             file.remove();
             return QString();
@@ -201,4 +265,37 @@ QString SettingsStateStorage::setAside(const QString &key, const QByteArray &byt
         return path;
     }
     return QString();
+}
+
+QStringList SettingsStateStorage::removeLeftovers()
+{
+    const QFileInfo settings(m_filePath);
+    const QString prefix = settings.fileName();
+    const QDir directory = settings.dir();
+    // QSaveFile's name for its copy: the file's name, a dot and six letters or digits.
+    static const QRegularExpression pattern(u"^\\.[A-Za-z0-9]{6}$"_s);
+    const auto leftovers = [&] {
+        QStringList names = directory.entryList({prefix + u".??????"_s}, QDir::Files | QDir::Hidden);
+        names.removeIf([&](const QString &name) {
+            return !pattern.match(QStringView(name).sliced(prefix.size())).hasMatch();
+        });
+        return names;
+    };
+    // The lock is taken only when there is something to remove.
+    if (leftovers().isEmpty())
+        return {};
+    QLockFile lock(m_filePath + u".lock"_s);
+    if (!lockWithin(lock, kLockWaitMilliseconds))
+        return {};
+    QStringList removed;
+    for (const QString &name : leftovers()) {
+        const QString path = directory.filePath(name);
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (QFile::remove(path))
+            removed.append(path);
+    }
+    return removed;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "SettingsFileFormat.h"
 #include "StateStorage.h"
 
-#include <QHash>
 #include <QSettings>
 
 // StateStorage on the application's settings file ($XDG_CONFIG_HOME/Kestrane/Kestrane.conf), in the INI form
@@ -26,10 +26,17 @@ public:
     QString filePath() const;
 
     std::optional<QByteArray> value(const QString &key) const override;
+    ValueForm valueForm(const QString &key) const override;
     bool setValue(const QString &key, const QByteArray &value) override;
+    // The value is encoded and escaped straight into the new file, which is never held whole in memory;
+    // the storage keeps no copy of it either and reads it from the file again when asked for it.
+    bool setValueFrom(const QString &key, const ValueWriter &write) override;
     bool boolValue(const QString &key, bool defaultValue) const override;
     QString setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) override;
     QString readFailure() const override;
+    // The temporary copies that QSaveFile makes beside the file (Kestrane.conf.XXXXXX), taken only under
+    // the lock, so that no write in flight loses its copy.
+    QStringList removeLeftovers() override;
 
 private:
     // What identifies one version of the file: a write by anyone replaces the file or changes these.
@@ -41,6 +48,7 @@ private:
         qint64 size = 0;
         qint64 modifiedNanoseconds = 0;
         qint64 changedNanoseconds = 0;
+        uint mode = 0;
 
         bool operator==(const FileStamp &) const = default;
     };
@@ -48,10 +56,15 @@ private:
     FileStamp stampOfFile() const;
     // Reads the file again when it is not the version last read or written.
     void refresh() const;
+    // Replaces the file under the lock with what `writeFile` writes, the entry of `key` being new.
+    bool rewrite(const QString &key, const std::function<bool(QIODevice &)> &writeFile);
+    QString setAsideFile(const QString &path) const;
 
     QString m_filePath;
     mutable QString m_readFailure;
     mutable FileStamp m_stamp;
     mutable QSettings::SettingsMap m_values;
-    mutable QHash<QString, QByteArray> m_foreignTexts;
+    mutable SettingsFileFormat::ReadNotes m_notes;
+    // Keys whose value went straight into the file and is not held here.
+    mutable QSet<QString> m_unheldKeys;
 };

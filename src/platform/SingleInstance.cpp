@@ -22,6 +22,21 @@ namespace {
 // not also hang every later start.
 constexpr int kAnswerTimeoutMilliseconds = 5000;
 
+QString methodName(SingleInstance::Request request)
+{
+    switch (request) {
+    case SingleInstance::Request::togglePanel:
+        return u"TogglePanel"_s;
+    case SingleInstance::Request::hidePanel:
+        return u"HidePanel"_s;
+    case SingleInstance::Request::newTodo:
+        return u"NewTodo"_s;
+    case SingleInstance::Request::showPanel:
+        break;
+    }
+    return u"ShowPanel"_s;
+}
+
 } // namespace
 
 QString SingleInstance::objectPath()
@@ -49,7 +64,23 @@ void SingleInstance::ShowPanel()
     Q_EMIT showPanelRequested();
 }
 
-SingleInstance::Claim SingleInstance::claim(const QString &busName, const QString &lockFilePath)
+void SingleInstance::TogglePanel()
+{
+    Q_EMIT togglePanelRequested();
+}
+
+void SingleInstance::HidePanel()
+{
+    Q_EMIT hidePanelRequested();
+}
+
+void SingleInstance::NewTodo()
+{
+    Q_EMIT newTodoRequested();
+}
+
+SingleInstance::Claim SingleInstance::claim(Request request, const QString &busName,
+                                            const QString &lockFilePath)
 {
     const QString name = busName.isEmpty() ? PlatformInfo::applicationId() : busName;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -62,7 +93,7 @@ SingleInstance::Claim SingleInstance::claim(const QString &busName, const QStrin
         if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
             bus.unregisterObject(objectPath());
             QDBusMessage call = QDBusMessage::createMethodCall(
-                name, objectPath(), u"app.kestrane.Kestrane.Instance"_s, u"ShowPanel"_s);
+                name, objectPath(), u"app.kestrane.Kestrane.Instance"_s, methodName(request));
             const QDBusMessage answer = bus.call(call, QDBus::Block, kAnswerTimeoutMilliseconds);
             if (answer.type() == QDBusMessage::ReplyMessage)
                 return Claim::askedRunningInstance;

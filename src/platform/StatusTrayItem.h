@@ -25,6 +25,9 @@ public:
     // `guide` is the widest text the label takes in its current form, so the host can keep its width.
     virtual void setLabel(const QString &label, const QString &guide) = 0;
     virtual void show() = 0;
+    // Takes the item out of the status area until the next show(); the desktop item hides the form that is
+    // not in use.
+    virtual void hide() = 0;
     // Where the item is on the screen, when the host tells; invalid otherwise.
     virtual QRect geometry() const = 0;
 

@@ -19,7 +19,7 @@ public:
     void setToolTip(const QString &toolTip) override;
     void setLabel(const QString &label, const QString &guide) override;
     void show() override;
-    void hide();
+    void hide() override;
     QRect geometry() const override;
 
     QSystemTrayIcon *trayIcon() const { return m_icon; }

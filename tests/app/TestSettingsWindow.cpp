@@ -1,4 +1,5 @@
 #include "ApiKeySetting.h"
+#include "BlockedAppEntry.h"
 #include "BlockedAppRow.h"
 #include "FakeAITaskClient.h"
 #include "FakeLoginItems.h"
@@ -512,8 +513,8 @@ void TestSettingsWindow::renderTabs()
     m_store->addTask(u"first"_s);
     m_store->apiKey().setApiImportStatus(u"OpenRouter APIキーを保存しました"_s);
     writeDesktopEntry(u"editor.desktop"_s, u"Editor"_s);
-    m_store->settings().addBlockedApp(
-        QUrl::fromLocalFile(m_environment->dataHome() + u"/applications/editor.desktop"_s));
+    m_store->settings().addBlockedApp(*BlockedAppEntry::fromUrl(
+        QUrl::fromLocalFile(m_environment->dataHome() + u"/applications/editor.desktop"_s)));
     QWidget *window = m_controller->window();
     auto *tabs = control<QTabWidget>(u"settingsTabs"_s);
     const QStringList names{u"general"_s, u"integrations"_s, u"automation"_s, u"guard"_s};

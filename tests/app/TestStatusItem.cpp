@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -245,6 +246,9 @@ void TestStatusItem::menuVariants_data()
     QTest::newRow("running") << u"break"_s << 13 << u"タイマー一時停止"_s << Action::toggleTimer;
     QTest::newRow("hard pin off") << u"flags"_s << 8 << u"最前面固定: オフ"_s << Action::toggleHardPin;
     QTest::newRow("list hidden") << u"flags"_s << 9 << u"TODOリストを表示"_s << Action::toggleTodoList;
+    QTest::newRow("keys only from X11 windows")
+        << u"x11 only"_s << 16 << u"ショートカット: Ctrl+Alt+Super P / T / H（X11 ウィンドウ上でのみ）"_s
+        << Action::none;
 }
 
 void TestStatusItem::menuVariants()
@@ -269,11 +273,11 @@ void TestStatusItem::menuVariants()
         store.addTask(u"deferred"_s);
         store.deferTask(store.taskList().tasks().constFirst().id, TaskQuadrant::urgentImportant);
         store.taskList().toggleDone(store.taskList().tasks().constLast().id);
-    } else {
+    } else if (setup != u"x11 only"_s) {
         store.addTask(setup, true);
     }
 
-    const StatusMenuRow actual = StatusMenuRow::rows(store).at(row);
+    const StatusMenuRow actual = StatusMenuRow::rows(store, setup == u"x11 only"_s).at(row);
     QTEST(actual.title, "title");
     QTEST(actual.action, "action");
 }
@@ -364,54 +368,94 @@ void TestStatusItem::clicksAndActions()
 
 void TestStatusItem::iconReadsOnTheTray_data()
 {
+    QTest::addColumn<int>("state");
     QTest::addColumn<StatusIcon::Scheme>("scheme");
-    QTest::addColumn<QColor>("tray");
+    QTest::addColumn<QColor>("bar");
 
-    // xfce4-panel's dark default and a light panel of the common GTK theme.
-    const QColor dark(0x35, 0x35, 0x35);
-    const QColor light(0xF6, 0xF5, 0xF4);
-    QTest::newRow("dark desktop") << StatusIcon::Scheme::dark << dark;
-    QTest::newRow("light desktop") << StatusIcon::Scheme::light << light;
-    QTest::newRow("no preference, dark tray") << StatusIcon::Scheme::unknown << dark;
-    QTest::newRow("no preference, light tray") << StatusIcon::Scheme::unknown << light;
+    // Every look of the icon: each tint, the countdown's digits and the ghost mark.
+    const std::pair<const char *, int> states[] = {
+        {"NOW title", 0},   {"ghost", 1},  {"running", 2}, {"last five minutes", 3},
+        {"last minute", 4}, {"paused", 5}, {"break", 6},
+    };
+    const std::pair<const char *, StatusIcon::Scheme> schemes[] = {
+        {"dark", StatusIcon::Scheme::dark},
+        {"light", StatusIcon::Scheme::light},
+        {"no preference", StatusIcon::Scheme::unknown},
+    };
+    // The desktop's scheme says nothing about its bar: GNOME's is black in either, panels follow themes
+    // (xfce4-panel's dark default, GTK's light panels).
+    const std::pair<const char *, QColor> bars[] = {{"black bar", QColor(Qt::black)},
+                                                    {"white bar", QColor(Qt::white)},
+                                                    {"dark grey bar", QColor(0x35, 0x35, 0x35)},
+                                                    {"light grey bar", QColor(0xF6, 0xF5, 0xF4)}};
+    for (const auto &[stateName, state] : states) {
+        for (const auto &[schemeName, scheme] : schemes) {
+            for (const auto &[barName, bar] : bars)
+                QTest::addRow("%s, %s desktop, %s", stateName, schemeName, barName) << state << scheme << bar;
+        }
+    }
 }
 
 void TestStatusItem::iconReadsOnTheTray()
 {
+    QFETCH(int, state);
     QFETCH(StatusIcon::Scheme, scheme);
-    QFETCH(QColor, tray);
+    QFETCH(QColor, bar);
 
-    // Every tint: the pin beside the NOW title, and the countdown's pin and digits.
     const State states[] = {
         {false, false, false, 1500, false, u"Write"_s},
+        {false, false, false, 1500, true, u"Write"_s},
         {true, false, true, 1499, false, {}},
         {true, false, true, 299, false, {}},
         {true, false, true, 59, false, {}},
+        {true, false, false, 600, false, {}},
         {true, true, true, 299, false, {}},
     };
-    for (const State &state : states) {
-        const auto store = makeStore(state);
-        const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+    const auto store = makeStore(states[state]);
+    const StatusItemAppearance appearance = StatusItemAppearance::of(*store);
+
+    const double tintContrast = contrast(StatusIcon::tintColor(appearance.tint, scheme), bar);
+    QVERIFY2(tintContrast >= 3.0, qPrintable(u"the tint reads at %1:1"_s.arg(tintContrast, 0, 'f', 2)));
+
+    for (const int side : {16, 22}) {
         const QImage icon = StatusIcon::render(appearance, scheme)
-                                .pixmap(22)
+                                .pixmap(side)
                                 .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.width(), side);
+        // What the eye takes for the bar: everything reached from the icon's border through pixels that are
+        // mostly clear or whose colour is below 3:1 against the bar. No solid pixel may be among them, so the
+        // icon's whole outline reads (colours are compared as drawn, not the edge pixels' blend).
+        const auto solid = [&](const QPoint &p) {
+            return icon.pixelColor(p).alpha() >= 128;
+        };
+        const auto reads = [&](const QPoint &p) {
+            QColor colour = icon.pixelColor(p);
+            colour.setAlpha(255);
+            return solid(p) && contrast(colour, bar) >= 3.0;
+        };
+        QList<bool> seen(side * side, false);
+        QList<QPoint> open;
+        for (int i = 0; i < side; ++i)
+            open << QPoint(i, 0) << QPoint(i, side - 1) << QPoint(0, i) << QPoint(side - 1, i);
         int ink = 0;
-        int faint = 0;
-        for (int y = 0; y < icon.height(); ++y) {
-            for (int x = 0; x < icon.width(); ++x) {
-                const QColor pixel = icon.pixelColor(x, y);
-                if (pixel.alpha() < 200)
-                    continue;
-                ++ink;
-                if (contrast(pixel, tray) < 3.0)
-                    ++faint;
-            }
+        int hidden = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x)
+                ink += solid(QPoint(x, y));
         }
-        QVERIFY2(ink > 40, qPrintable(appearance.logLine()));
+        while (!open.isEmpty()) {
+            const QPoint p = open.takeLast();
+            if (!icon.rect().contains(p) || seen[p.y() * side + p.x()] || reads(p))
+                continue;
+            seen[p.y() * side + p.x()] = true;
+            hidden += solid(p);
+            open << p + QPoint(1, 0) << p - QPoint(1, 0) << p + QPoint(0, 1) << p - QPoint(0, 1);
+        }
+        QVERIFY2(ink > side * 2, qPrintable(appearance.logLine()));
         QVERIFY2(
-            faint == 0,
-            qPrintable(u"%1: %2 of %3 pixels below 3:1"_s.arg(appearance.logLine()).arg(faint).arg(ink)));
+            hidden == 0,
+            qPrintable(u"%1 px: %2 of %3 solid pixels merge into the bar"_s.arg(side).arg(hidden).arg(ink)));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "ApiKeySetting.h"
 #include "CapturingLogSink.h"
 #include "DataRows.h"
+#include "JsonValues.h"
 #include "LogTexts.h"
 #include "PomodoroCountdown.h"
+#include "SavedSettings.h"
 #include "SavedState.h"
 #include "StoreHarness.h"
 #include "StorePersistence.h"
@@ -12,6 +14,7 @@
 #include "TaskListState.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void undecodableDocumentIsSetAside();
     void failedSetAsideTurnsSavingOff();
     void unreadableSettingsAreNoFirstLaunch();
+    void storedFormsAreKept_data();
+    void storedFormsAreKept();
+    void exactDatesAreWrittenAsRead();
+    void streamedDocumentIsTheSame();
     void failedSaveIsShownUntilASaveSucceeds();
     void loadCorrectsValues_data();
     void loadCorrectsValues();
@@ -57,6 +64,7 @@ private Q_SLOTS:
     void listRulesRepair();
     void launchAtLoginIsNotTakenFromTheDocument();
     void everyFieldRoundTrips();
+    void everySettingIsAPropertyOfItsPart();
     void documentForm();
     void settersSaveAndPublish_data();
     void settersSaveAndPublish();
@@ -228,7 +236,12 @@ void TestSavedState::unreadableSettingsAreNoFirstLaunch()
     harness.reload();
     harness.keychain.finishAll();
 
-    // Neither the example tasks nor the example goal: nothing of a first launch.
+    // Told at once, and neither the example tasks nor the example goal: nothing of a first launch.
+    QCOMPARE(
+        harness->sortStatus(),
+        u"⚠️ 設定ファイルを読み込めませんでした（変更は保存されません）"_s);
+    QCOMPARE(harness.notifier.posts.size(), 1);
+    QCOMPARE(harness.notifier.posts.first().identifier, u"kestrane.storage.load"_s);
     QVERIFY(harness->taskList().tasks().isEmpty());
     QCOMPARE(harness->settings().mediumGoal(), QString());
     QCOMPARE(harness->apiKey().apiKeyOverride(), u"sk-kept"_s);
@@ -243,6 +256,104 @@ void TestSavedState::unreadableSettingsAreNoFirstLaunch()
     QCOMPARE(harness.document(), document);
     QVERIFY(harness.storage.setAsideCopies.isEmpty());
     QCOMPARE(harness->sortStatus(), kNotSavedText);
+}
+
+void TestSavedState::storedFormsAreKept_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<StateStorage::ValueForm>("form");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("status");
+
+    const QByteArray readable = minimalDocument(R"(,"mediumGoal":"stored")");
+    addDataRow(
+        "stored twice, the last one readable", readable, StateStorage::ValueForm::repeated, true,
+        u"⚠️ 保存データが重複していました（Kestrane.State.v1.copy-1 に退避しました）"_s);
+    addDataRow(
+        "stored twice, the last one unreadable", QByteArray("{"), StateStorage::ValueForm::repeated, false,
+        u"⚠️ 保存データが重複していました（Kestrane.State.v1.copy-1 に退避しました）"_s);
+    // A hand edit is not decoded even when its text happens to be a document.
+    addDataRow(
+        "a hand edit", readable, StateStorage::ValueForm::foreign, false,
+        u"⚠️ 保存データを読み込めませんでした（Kestrane.State.v1.copy-1 に退避しました）"_s);
+    addDataRow(
+        "undecodable", QByteArray("[]"), StateStorage::ValueForm::own, false,
+        u"⚠️ 保存データを読み込めませんでした（Kestrane.State.v1.copy-1 に退避しました）"_s);
+    // Nothing in it to lose: a first launch, told nothing, that saves.
+    addDataRow("empty", QByteArray(""), StateStorage::ValueForm::own, false, QString());
+}
+
+void TestSavedState::storedFormsAreKept()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(StateStorage::ValueForm, form);
+    QFETCH(bool, loads);
+    QFETCH(QString, status);
+    StoreHarness harness;
+    harness.storage.values.insert(QString(StorePersistence::storageKey), stored);
+    harness.storage.forms.insert(QString(StorePersistence::storageKey), form);
+    harness.reload();
+
+    if (loads)
+        QCOMPARE(harness->settings().mediumGoal(), u"stored"_s);
+    else
+        verifySeed(harness.store());
+    QCOMPARE(harness->sortStatus(), status);
+    if (status.isEmpty()) {
+        QVERIFY(harness.storage.setAsideCopies.isEmpty());
+        QVERIFY(harness.notifier.posts.isEmpty());
+    } else {
+        QCOMPARE(harness.storage.setAsideCopies.size(), 1);
+        QCOMPARE(harness.storage.setAsideCopies.first().bytes, stored);
+        QCOMPARE(harness.notifier.posts.size(), 1);
+        QCOMPARE(harness.notifier.posts.first().identifier, u"kestrane.storage.load"_s);
+        QVERIFY(harness.notifier.posts.first().body.contains(u"/memory/Kestrane.State.v1.copy-1"_s));
+    }
+
+    // Once kept, the first change saves.
+    harness->settings().setMediumGoal(u"after"_s);
+    QCOMPARE(SavedState::decode(harness.document())->mediumGoal, u"after"_s);
+    QCOMPARE(harness.storage.setAsideCopies.size(), status.isEmpty() ? 0 : 1);
+}
+
+void TestSavedState::exactDatesAreWrittenAsRead()
+{
+    // As another encoder writes them: every digit a double holds. The first task stays as it is, the
+    // second is completed, so its completion date is new; its creation date stays.
+    const QByteArray document =
+        R"({"tasks":[{"id":"AAAAAAAA-0000-0000-0000-000000000001","title":"kept","isDone":true,)"
+        R"("createdAt":786000000.123456,"completedAt":786000100.000001,"isExpanded":false,)"
+        R"("isDeferred":false,"quadrant":"notUrgentNotImportant"},)"
+        R"({"id":"AAAAAAAA-0000-0000-0000-000000000002","title":"changed","isDone":false,)"
+        R"("createdAt":786000000.987654321,"isExpanded":false,"isDeferred":false,)"
+        R"("quadrant":"notUrgentNotImportant"}],"isHardPinned":true})";
+    StoreHarness harness(true, document);
+    harness->taskList().toggleDone(harness->taskList().tasks().at(1).id);
+    const QByteArray saved = harness.document();
+
+    QVERIFY2(saved.contains(R"("createdAt":786000000.123456,"completedAt":786000100.000001,)"),
+             saved.constData());
+    QVERIFY2(saved.contains(R"("createdAt":786000000.9876543,)"), saved.constData());
+    // A date set now keeps today's millisecond form.
+    const double completed = QJsonDocument::fromJson(saved)[u"tasks"_s][1][u"completedAt"_s].toDouble();
+    QCOMPARE(completed, JsonValues::dateToJson(harness.clock.now()));
+}
+
+void TestSavedState::streamedDocumentIsTheSame()
+{
+    // Long enough to be written in many pieces, with titles that need escaping across their edges.
+    SavedState state;
+    for (int i = 0; i < 3000; ++i) {
+        TaskItem task = TaskItem::make(u"行 "_s + QString::number(i) + u"\n\"\t"_s + QString(i % 97, u'x'),
+                                       QDateTime::fromMSecsSinceEpoch(1'715'000'000'123 + i, Qt::UTC));
+        state.tasks.append(task);
+    }
+    state.mediumGoal = u"goal"_s;
+    QBuffer streamed;
+    streamed.open(QIODevice::WriteOnly);
+    QVERIFY(state.encode(streamed));
+    QVERIFY(streamed.data().size() > 4 * 64 * 1024);
+    QCOMPARE(streamed.data(), state.encode());
 }
 
 void TestSavedState::failedSaveIsShownUntilASaveSucceeds()
@@ -495,6 +606,25 @@ void TestSavedState::everyFieldRoundTrips()
     QCOMPARE(loaded.countdown().remainingSeconds(), 3000);
     QVERIFY(!loaded.countdown().sprintNudgesEnabled());
     QVERIFY(!loaded.countdown().alwaysShowMenubarTimer());
+}
+
+namespace {
+
+// Loading and saving reach a setting through the property named by its key, so a key that names no
+// property, or one of another type, would go unsaved without a word.
+template<typename Setting>
+void verifyIsPropertyOfItsPart(const Setting &setting)
+{
+    const QMetaProperty property = setting.property();
+    QVERIFY2(property.isValid() && property.isWritable() && property.hasNotifySignal(), setting.key().data());
+    QCOMPARE(property.metaType(), QMetaType::fromType<typename Setting::Value>());
+}
+
+} // namespace
+
+void TestSavedState::everySettingIsAPropertyOfItsPart()
+{
+    std::apply([](const auto &...setting) { (verifyIsPropertyOfItsPart(setting), ...); }, SavedSettings::all);
 }
 
 void TestSavedState::documentForm()

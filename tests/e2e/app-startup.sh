@@ -22,6 +22,13 @@ stop_last() {
   wait "${pids[-1]}" 2>/dev/null || true
 }
 
+# Hiding a panel when no Kestrane runs starts none.
+mkdir -p "$work/first/config" "$work/first/data"
+out=$(env XDG_CONFIG_HOME="$work/first/config" XDG_DATA_HOME="$work/first/data" timeout 20 "$bin" --hide-panel 2>&1) ||
+  fail "--hide-panel without a running instance: $out"
+[ "$out" = "[app] info: Kestrane is not running; no panel to hide" ] || fail "--hide-panel without a running instance: $out"
+has_panel && fail "--hide-panel started a panel"
+
 # First start: the seed, the launch lines in order, the panel mapped as the active window.
 launch first
 wait_for first "ready open=2 todayDone=0" 10

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Global hot keys on a real X server: a press reaches its action while another program has the focus, also
 # with NumLock on, and the window the action activates gets the focus; a combination that another program
-# holds fails alone while the others work.
+# holds is said in the log, leaves the others working, and is taken once that program lets it go.
 set -euo pipefail
 source "$(dirname "$0")/x11-common.sh"
 driver=$2
@@ -16,7 +16,8 @@ other=$(window_of kestrane-other)
 start app "$driver" --hotkeys PHT --window --activate
 wait_for app '^[0-9]+ ready$'
 wait_for app '^[0-9]+ registered P$' 1
-wait_for app '^[0-9]+ refused H$' 1
+wait_for app '^[0-9]+ log app global hot key Ctrl\+Alt\+Super\+H is held by another program; Kestrane takes it once it is free$' 1
+wait_for app '^[0-9]+ registered H$' 1
 wait_for app '^[0-9]+ registered T$' 1
 own=$(sed -n 's/^[0-9]* window //p' "$work/app.out")
 
@@ -51,4 +52,12 @@ sleep 0.3
 [ "$(count app 'pressed H$')" -eq 0 ] || fail "the refused combination reached us"
 [ "$(count app 'pressed P$')" -eq 2 ] || fail "each press must run the action once"
 [ "$(count app 'pressed T$')" -eq 3 ] || fail "each press must run the action once"
+
+# The holder ends; the next change of the keyboard map is when the combination is tried again.
+kill "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null || true
+xdotool key ydiaeresis
+wait_for app '^[0-9]+ log app global hot key Ctrl\+Alt\+Super\+H taken: it is free now$'
+xdotool key ctrl+alt+super+h
+wait_for app '^[0-9]+ pressed H$'
 echo "hot keys ok"

@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
-"""A stand-in for the desktop portal's org.freedesktop.portal.GlobalShortcuts on the session bus.
+"""A stand-in for the desktop portal's org.freedesktop.portal.GlobalShortcuts on the session bus, for what the
+real portal does not do on demand.
 
-  portal-shortcuts.py [--refuse]   serves until stopped; prints "session", "bound ID TRIGGER | DESCRIPTION",
-                                   and "closed" when the application closes its session
-  portal-shortcuts.py press ID     makes the serving stand-in report the shortcut as activated
-  portal-shortcuts.py change ID T  makes it announce that the user gave the shortcut the trigger T
+  portal-shortcuts.py [--refuse]   serves until stopped; prints "session", "bound ID TRIGGER | DESCRIPTION"
 
 With --refuse every BindShortcuts is answered with the portal's "other" response (2).
 """
@@ -17,8 +15,6 @@ PORTAL = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REQUEST = "org.freedesktop.portal.Request"
-SESSION = "org.freedesktop.portal.Session"
-CONTROL = "app.kestrane.Test.PortalControl"
 
 
 def say(*words):
@@ -29,13 +25,6 @@ class Request(dbus.service.Object):
     @dbus.service.signal(REQUEST, signature="ua{sv}")
     def Response(self, response, results):
         pass
-
-
-class Session(dbus.service.Object):
-    @dbus.service.method(SESSION, in_signature="", out_signature="")
-    def Close(self):
-        say("closed")
-        self.remove_from_connection()
 
 
 class Portal(dbus.service.Object):
@@ -58,7 +47,6 @@ class Portal(dbus.service.Object):
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):
         self.session = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"), options["session_handle_token"])
-        self.sessions = getattr(self, "sessions", []) + [Session(self.bus, self.session)]
         say("session")
         return self.answer(sender, options, 0, {"session_handle": dbus.String(self.session)})
 
@@ -75,23 +63,6 @@ class Portal(dbus.service.Object):
                 "description": properties.get("description", ""),
                 "trigger_description": dbus.String(trigger.replace("LOGO", "Super"))}), signature="sa{sv}"))
         return self.answer(sender, options, 0, {"shortcuts": dbus.Array(self.bound, signature="(sa{sv})")})
-
-    @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
-    def Activated(self, session, shortcut_id, timestamp, options):
-        pass
-
-    @dbus.service.signal(SHORTCUTS, signature="oa(sa{sv})")
-    def ShortcutsChanged(self, session, shortcuts):
-        pass
-
-    @dbus.service.method(CONTROL, in_signature="s", out_signature="")
-    def Press(self, shortcut_id):
-        self.Activated(dbus.ObjectPath(self.session), shortcut_id, dbus.UInt64(0), dbus.Dictionary({}, signature="sv"))
-
-    @dbus.service.method(CONTROL, in_signature="ss", out_signature="")
-    def Change(self, shortcut_id, trigger):
-        changed = dbus.Struct((shortcut_id, {"trigger_description": dbus.String(trigger)}), signature="sa{sv}")
-        self.ShortcutsChanged(dbus.ObjectPath(self.session), dbus.Array([changed], signature="(sa{sv})"))
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
@@ -113,10 +84,4 @@ def serve(refuse):
 
 
 if __name__ == "__main__":
-    arguments = sys.argv[1:]
-    if arguments[:1] == ["press"]:
-        dbus.Interface(dbus.SessionBus().get_object(PORTAL, PATH), CONTROL).Press(arguments[1])
-    elif arguments[:1] == ["change"]:
-        dbus.Interface(dbus.SessionBus().get_object(PORTAL, PATH), CONTROL).Change(arguments[1], arguments[2])
-    else:
-        serve("--refuse" in arguments)
+    serve("--refuse" in sys.argv[1:])

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""A stand-in for a StatusNotifier desktop on the session bus, for the end-to-end checks.
+"""A stand-in for a StatusNotifier host (the part of a panel that draws the items) beside the desktop's real
+watcher on the session bus, for the end-to-end checks.
 
-  sni-host.py watcher            owns org.kde.StatusNotifierWatcher; prints "registered SERVICE" per item and
-                                 "unregistered SERVICE" when the item's name leaves the bus
+  sni-host.py host               owns a org.kde.StatusNotifierHost- name as Plasma's host does, registers it
+                                 with the watcher and prints "shown SERVICE" for each item the watcher has
+  sni-host.py items              prints the items the watcher has, one a line
   sni-host.py dump SERVICE       prints the item's label, guide and tooltip and its menu, read as a host does
   sni-host.py activate SERVICE   a primary click on the item
   sni-host.py click SERVICE TEXT a click on the menu entry that reads TEXT
@@ -37,57 +39,30 @@ def unmnemonic(label):
     return "".join(out)
 
 
-class Watcher(dbus.service.Object):
-    def __init__(self, bus):
-        super().__init__(bus, "/StatusNotifierWatcher")
-        self.items = []
-        bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus",
-                                "org.freedesktop.DBus", "/org/freedesktop/DBus")
-
-    def name_owner_changed(self, name, old_owner, new_owner):
-        if name in self.items and not new_owner:
-            self.items.remove(name)
-            say("unregistered", name)
-            self.StatusNotifierItemUnregistered(name)
-
-    @dbus.service.method(WATCHER, in_signature="s", out_signature="")
-    def RegisterStatusNotifierItem(self, service):
-        self.items.append(service)
-        say("registered", service)
-        self.StatusNotifierItemRegistered(service)
-
-    @dbus.service.method(WATCHER, in_signature="s", out_signature="")
-    def RegisterStatusNotifierHost(self, service):
-        pass
-
-    @dbus.service.signal(WATCHER, signature="s")
-    def StatusNotifierItemRegistered(self, service):
-        pass
-
-    @dbus.service.signal(WATCHER, signature="s")
-    def StatusNotifierItemUnregistered(self, service):
-        pass
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
-        return self.GetAll(interface)[name]
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
-    def GetAll(self, interface):
-        return {"RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-                "IsStatusNotifierHostRegistered": True, "ProtocolVersion": dbus.Int32(0)}
+def watcher_items(bus):
+    watcher = bus.get_object(WATCHER, "/StatusNotifierWatcher")
+    return [str(name) for name in
+            dbus.Interface(watcher, dbus.PROPERTIES_IFACE).Get(WATCHER, "RegisteredStatusNotifierItems")]
 
 
-def watcher():
+def host():
     from dbus.mainloop.glib import DBusGMainLoop
     from gi.repository import GLib
+    import os
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    keep = Watcher(bus)
-    name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
-    say("watcher ready")
+    name = dbus.service.BusName("org.kde.StatusNotifierHost-%d" % os.getpid(), bus, do_not_queue=True)
+
+    def shown(service):
+        say("shown", str(service).split("/")[0])
+
+    bus.add_signal_receiver(shown, "StatusNotifierItemRegistered", WATCHER)
+    watcher = dbus.Interface(bus.get_object(WATCHER, "/StatusNotifierWatcher"), WATCHER)
+    watcher.RegisterStatusNotifierHost(name.get_name())
+    for service in watcher_items(bus):
+        shown(service)
+    say("host ready")
     GLib.MainLoop().run()
-    del keep, name
 
 
 def item(service):
@@ -113,7 +88,7 @@ def dump(service):
     say("label", str(properties["XAyatanaLabel"]))
     say("guide", str(properties["XAyatanaLabelGuide"]))
     tool_tip = properties["ToolTip"]
-    say("tooltip", str(tool_tip[2]), "|", str(tool_tip[3]).replace("\n", "|"))
+    say("tooltip", str(tool_tip[2]).replace("\n", "|"), "||", str(tool_tip[3]).replace("\n", "|"))
     say("icons", " ".join("%dx%d" % (w, h) for w, h, _ in properties["IconPixmap"]))
     for entry_id, label, entry in menu_entries(service):
         if label is None:
@@ -134,8 +109,11 @@ def click(service, text):
 
 if __name__ == "__main__":
     command = sys.argv[1]
-    if command == "watcher":
-        watcher()
+    if command == "host":
+        host()
+    elif command == "items":
+        for service in watcher_items(dbus.SessionBus()):
+            say(service)
     elif command == "dump":
         dump(sys.argv[2])
     elif command == "activate":

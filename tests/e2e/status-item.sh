@@ -7,14 +7,6 @@ bin=$1
 source "$(dirname "$0")/x11-common.sh"
 command -v trayer >/dev/null || fail "trayer (the tray host of the tests) is not installed"
 
-# The item: a window of ours inside the tray host's panel.
-tray_item() {
-  local panel
-  panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1 || true)
-  [ -n "$panel" ] || return 0
-  xwininfo -tree -id "$panel" | sed -n 's/^ *\(0x[0-9a-f]*\) .*("kestrane" "Kestrane").*/\1/p' | head -n1
-}
-has_tray_item() { [ -n "$(tray_item)" ]; }
 # A popup menu of ours: a mapped override-redirect window of the application other than the item.
 menu_open() {
   local id

@@ -102,3 +102,14 @@ x.XQueryPointer(display, x.XDefaultRootWindow(display), *[c.byref(v) for v in wo
 print(mask.value)
 PY
 }
+
+# The status item's embedded icon: a window of ours inside trayer's panel (the tests' XEmbed tray), and
+# whether it is there.
+tray_item() {
+  local panel
+  panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1 || true)
+  [ -n "$panel" ] || return 0
+  xwininfo -tree -id "$panel" | sed -n 's/^ *\(0x[0-9a-f]*\) .*("kestrane" "Kestrane").*/\1/p' | head -n1
+}
+has_tray_item() { [ -n "$(tray_item)" ]; }
+no_tray_item() { [ -z "$(tray_item)" ]; }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
@@ -41,6 +43,11 @@ private Q_SLOTS:
     void failedWriteLeavesTheFileAsItWas();
     void modeIsSetAtStartOnARegularFileOnly();
     void staleLockOfAnotherHostIsTakenOver();
+    void valuesQSettingsWritesAreRead_data();
+    void valuesQSettingsWritesAreRead();
+    void repeatedDocumentIsSetAsideWhole();
+    void streamedWriteGivesTheSameFile();
+    void leftoversOfInterruptedSavesAreRemoved();
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
@@ -343,6 +350,16 @@ void TestSettingsStateStorage::modeIsSetAtStartOnARegularFileOnly()
         SettingsStateStorage storage;
         QVERIFY(isUserOnly(settingsFile()));
     }
+
+    // A mode that is right already is not set again: that would change the file's time of change.
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(settingsFile()).constData(), &before), 0);
+    QTest::qWait(20);
+    const SettingsStateStorage storage;
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(settingsFile()).constData(), &after), 0);
+    QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
 }
 
 void TestSettingsStateStorage::staleLockOfAnotherHostIsTakenOver()
@@ -357,6 +374,112 @@ void TestSettingsStateStorage::staleLockOfAnotherHostIsTakenOver()
     SettingsStateStorage storage;
     QVERIFY(storage.setValue(u"k"_s, "w"));
     QVERIFY(!QFile::exists(lockPath));
+}
+
+void TestSettingsStateStorage::valuesQSettingsWritesAreRead_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray pretty = QJsonDocument::fromJson(R"({"tasks":[{"title":"改行\nと\t"}],"a":"\"q\\"})")
+                                  .toJson(QJsonDocument::Indented);
+    addDataRow("an indented document", QVariant(pretty), pretty);
+    QByteArray every;
+    for (int i = 0; i < 256; ++i)
+        every += static_cast<char>(i);
+    addDataRow("every byte", QVariant(every), every);
+    addDataRow("text", QVariant(u"行\n\"テキスト\""_s), u"行\n\"テキスト\""_s.toUtf8());
+}
+
+void TestSettingsStateStorage::valuesQSettingsWritesAreRead()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, bytes);
+    {
+        QDir().mkpath(PlatformInfo::configDirectory());
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(kDocumentKey, value);
+    }
+    const SettingsStateStorage storage;
+    QCOMPARE(storage.value(kDocumentKey), bytes);
+    QCOMPARE(storage.valueForm(kDocumentKey), StateStorage::ValueForm::own);
+}
+
+void TestSettingsStateStorage::repeatedDocumentIsSetAsideWhole()
+{
+    const QByteArray content =
+        "[General]\nKestrane.State.v1=\"@ByteArray({\\\"mediumGoal\\\":\\\"first\\\"})\"\r\n"
+        "Kestrane.DebugVerbose=true\n\n[General]\n"
+        "Kestrane.State.v1=\"@ByteArray({\\\"mediumGoal\\\":\\\"second\\\"})\"\n";
+    writeFile(settingsFile(), content);
+    SettingsStateStorage storage;
+    QCOMPARE(storage.valueForm(kDocumentKey), StateStorage::ValueForm::repeated);
+    QCOMPARE(storage.value(kDocumentKey), QByteArray(R"({"mediumGoal":"second"})"));
+
+    const QDateTime when(QDate(2024, 5, 10), QTime(9, 30, 5), Qt::UTC);
+    const QString copy = storage.setAside(kDocumentKey, "ignored", when);
+    QCOMPARE(QFileInfo(copy).fileName(), u"Kestrane.State.v1.repeated-20240510T093005Z.conf"_s);
+    QCOMPARE(contentOf(copy), content);
+    QVERIFY(isUserOnly(copy));
+
+    QVERIFY(storage.setValue(kDocumentKey, "{}"));
+    QCOMPARE(storage.valueForm(kDocumentKey), StateStorage::ValueForm::own);
+    QCOMPARE(contentOf(settingsFile()).count("Kestrane.State.v1="), 1);
+    QVERIFY(SettingsStateStorage().boolValue(u"Kestrane.DebugVerbose"_s, false));
+}
+
+void TestSettingsStateStorage::streamedWriteGivesTheSameFile()
+{
+    const QByteArray bytes = QByteArray("{\"t\":\"a\\\"b\x01"
+                                        "9\"}")
+                                 .repeated(50000);
+    SettingsStateStorage storage;
+    QVERIFY(storage.setValue(u"Kestrane.DebugVerbose"_s, "true"));
+    QVERIFY(storage.setValue(kDocumentKey, bytes));
+    const QByteArray whole = contentOf(settingsFile());
+
+    QVERIFY(storage.setValueFrom(kDocumentKey, [&](QIODevice &out) {
+        // In uneven pieces, so that escapes meet the pieces' edges.
+        for (qsizetype at = 0; at < bytes.size(); at += 7919)
+            out.write(bytes.mid(at, 7919));
+        return true;
+    }));
+    QCOMPARE(contentOf(settingsFile()), whole);
+    QCOMPARE(storage.value(kDocumentKey), bytes);
+
+    // A writer that fails leaves the file as it was.
+    QVERIFY(!storage.setValueFrom(kDocumentKey, [](QIODevice &out) {
+        out.write("partial");
+        return false;
+    }));
+    QCOMPARE(contentOf(settingsFile()), whole);
+    QCOMPARE(storage.value(kDocumentKey), bytes);
+}
+
+void TestSettingsStateStorage::leftoversOfInterruptedSavesAreRemoved()
+{
+    const QString directory = PlatformInfo::configDirectory();
+    writeFile(settingsFile(), "[General]\nk=\"v\"\n");
+    const QStringList leftovers{u"Kestrane.conf.Ab12Cd"_s, u"Kestrane.conf.zzzzzz"_s};
+    const QStringList others{u"Kestrane.conf.Ab12C"_s, u"Kestrane.conf.Ab12Cde"_s, u"Kestrane.conf.a-b_cd"_s,
+                             u"Other.conf.Ab12Cd"_s, u"Kestrane.State.v1.unreadable-20240510T093005Z.json"_s};
+    for (const QString &name : leftovers + others)
+        writeFile(directory + u'/' + name, "x");
+    QVERIFY(QDir().mkpath(directory + u"/Kestrane.conf.Folder"_s));
+
+    // While another writer holds the lock, its copy may be the one being written.
+    {
+        QLockFile held(settingsFile() + u".lock"_s);
+        QVERIFY(held.tryLock(0));
+        QVERIFY(SettingsStateStorage().removeLeftovers().isEmpty());
+    }
+    QStringList removed = SettingsStateStorage().removeLeftovers();
+    removed.sort();
+    QCOMPARE(removed, QStringList({directory + u'/' + leftovers[0], directory + u'/' + leftovers[1]}));
+    for (const QString &name : others)
+        QVERIFY2(QFileInfo::exists(directory + u'/' + name), qPrintable(name));
+    QVERIFY(QFileInfo(directory + u"/Kestrane.conf.Folder"_s).isDir());
+    QCOMPARE(SettingsStateStorage().value(u"k"_s), QByteArray("v"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStateStorage)

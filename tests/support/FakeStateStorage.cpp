@@ -17,6 +17,7 @@ bool FakeStateStorage::setValue(const QString &key, const QByteArray &value)
     if (failWrites)
         return false;
     values.insert(key, value);
+    forms.remove(key);
     return true;
 }
 
@@ -31,5 +32,5 @@ QString FakeStateStorage::setAside(const QString &key, const QByteArray &bytes, 
     if (failSetAside)
         return QString();
     setAsideCopies.append({key, bytes, when});
-    return u"memory:"_s + key + u'/' + QString::number(setAsideCopies.size());
+    return u"/memory/"_s + key + u".copy-"_s + QString::number(setAsideCopies.size());
 }

@@ -21,6 +21,7 @@ public:
     using StateStorage::StateStorage;
 
     std::optional<QByteArray> value(const QString &key) const override;
+    ValueForm valueForm(const QString &key) const override { return forms.value(key, ValueForm::own); }
     bool setValue(const QString &key, const QByteArray &value) override;
     bool boolValue(const QString &key, bool defaultValue) const override;
     QString setAside(const QString &key, const QByteArray &bytes, const QDateTime &when) override;
@@ -29,6 +30,8 @@ public:
     // Direct access for arranging and checking, not counted.
     QHash<QString, QByteArray> values;
     QHash<QString, bool> bools;
+    // How a value is stored, when not in the storage's own form; a write makes it the storage's own.
+    QHash<QString, ValueForm> forms;
     QList<SetAsideCopy> setAsideCopies;
     bool failWrites = false;
     bool failSetAside = false;

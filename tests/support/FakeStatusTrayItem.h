@@ -28,6 +28,7 @@ public:
         this->guide = guide;
     }
     void show() override { shown = true; }
+    void hide() override { shown = false; }
     QRect geometry() const override { return {}; }
 
     QPointer<QMenu> menu;

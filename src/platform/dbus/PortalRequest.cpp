@@ -22,7 +22,7 @@ QString PortalRequest::newToken()
 
 PortalRequest::PortalRequest(const QDBusConnection &connection, const QString &interface,
                              const QString &method, QVariantList arguments, QVariantMap options,
-                             QObject *parent)
+                             int callTimeoutMs, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
 {
@@ -39,7 +39,7 @@ PortalRequest::PortalRequest(const QDBusConnection &connection, const QString &i
     arguments.append(options);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, interface, method);
     call.setArguments(arguments);
-    auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
+    auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call, callTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *watcher) {
         watcher->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
@@ -57,6 +57,15 @@ PortalRequest::PortalRequest(const QDBusConnection &connection, const QString &i
                                  SLOT(response(uint, QVariantMap)));
         }
     });
+}
+
+void PortalRequest::close()
+{
+    if (m_done)
+        return;
+    m_connection.call(
+        QDBusMessage::createMethodCall(kService, m_path, u"org.freedesktop.portal.Request"_s, u"Close"_s),
+        QDBus::NoBlock);
 }
 
 void PortalRequest::response(uint code, const QVariantMap &results)

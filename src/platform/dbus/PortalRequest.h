@@ -16,9 +16,15 @@ public:
     // itself failed and no answer will come.
     static constexpr uint noReply = 3;
 
-    // `options` gets the "handle_token"; the call is sent at once.
+    // `options` gets the "handle_token"; the call is sent at once. `callTimeoutMs` bounds the method call
+    // itself (the answer comes later, as a signal): it must outlast the portal's own wait for its backend,
+    // or the call fails here while the portal is still about to answer.
     PortalRequest(const QDBusConnection &connection, const QString &interface, const QString &method,
-                  QVariantList arguments, QVariantMap options, QObject *parent = nullptr);
+                  QVariantList arguments, QVariantMap options, int callTimeoutMs, QObject *parent = nullptr);
+
+    // Asks the portal to drop the request (a dialog it shows for it closes). A portal may answer all the
+    // same; the answer still arrives as finished().
+    void close();
 
     // A token for another object of the same call, such as a session.
     static QString newToken();

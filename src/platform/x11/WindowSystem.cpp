@@ -7,12 +7,14 @@
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
 #include "PortalHotKeyService.h"
+#include "SystemTrayStatusItem.h"
 #include "WaylandWorkspace.h"
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ModifierMonitor.h"
 #include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
+#include "XEmbedTrayItem.h"
 
 #include <QByteArray>
 
@@ -50,13 +52,19 @@ HotKeyService *createHotKeyService(LogSink &log, QObject *parent)
     const auto x11 = X11Connection::fromApplication();
     // In a Wayland session the compositor gives XWayland's grabs a key only while an X11 window has the
     // focus; the portal's shortcuts work whichever window has it. The grabs stay as the fallback.
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s &&
-        PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
-        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log) : nullptr;
+    const bool isWayland = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s;
+    if (isWayland && PortalHotKeyService::isOffered(QDBusConnection::sessionBus())) {
+        HotKeyService *fallback = x11 ? new X11HotKeyService(*x11, log, true) : nullptr;
         return new PortalHotKeyService(QDBusConnection::sessionBus(), log, fallback, parent);
     }
-    if (x11)
-        return new X11HotKeyService(*x11, log, parent);
+    if (x11) {
+        if (isWayland)
+            log.write(
+                LogSink::Level::info, u"app"_s,
+                u"global hot keys: X11 key grabs through XWayland; the desktop offers no GlobalShortcuts "
+                u"portal"_s);
+        return new X11HotKeyService(*x11, log, isWayland, parent);
+    }
     return new NullHotKeyService(log, parent);
 }
 
@@ -96,7 +104,15 @@ std::unique_ptr<PanelWindowHints> createPanelWindowHints()
 
 StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
 {
-    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, parent);
+    DesktopStatusTrayItem::EmbeddedFactory embedded = [](QObject *owner) -> StatusTrayItem * {
+        return new SystemTrayStatusItem(owner);
+    };
+    if (const auto x11 = X11Connection::fromApplication()) {
+        embedded = [x11 = *x11](QObject *owner) -> StatusTrayItem * {
+            return new XEmbedTrayItem(x11, owner);
+        };
+    }
+    return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, std::move(embedded), parent);
 }
 
 } // namespace WindowSystem

@@ -31,7 +31,8 @@ Workspace *createWorkspace(LogSink &log, QObject *parent);
 // The floating panel's desktop, task-bar and compositing hints; none off X11, where the panel relies on
 // Qt's window flags alone.
 std::unique_ptr<PanelWindowHints> createPanelWindowHints();
-// The status item on the session bus's StatusNotifierWatcher when there is one, the embedded tray otherwise.
+// The status item: a StatusNotifierItem while a host on the session bus shows it, otherwise the icon embedded
+// in the X11 tray (QSystemTrayIcon away from X11).
 StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent);
 
 } // namespace WindowSystem

@@ -44,19 +44,55 @@ QList<xcb_keycode_t> keycodesFor(xcb_key_symbols_t *symbols, xcb_keysym_t keysym
     return keycodes;
 }
 
+// A server that repeats a held key late under load must still not make a second press of it.
+constexpr quint32 repeatSlackMs = 250;
+// Another program may let a combination go at any time without a word; this is how soon it is noticed.
+constexpr int retryIntervalMs = 30000;
+
+constexpr uint16_t baseModifierParts = XCB_XKB_STATE_PART_MODIFIER_BASE;
+
+QString describe(Qt::KeyboardModifiers modifiers, xcb_keysym_t keysym)
+{
+    QStringList parts;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        parts.append(u"Ctrl"_s);
+    if (modifiers.testFlag(Qt::AltModifier))
+        parts.append(u"Alt"_s);
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        parts.append(u"Shift"_s);
+    if (modifiers.testFlag(Qt::MetaModifier))
+        parts.append(u"Super"_s);
+    if (keysym >= keysymF1 && keysym < keysymF1 + 35)
+        parts.append(u"F"_s + QString::number(keysym - keysymF1 + 1));
+    else if (keysym == keysymSpace)
+        parts.append(u"Space"_s);
+    else
+        parts.append(QString(QChar(static_cast<char16_t>(keysym))).toUpper());
+    return parts.join(u'+');
+}
+
 } // namespace
 
-X11HotKeyService::X11HotKeyService(const X11Connection &x11, LogSink &log, QObject *parent)
+X11HotKeyService::X11HotKeyService(const X11Connection &x11, LogSink &log, bool isXWayland, QObject *parent)
     : HotKeyService(parent)
     , m_x11(x11)
     , m_log(log)
     , m_symbols(xcb_key_symbols_alloc(x11.connection()))
     , m_masks(X11ModifierMasks::query(x11.connection(), m_symbols))
+    , m_isXWayland(isXWayland)
 {
-    // Qt has already enabled XKB on its connection; its map events tell us when the keyboard changed.
+    // Qt has already enabled XKB on its connection; its map events tell us when the keyboard changed, and
+    // its state events when a modifier went up or down, wherever the keyboard focus is.
     const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(m_x11.connection(), &xcb_xkb_id);
-    if (xkb && xkb->present)
+    if (xkb && xkb->present) {
         m_xkbFirstEvent = xkb->first_event;
+        xcb_xkb_select_events(m_x11.connection(), XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0,
+                              XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, nullptr);
+        xcb_flush(m_x11.connection());
+    }
+    readRepeatDelay();
+    m_retry.setInterval(retryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, &X11HotKeyService::retryHeld);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -87,9 +123,16 @@ bool X11HotKeyService::registerHotKey(quint32 signature, quint32 id, QKeyCombina
             return (r.signature == signature && r.id == id) ||
                    (r.keysym == registration.keysym && r.modifiers == registration.modifiers);
         });
-    if (taken || !grab(registration))
+    if (taken || keycodesFor(m_symbols, registration.keysym).isEmpty())
         return false;
+    const bool grabbed = grab(registration);
     m_registrations.push_back(registration);
+    if (!grabbed) {
+        m_log.write(LogSink::Level::error, u"app"_s,
+                    u"global hot key "_s + describe(registration.modifiers, registration.keysym) +
+                        u" is held by another program; Kestrane takes it once it is free"_s);
+        updateRetryTimer();
+    }
     return true;
 }
 
@@ -102,14 +145,26 @@ void X11HotKeyService::unregisterHotKey(quint32 signature, quint32 id)
     ungrab(*found);
     xcb_flush(m_x11.connection());
     m_registrations.erase(found);
+    updateRetryTimer();
+}
+
+QList<X11HotKeyService::Grab> X11HotKeyService::plannedGrabs(const Registration &registration) const
+{
+    QList<Grab> grabs;
+    const uint16_t state = m_masks.fromQt(registration.modifiers);
+    for (xcb_keycode_t keycode : keycodesFor(m_symbols, registration.keysym)) {
+        for (uint16_t locks : m_masks.lockCombinations())
+            grabs.append({keycode, static_cast<uint16_t>(state | locks)});
+    }
+    return grabs;
 }
 
 bool X11HotKeyService::grab(Registration &registration)
 {
     registration.state = m_masks.fromQt(registration.modifiers);
     registration.grabs.clear();
-    const QList<xcb_keycode_t> keycodes = keycodesFor(m_symbols, registration.keysym);
-    if (keycodes.isEmpty())
+    const QList<Grab> planned = plannedGrabs(registration);
+    if (planned.isEmpty())
         return false;
 
     // Checked requests: another client's grab of the same combination answers BadAccess.
@@ -119,15 +174,11 @@ bool X11HotKeyService::grab(Registration &registration)
         xcb_void_cookie_t cookie;
     };
     QList<Pending> pending;
-    for (xcb_keycode_t keycode : keycodes) {
-        for (uint16_t locks : m_masks.lockCombinations()) {
-            const Grab grab{keycode, static_cast<uint16_t>(registration.state | locks)};
-            // owner_events false: the press is reported to the root window even when one of our own windows
-            // has the focus, so it is always recognised as the hot key.
-            pending.append(
-                {grab, xcb_grab_key_checked(m_x11.connection(), 0, m_x11.rootWindow(), grab.modifiers,
-                                            keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
-        }
+    for (const Grab &grab : planned) {
+        // owner_events false: the press is reported to the root window even when one of our own windows has
+        // the focus, so it is always recognised as the hot key.
+        pending.append({grab, xcb_grab_key_checked(m_x11.connection(), 0, m_x11.rootWindow(), grab.modifiers,
+                                                   grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
     }
     bool refused = false;
     for (const Pending &request : pending) {
@@ -167,17 +218,77 @@ void X11HotKeyService::scheduleReload()
 
 void X11HotKeyService::reloadKeyboard()
 {
-    for (Registration &registration : m_registrations)
-        ungrab(registration);
     xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_x11.connection());
     m_masks = X11ModifierMasks::query(m_x11.connection(), m_symbols);
+    readRepeatDelay();
+    const auto same = [](const Grab &a, const Grab &b) {
+        return a.keycode == b.keycode && a.modifiers == b.modifiers;
+    };
     for (Registration &registration : m_registrations) {
-        if (!grab(registration))
-            m_log.write(LogSink::Level::error, u"app"_s,
-                        u"hot key lost after a keyboard change: another program holds it"_s);
+        const bool wasGrabbed = !registration.grabs.isEmpty();
+        // Grabs the change did not touch stay as they are: letting them go for a moment would hand the
+        // combination to any other program that tries it just then.
+        const QList<Grab> planned = plannedGrabs(registration);
+        if (wasGrabbed && std::equal(planned.cbegin(), planned.cend(), registration.grabs.cbegin(),
+                                     registration.grabs.cend(), same))
+            continue;
+        // A keyboard change is also when another program may have let its grabs go.
+        ungrab(registration);
+        grab(registration);
+        reportGrab(registration, wasGrabbed);
     }
     xcb_flush(m_x11.connection());
+    updateRetryTimer();
+}
+
+void X11HotKeyService::retryHeld()
+{
+    for (Registration &registration : m_registrations) {
+        if (registration.grabs.isEmpty() && grab(registration))
+            reportGrab(registration, false);
+    }
+    xcb_flush(m_x11.connection());
+    updateRetryTimer();
+}
+
+void X11HotKeyService::reportGrab(const Registration &registration, bool wasGrabbed)
+{
+    const bool isGrabbed = !registration.grabs.isEmpty();
+    if (wasGrabbed == isGrabbed)
+        return;
+    const QString combination = describe(registration.modifiers, registration.keysym);
+    if (isGrabbed)
+        m_log.write(LogSink::Level::info, u"app"_s,
+                    u"global hot key "_s + combination + u" taken: it is free now"_s);
+    else
+        m_log.write(
+            LogSink::Level::error, u"app"_s,
+            u"global hot key "_s + combination +
+                u" lost after a keyboard change: another program holds it; Kestrane takes it once it is "
+                u"free"_s);
+}
+
+void X11HotKeyService::updateRetryTimer()
+{
+    const bool anyHeld = std::any_of(m_registrations.cbegin(), m_registrations.cend(),
+                                     [](const Registration &r) { return r.grabs.isEmpty(); });
+    if (!anyHeld)
+        m_retry.stop();
+    else if (!m_retry.isActive())
+        m_retry.start();
+}
+
+void X11HotKeyService::readRepeatDelay()
+{
+    xcb_connection_t *connection = m_x11.connection();
+    if (!m_xkbFirstEvent)
+        return;
+    xcb_xkb_get_controls_reply_t *controls = xcb_xkb_get_controls_reply(
+        connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (controls && controls->repeatDelay > 0)
+        m_repeatDelay = controls->repeatDelay;
+    std::free(controls);
 }
 
 void X11HotKeyService::handleKey(const xcb_key_press_event_t *event, bool isPress)
@@ -201,11 +312,18 @@ void X11HotKeyService::handleKey(const xcb_key_press_event_t *event, bool isPres
         if (!matches)
             continue;
         // A held key repeats as further presses (with XKB's detectable repeat) or as release and press pairs
-        // that share one timestamp (without it); neither is a new press.
-        const bool isRepeat = registration.isDown || (registration.downKeycode == event->detail &&
-                                                      registration.lastRelease == event->time);
+        // that share one timestamp (without it); neither is a new press. Its release may never reach this
+        // client (the focus moved while the grab was active, or the compositor took the keyboard away from
+        // XWayland), so "down" expires: a held key repeats within the repeat delay, a press after a longer
+        // pause is the user's.
+        const bool sameKey = registration.downKeycode == event->detail;
+        const bool heldSincePrevious =
+            registration.isDown && sameKey &&
+            event->time - registration.lastKeyTime <= m_repeatDelay + repeatSlackMs;
+        const bool isRepeat = heldSincePrevious || (sameKey && registration.lastRelease == event->time);
         registration.isDown = true;
         registration.downKeycode = event->detail;
+        registration.lastKeyTime = event->time;
         if (isRepeat)
             return;
         m_lastPressTimestamp = event->time;
@@ -235,8 +353,17 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray &eventType, void *mess
         if (m_xkbFirstEvent && type == m_xkbFirstEvent) {
             // The second byte of every XKB event names its kind.
             const uint8_t xkbType = reinterpret_cast<const uint8_t *>(event)[1];
-            if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY)
+            if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
                 scheduleReload();
+            } else if (xkbType == XCB_XKB_STATE_NOTIFY) {
+                // A modifier that went up or down ends any hold of a combination: a repeat never comes with
+                // a change of the modifiers, so the next press is the user's, wherever the release went.
+                const auto *state = reinterpret_cast<const xcb_xkb_state_notify_event_t *>(event);
+                if (state->changed & baseModifierParts) {
+                    for (Registration &registration : m_registrations)
+                        registration.isDown = false;
+                }
+            }
         }
         break;
     }
