@@ -131,6 +131,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     m_listShownHidden = m_store->settings().isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
     connect(&m_store->taskList(), &TaskListState::tasksChanged, this, [this] { m_tasksChanged = true; });
+    connect(&m_store->inbox(), &InboxQueue::inboxItemsChanged, this, [this] { m_inboxChanged = true; });
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
 }
@@ -869,9 +870,11 @@ void FocusPanelView::refreshSections(bool tasksChanged)
 {
     if (!m_inbox)
         return;
-    const QList<InboxItem> &items = m_store->inbox().inboxItems();
-    m_inbox->setItems(items);
-    m_taskList->inboxSlot()->setVisible(!items.isEmpty());
+    if (std::exchange(m_inboxChanged, false)) {
+        const QList<InboxItem> &items = m_store->inbox().inboxItems();
+        m_inbox->setItems(items);
+        m_taskList->inboxSlot()->setVisible(!items.isEmpty());
+    }
 
     m_laterCard->setValues({m_deferredCount, m_store->settings().isQuadrantBoardVisible()});
 
