@@ -3,6 +3,7 @@
 #include "PanelGeometry.h"
 #include "PanelTheme.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -29,8 +30,13 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     setMouseTracking(true);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(PanelGeometry::sideMargin, 0, PanelGeometry::sideMargin, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    // The resize band lies over the content's own widgets (the window has no margin of its own, so that a
+    // compositor's shadow never falls inside it), so the band's presses and cursor are taken before those
+    // widgets see them.
+    qApp->installEventFilter(this);
 }
 
 void FocusPanel::setContentView(QWidget *view)
@@ -44,7 +50,7 @@ void FocusPanel::setContentView(QWidget *view)
     // The content takes its new width from the store after the window has already been resized, and the
     // layout places it later still: the mask follows the content itself, or it lags one size behind.
     view->installEventFilter(this);
-    static_cast<QHBoxLayout *>(layout())->addWidget(view, 0, Qt::AlignHCenter);
+    layout()->addWidget(view);
     updateMask();
 }
 
@@ -60,14 +66,14 @@ QRect FocusPanel::contentRect() const
 {
     if (m_content)
         return m_content->geometry();
-    return rect().adjusted(PanelGeometry::sideMargin, 0, -PanelGeometry::sideMargin, 0);
+    return rect();
 }
 
 void FocusPanel::paintEvent(QPaintEvent *)
 {
-    // Translucent, the content draws its own rounded material and nothing else is drawn: the side margins
-    // stay fully transparent, so a compositor shows there exactly what is behind the panel (a shadow once
-    // painted here showed as a darker band). Opaque, the mask cuts the rounded shape out of this fill.
+    // Translucent, the content draws its own rounded material and nothing else is drawn: the corners outside
+    // the rounding stay fully transparent, so a compositor shows there what is behind the panel. Opaque, the
+    // mask cuts the rounded shape out of this fill.
     if (m_compositing)
         return;
     QPainter painter(this);
@@ -82,6 +88,13 @@ void FocusPanel::resizeEvent(QResizeEvent *event)
 
 bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+        type == QEvent::MouseMove) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this && handleResizeBand(widget, static_cast<QMouseEvent *>(event)))
+            return true;
+    }
     if (watched == m_content) {
         switch (event->type()) {
         case QEvent::Move:
@@ -98,8 +111,8 @@ bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
 
 void FocusPanel::updateMask()
 {
-    // Translucent, the window is left unshaped: compositors draw a shaped window's shadow around its shape,
-    // which would fill the transparent side margins, and the content draws its own antialiased edge.
+    // Translucent, the window is left unshaped and the content draws its own antialiased edge: a shaped
+    // window's edge would be cut without antialiasing.
     if (m_compositing) {
         clearMask();
         return;
@@ -114,45 +127,55 @@ void FocusPanel::updateMask()
 
 Qt::Edges FocusPanel::resizeEdgesAt(const QPoint &position) const
 {
-    const QRect content = contentRect();
-    if (content.contains(position) || !rect().contains(position))
+    if (!rect().contains(position))
         return {};
+    const int x = position.x();
+    const int y = position.y();
+    const bool bottomRows = y >= height() - resizeCornerGrip;
+    const bool bottomBand = y >= height() - resizeBand;
     Qt::Edges edges;
-    if (position.x() < content.left())
+    if (x < resizeBand || (bottomBand && x < resizeCornerGrip))
         edges |= Qt::LeftEdge;
-    else if (position.x() > content.right())
+    else if (x >= width() - resizeBand || (bottomBand && x >= width() - resizeCornerGrip))
         edges |= Qt::RightEdge;
-    constexpr int kCornerGrip = 16;
-    if (position.y() >= height() - kCornerGrip)
+    if (bottomBand || (edges && bottomRows))
         edges |= Qt::BottomEdge;
-    else if (position.y() < kCornerGrip)
-        edges |= Qt::TopEdge;
     return edges;
 }
 
-void FocusPanel::mousePressEvent(QMouseEvent *event)
+bool FocusPanel::handleResizeBand(QWidget *receiver, QMouseEvent *event)
 {
-    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && edges && windowHandle()) {
-        // The window manager resizes within the minimum and maximum sizes.
-        windowHandle()->startSystemResize(edges);
-        event->accept();
-        return;
+    // A press that started elsewhere (a row drag, a text selection) goes on undisturbed over the band.
+    if (event->type() == QEvent::MouseMove && event->buttons() != Qt::NoButton)
+        return false;
+    const Qt::Edges edges = resizeEdgesAt(mapFromGlobal(event->globalPosition().toPoint()));
+    if (event->type() == QEvent::MouseMove) {
+        showResizeCursor(receiver, edges);
+        return false;
     }
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !edges || !windowHandle())
+        return false;
+    // The window manager resizes within the minimum and maximum sizes.
+    windowHandle()->startSystemResize(edges);
+    event->accept();
+    return true;
 }
 
-void FocusPanel::mouseMoveEvent(QMouseEvent *event)
+void FocusPanel::showResizeCursor(QWidget *receiver, Qt::Edges edges)
 {
-    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
-    const bool diagonal = edges.testFlag(Qt::TopEdge) || edges.testFlag(Qt::BottomEdge);
-    const bool falling = (edges.testFlag(Qt::LeftEdge) && edges.testFlag(Qt::TopEdge)) ||
-                         (edges.testFlag(Qt::RightEdge) && edges.testFlag(Qt::BottomEdge));
-    if (!edges)
-        unsetCursor();
-    else if (!diagonal)
-        setCursor(Qt::SizeHorCursor);
+    // Set on the native window, above whatever cursor the widget under the pointer has; leaving the band
+    // gives that widget's cursor back.
+    QWindow *window = windowHandle();
+    if (!window || (!edges && !m_resizeCursorShown))
+        return;
+    m_resizeCursorShown = bool(edges);
+    if (!edges) {
+        window->setCursor(receiver->cursor());
+        return;
+    }
+    const bool diagonal = edges.testFlag(Qt::BottomEdge) && (edges & (Qt::LeftEdge | Qt::RightEdge));
+    if (diagonal)
+        window->setCursor(edges.testFlag(Qt::RightEdge) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
     else
-        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-    QWidget::mouseMoveEvent(event);
+        window->setCursor(edges.testFlag(Qt::BottomEdge) ? Qt::SizeVerCursor : Qt::SizeHorCursor);
 }

@@ -13,7 +13,7 @@ class FocusPanel : public QWidget
 public:
     explicit FocusPanel(const QRect &contentRect);
 
-    // Hosts the root view centred between the side margins. The panel takes ownership.
+    // Hosts the root view, which fills the window. The panel takes ownership.
     void setContentView(QWidget *view);
     QWidget *contentView() const { return m_content; }
 
@@ -26,20 +26,24 @@ public:
 
     static constexpr qreal contentCornerRadius = 18.0;
 
-    // The window edges a press at `position` resizes from: the side margins beside the content and the
-    // bottom rows of those margins. None over the content, which only the drag strip moves.
+    // The window edges a press at `position` (in the panel's coordinates) resizes from: a thin band along the
+    // left, right and bottom edges, diagonal near the bottom corners. The top is left to the drag strip.
     Qt::Edges resizeEdgesAt(const QPoint &position) const;
+
+    static constexpr int resizeBand = 6;
+    static constexpr int resizeCornerGrip = 16;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void updateMask();
+    bool handleResizeBand(QWidget *receiver, QMouseEvent *event);
+    void showResizeCursor(QWidget *receiver, Qt::Edges edges);
 
     QWidget *m_content = nullptr;
     bool m_compositing = true;
+    bool m_resizeCursorShown = false;
 };

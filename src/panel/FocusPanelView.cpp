@@ -70,7 +70,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     row->setSpacing(0);
 
     m_mainPane = new QWidget(this);
-    m_mainPane->setFixedWidth(mainPaneWidth);
+    m_mainPane->setMinimumWidth(mainPaneWidth);
     m_mainLayout = new QVBoxLayout(m_mainPane);
     m_mainLayout->setContentsMargins(14, 8, 14, 12);
     m_mainLayout->setSpacing(10);
@@ -91,8 +91,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     m_mainLayout->addWidget(m_statusLine);
     // Keeps the content at the top while the list, which otherwise takes the height, is hidden.
     m_mainLayout->addStretch(0);
-    row->addWidget(m_mainPane);
-    row->addStretch(1);
+    row->addWidget(m_mainPane, 1);
 
     // Placed by hand rather than by the row, so it can slide while the main pane stays put.
     m_boardColumn = new QWidget(this);
@@ -390,7 +389,16 @@ void FocusPanelView::refreshLayout()
     }
     const bool board = m_boardColumnShown;
 
-    setFixedWidth(board ? mainPaneWidth + boardColumnWidth : mainPaneWidth);
+    // The column is placed by hand at the trailing edge; the row leaves it that room.
+    const int minimumWidth = board ? mainPaneWidth + boardColumnWidth : mainPaneWidth;
+    if (minimumWidth != this->minimumWidth()) {
+        setMinimumWidth(minimumWidth);
+        layout()->setContentsMargins(0, 0, board ? boardColumnWidth : 0, 0);
+        // The window has already narrowed as the column left; the window's layout gives the view that width
+        // now rather than at its next pass.
+        if (QWidget *host = parentWidget(); host && host->layout())
+            host->layout()->activate();
+    }
     const int minimum = listHidden && !board ? 0 : kMinimumContentHeight;
     setMinimumHeight(minimum);
     m_mainPane->setMinimumHeight(listHidden ? 0 : kMinimumContentHeight);
@@ -426,7 +434,7 @@ void FocusPanelView::placeBoardColumn()
 {
     const qreal presence = m_boardPresence->value();
     // A spring's overshoot would push the column over the main pane; it stops at its place instead.
-    const int x = mainPaneWidth + qRound(std::max(0.0, 1.0 - presence) * boardColumnWidth);
+    const int x = width() - boardColumnWidth + qRound(std::max(0.0, 1.0 - presence) * boardColumnWidth);
     m_boardColumn->setGeometry(x, 0, boardColumnWidth, height());
     if (m_boardPresence->isAnimating()) {
         if (!m_boardEffect) {
@@ -443,7 +451,7 @@ void FocusPanelView::placeBoardColumn()
         m_boardColumn->setGraphicsEffect(nullptr);
         m_boardEffect = nullptr;
     }
-    update(QRect(mainPaneWidth, 0, boardColumnWidth, height()));
+    update(QRect(width() - boardColumnWidth, 0, boardColumnWidth, height()));
 }
 
 void FocusPanelView::refreshHeader()

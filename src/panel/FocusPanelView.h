@@ -50,7 +50,8 @@ public:
     using DragState = PanelDragState;
     using DragHandler = PanelDragHandler;
 
-    static constexpr int mainPaneWidth = 320;
+    // The view is the whole panel window: the main pane takes the width the board column leaves.
+    static constexpr int mainPaneWidth = 344;
     static constexpr int boardColumnWidth = 372;
 
     FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,

@@ -14,8 +14,6 @@ inline constexpr int nowOnlyHeight = 268;
 inline constexpr int minimumWidth = 344;
 inline constexpr int minimumHeight = 250;
 inline constexpr int maximumSide = 760;
-// The content is this much narrower than the window on each side.
-inline constexpr int sideMargin = 12;
 
 struct Resize
 {

@@ -56,8 +56,8 @@ private Q_SLOTS:
     void nowOnlySwitchMoves();
     void nowOnlySwitchKeepsKeysOutOfTheGoal();
     void onlyTheStripMovesTheWindow();
-    void marginsResize_data();
-    void marginsResize();
+    void edgesResize_data();
+    void edgesResize();
     void opaqueWithoutCompositing();
     void maskFollowsTheContent_data();
     void maskFollowsTheContent();
@@ -133,11 +133,11 @@ void TestPanelWindow::windowConfiguration()
     QCOMPARE(panel->minimumSize(), QSize(344, 250));
     QCOMPARE(panel->maximumSize(), QSize(760, 760));
     QCOMPARE(panel->size(), QSize(344, 500));
-    // Built but not shown; the content sits 12 pixels in from each side.
+    // Built but not shown; the content is the whole window.
     QVERIFY(!panel->isVisible());
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QCOMPARE(controller.view()->geometry(), QRect(12, 0, 320, 500));
+    QCOMPARE(controller.view()->geometry(), QRect(0, 0, 344, 500));
 }
 
 void TestPanelWindow::levelFollowsHardPin()
@@ -193,7 +193,7 @@ void TestPanelWindow::sizeFollowsLayoutFlags()
     fixture->settings().setIsQuadrantBoardVisible(true);
     QCOMPARE(panel->size(), QSize(716, 500));
     QCOMPARE(panel->geometry().top(), top);
-    QCOMPARE(controller.view()->width(), 692);
+    QCOMPARE(controller.view()->width(), 716);
     QCOMPARE(controller.view()->minimumHeight(), 360);
     QVERIFY(!controller.view()->boardColumn()->isHidden());
 
@@ -311,7 +311,7 @@ void TestPanelWindow::onlyTheStripMovesTheWindow()
 
     // The background of the main pane beside the header does not move the window.
     QWidget *pane = controller.view()->mainPane();
-    QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(4, 60));
+    QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(8, 60));
     QTest::mouseMove(pane, QPoint(40, 90));
     QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(40, 90));
     QCOMPARE(panel->pos(), start);
@@ -323,27 +323,49 @@ void TestPanelWindow::onlyTheStripMovesTheWindow()
     QCOMPARE(panel->pos(), start + QPoint(30, 30));
 }
 
-void TestPanelWindow::marginsResize_data()
+void TestPanelWindow::edgesResize_data()
 {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<Qt::Edges>("edges");
-    QTest::newRow("content") << QPoint(172, 250) << Qt::Edges();
-    QTest::newRow("left margin") << QPoint(4, 250) << Qt::Edges(Qt::LeftEdge);
-    QTest::newRow("right margin") << QPoint(338, 250) << Qt::Edges(Qt::RightEdge);
-    QTest::newRow("bottom right corner") << QPoint(338, 495) << (Qt::RightEdge | Qt::BottomEdge);
-    QTest::newRow("top left corner") << QPoint(4, 3) << (Qt::LeftEdge | Qt::TopEdge);
+    // Off the band the cursor is the widget's own.
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    // The compact panel is 344 x 500.
+    QTest::newRow("content") << QPoint(172, 250) << Qt::Edges() << Qt::ArrowCursor;
+    QTest::newRow("inside the band") << QPoint(6, 250) << Qt::Edges() << Qt::ArrowCursor;
+    QTest::newRow("drag strip") << QPoint(172, 4) << Qt::Edges() << Qt::ArrowCursor;
+    QTest::newRow("left edge") << QPoint(1, 250) << Qt::Edges(Qt::LeftEdge) << Qt::SizeHorCursor;
+    QTest::newRow("right edge") << QPoint(339, 250) << Qt::Edges(Qt::RightEdge) << Qt::SizeHorCursor;
+    QTest::newRow("left edge at the top") << QPoint(0, 2) << Qt::Edges(Qt::LeftEdge) << Qt::SizeHorCursor;
+    QTest::newRow("bottom edge") << QPoint(172, 497) << Qt::Edges(Qt::BottomEdge) << Qt::SizeVerCursor;
+    QTest::newRow("bottom right corner")
+        << QPoint(342, 498) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
+    QTest::newRow("right edge near the corner")
+        << QPoint(340, 486) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
+    QTest::newRow("bottom edge near the corner")
+        << QPoint(10, 496) << (Qt::LeftEdge | Qt::BottomEdge) << Qt::SizeBDiagCursor;
 }
 
-void TestPanelWindow::marginsResize()
+void TestPanelWindow::edgesResize()
 {
     QFETCH(QPoint, position);
     QFETCH(Qt::Edges, edges);
+    QFETCH(Qt::CursorShape, cursor);
     PanelFixture fixture;
     PanelController controller(
         &fixture.store(), [] {}, [] {});
+    FocusPanel *panel = controller.panel();
     controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    QCOMPARE(controller.panel()->resizeEdgesAt(position), edges);
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QCOMPARE(panel->resizeEdgesAt(position), edges);
+
+    // The cursor shows the band over whichever of the content's widgets lies there, and goes back off it.
+    QWidget *under = panel->childAt(position);
+    QVERIFY(under);
+    QTest::mouseMove(under, under->mapFrom(panel, position));
+    QCOMPARE(panel->windowHandle()->cursor().shape(), edges ? cursor : under->cursor().shape());
+    const QPoint inside(172, 250);
+    QTest::mouseMove(panel, inside);
+    QCOMPARE(panel->windowHandle()->cursor().shape(), panel->childAt(inside)->cursor().shape());
 }
 
 void TestPanelWindow::opaqueWithoutCompositing()
@@ -355,11 +377,12 @@ void TestPanelWindow::opaqueWithoutCompositing()
     FocusPanel *panel = controller.panel();
     QVERIFY(!panel->usesCompositing());
     QVERIFY(!panel->testAttribute(Qt::WA_TranslucentBackground));
-    // The mask is the content's rounded shape: the middle is in, the corners and the side margins are out.
+    // The mask is the content's rounded shape: the middle and the sides are in, the corners are out.
     const QRegion mask = panel->mask();
     QVERIFY(mask.contains(QPoint(172, 250)));
-    QVERIFY(!mask.contains(QPoint(13, 1)));
-    QVERIFY(!mask.contains(QPoint(4, 250)));
+    QVERIFY(mask.contains(QPoint(0, 250)));
+    QVERIFY(!mask.contains(QPoint(1, 1)));
+    QVERIFY(!mask.contains(QPoint(342, 498)));
 
     controller.showAndPin();
     QVERIFY(!hints.applied.isEmpty());
