@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The hard-pinned panel (the first start's setting) beside Kestrane's own windows, on the desktop named by
-# the second argument: openbox, openbox-xcompmgr, openbox-picom, xfwm4, xfwm4-compositor, kwin, gnome-shell
-# (X11).
-# Looked at in pixels: the desktop shows through the panel's side margins; Settings (gear) and the AI chat
+# the second argument: openbox, openbox-xcompmgr, openbox-xcompmgr-shadows, openbox-picom, xfwm4,
+# xfwm4-compositor, kwin, gnome-shell (X11).
+# Looked at in pixels: the panel's sides are its own material to the window's edges (no dark band of a
+# shadow drawn under the window), the desktop shows through the rounded corners and beside the window where
+# the desktop draws no shadows of its own; Settings (gear) and the AI chat
 # (brain) open clear of the panel, and the panel's picture is the same before and after they open and
 # after the chat is used. A click into the chat's field gives the chat the keyboard: "abc" and Return
 # there reach the chat, never the panel's composer, and the panel stays above the chat. Without a
@@ -14,7 +16,7 @@ snapshot=$3
 compare=$4
 # The harness's own openbox serves the openbox desktops; the others start their window manager here.
 case $desktop in
-  openbox | openbox-xcompmgr | openbox-picom) ;;
+  openbox | openbox-xcompmgr | openbox-xcompmgr-shadows | openbox-picom) ;;
   *) export KESTRANE_HEADLESS_WM=none ;;
 esac
 source "$(dirname "$0")/x11-common.sh"
@@ -38,13 +40,22 @@ wait_owned() { until_true owned "$1" || fail "nobody took $1 for $desktop"; }
 # A plain desktop colour, so that what is behind the panel is known.
 xsetroot -solid '#2a6f97'
 compositing=yes
+# Where the desktop draws drop shadows of its own: "beside" a window, which may fall just outside the
+# panel, or "under" its whole rectangle, which then shows through the panel's transparent corners.
+shadows=
 case $desktop in
   openbox) compositing= ;;
   openbox-xcompmgr)
     start compositor xcompmgr
     ;;
+  openbox-xcompmgr-shadows)
+    # Client-side shadows, the way xcompmgr is usually run: drawn under a window's whole rectangle.
+    shadows=under
+    start compositor xcompmgr -c
+    ;;
   openbox-picom)
     # With its window shadows, drawn around a window.
+    shadows=beside
     start compositor picom --config /dev/null --backend xrender --shadow
     ;;
   xfwm4)
@@ -104,21 +115,40 @@ apart() {
   [ $((ax + aw)) -le "$bx" ] || [ $((bx + bw)) -le "$ax" ] || [ $((ay + ah)) -le "$by" ] || [ $((by + bh)) -le "$ay" ]
 }
 
-# The panel's content, and beside it the panel with six pixels of desktop on either side, the pointer away
-# from it.
+# The panel, and the panel with six pixels of desktop on either side, the pointer away from it.
 panel_picture() {
   xdotool mousemove 2 2
   sleep 0.4
   read -r px py pw ph <<<"$(geometry "$panel")"
-  "$snapshot" $((px + 12)) "$py" $((pw - 24)) "$ph" "$work/$1.png"
+  "$snapshot" "$px" "$py" "$pw" "$ph" "$work/$1.png"
   "$snapshot" $((px - 6)) "$py" $((pw + 12)) "$ph" "$work/$1-wide.png"
 }
-# Both side margins, their rows clear of the rounded corners, show the desktop as it is in the screen's
-# bottom left corner, away from every window and its shadow.
-margins_show_the_desktop() {
+# What is behind the panel's transparent parts shows the desktop as it is in the screen's bottom left corner,
+# away from every window and its shadow: the window's four corners, outside the content's rounding and its
+# antialiased edge, unless the desktop's own shadow lies under the window, and a column just outside either
+# side of the window where the desktop draws no shadows.
+transparent_parts_show_the_desktop() {
+  local corner=3 wide="$work/$1-wide.png" left right bottom
   "$snapshot" 0 $(($(xwininfo -root | awk '/^ *Height:/ {print $NF}') - 1)) 1 1 "$work/desktop.png"
-  "$compare" filled "$work/$1-wide.png" 6 40 12 $((ph - 80)) "$work/desktop.png" &&
-    "$compare" filled "$work/$1-wide.png" $((pw - 6)) 40 12 $((ph - 80)) "$work/desktop.png"
+  left=6 right=$((6 + pw - corner)) bottom=$((ph - corner))
+  if [ "$shadows" != under ]; then
+    for at in "$left 0" "$right 0" "$left $bottom" "$right $bottom"; do
+      # shellcheck disable=SC2086  # the two coordinates
+      "$compare" filled "$wide" $at "$corner" "$corner" "$work/desktop.png" || return 1
+    done
+  fi
+  [ -n "$shadows" ] || {
+    "$compare" filled "$wide" 0 0 6 "$ph" "$work/desktop.png" &&
+      "$compare" filled "$wide" $((pw + 6)) 0 6 "$ph" "$work/desktop.png"
+  }
+}
+# The six columns inside either side of the window, below and above the rounded corners and inside the
+# content's one-pixel outline, are the content's plain material as it is in the main pane's padding: a
+# shadow drawn under the window would show there as a dark band.
+sides_show_the_material() {
+  "$snapshot" $((px + 8)) $((py + ph / 2)) 1 1 "$work/material.png"
+  "$compare" filled "$work/$1.png" 1 24 5 $((ph - 48)) "$work/material.png" &&
+    "$compare" filled "$work/$1.png" $((pw - 6)) 24 5 $((ph - 48)) "$work/material.png"
 }
 panel_unchanged() { "$compare" same "$work/before.png" "$work/$1.png"; }
 click_panel() {
@@ -146,13 +176,14 @@ until_true panel_drawn || fail "the panel is not drawn"
 sleep 1
 
 panel_picture before
-margins_show_the_desktop before || fail "the panel's side margins do not show the desktop behind them"
+transparent_parts_show_the_desktop before || fail "the panel's transparent parts do not show the desktop behind them"
+sides_show_the_material before || fail "the panel's sides are not its material"
 
 # The gear and the brain are the last two icons of the strip below the countdown.
-click_panel $((pw - 38)) 96
+click_panel $((pw - 26)) 96
 until_true shows "Kestrane Settings" || fail "the gear did not open the settings"
 settings=$(window_named "Kestrane Settings")
-click_panel $((pw - 63)) 96
+click_panel $((pw - 51)) 96
 until_true shows "Kestrane AI" || fail "the brain did not open the AI chat"
 chat=$(window_named "Kestrane AI")
 sleep 0.5
@@ -160,7 +191,8 @@ apart "$panel" "$settings" || fail "the settings opened under the panel: $(geome
 apart "$panel" "$chat" || fail "the AI chat opened under the panel: $(geometry "$chat") / $(geometry "$panel")"
 panel_picture opened
 panel_unchanged opened || fail "the panel's picture changed when the settings and the chat opened"
-margins_show_the_desktop opened || fail "the side margins changed when the settings and the chat opened"
+transparent_parts_show_the_desktop opened ||
+  fail "the panel's transparent parts changed when the settings and the chat opened"
 
 # The chat's field runs along its bottom, inside 16 pixels of padding.
 read -r cx cy cw ch <<<"$(geometry "$chat")"

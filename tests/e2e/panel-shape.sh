@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The panel without a compositing manager (the harness's openbox composites nothing): the window's XShape is
-# the rounded content after every size change, so only the content is drawn and every control in it takes
+# the rounded content, which fills the window, after every size change, so every control in it takes
 # clicks: the board opened from the header and closed with its own chevron at the far right, the NOW-only
-# mode, and a resize from outside.
+# mode, a resize from outside, and the user's resize from the content's right edge and bottom right corner,
+# which the window manager carries out.
 set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
@@ -47,22 +48,46 @@ mkdir -p "$work/config" "$work/data"
 start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
 wait_for app "ready open=" 10
 panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
-expect 344x500 "12 0 320 500 rounded" "at start"
+expect 344x500 "0 0 344 500 rounded" "at start"
 
 # The header's board button (the fourth icon of the strip), then the board's own chevron at its top right,
 # which lies outside the compact panel's strip and is reached only when the shape has grown with the board.
-click 116 96
-expect 716x500 "12 0 692 500 rounded" "board opened"
-click 680 31
-expect 344x500 "12 0 320 500 rounded" "board closed with its chevron"
+click 104 96
+expect 716x500 "0 0 716 500 rounded" "board opened"
+click 692 31
+expect 344x500 "0 0 344 500 rounded" "board closed with its chevron"
 
 # NOW only (the third icon), and back.
-click 90 96
-expect 344x268 "12 0 320 268 rounded" "NOW only"
-click 90 96
-expect 344x500 "12 0 320 500 rounded" "list shown again"
+click 78 96
+expect 344x268 "0 0 344 268 rounded" "NOW only"
+click 78 96
+expect 344x500 "0 0 344 500 rounded" "list shown again"
 
-# A resize from outside (as the window manager does for the user's drag): the content stays centred.
+# A resize from outside (as the window manager does for the user's drag): the content follows the window.
 xdotool windowsize --sync "$panel" 420 600
-expect 420x600 "50 0 320 600 rounded" "resized"
+expect 420x600 "0 0 420 600 rounded" "resized"
+
+# drag X Y DX DY: the left button pressed at a point of the panel and moved by DX, DY before its release.
+drag() {
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mousemove $((X + $1 + $3 / 2)) $((Y + $2 + $4 / 2))
+  sleep 0.2
+  xdotool mousemove $((X + $1 + $3)) $((Y + $2 + $4))
+  sleep 0.3
+  xdotool mouseup 1
+}
+# The right edge's band, halfway down, and the bottom right corner, taken on the right edge just above the
+# rounding (the shape cuts the corner itself away); the top left corner stays where it is.
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+origin="$X $Y"
+drag 417 300 -40 0
+expect 380x600 "0 0 380 600 rounded" "resized from the right edge"
+drag 376 588 60 -100
+expect 440x500 "0 0 440 500 rounded" "resized from the bottom right corner"
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+[ "$X $Y" = "$origin" ] || fail "the resize moved the panel from $origin to $X $Y"
 echo "panel shape ok"

@@ -70,7 +70,7 @@ until_true above "$panel" "$(window_named "Kestrane Settings")" || fail "the har
 
 # The brain button is the second icon from the right of the icon strip, below the countdown.
 eval "$(xdotool getwindowgeometry --shell "$panel")"
-xdotool mousemove $((X + WIDTH - 63)) $((Y + 96)) click 1
+xdotool mousemove $((X + WIDTH - 51)) $((Y + 96)) click 1
 until_true shows "Kestrane AI" || fail "the brain button did not open the AI chat"
 chat=$(window_named "Kestrane AI")
 xprop -id "$chat" _NET_WM_STATE | grep -qF _NET_WM_STATE_ABOVE || fail "the AI chat does not stay on top"
