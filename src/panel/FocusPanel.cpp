@@ -33,9 +33,9 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The resize band lies over the content's own widgets (the window has no margin of its own, so that a
-    // compositor's shadow never falls inside it), so the band's presses and cursor are taken before those
-    // widgets see them.
+    // The resize band lies over the content's own widgets, so its presses and cursor are taken before those
+    // widgets see them. The window has no transparent margin to hold it: a compositor that draws its shadow
+    // under a window's whole rectangle showed the margins as dark bands.
     qApp->installEventFilter(this);
 }
 
