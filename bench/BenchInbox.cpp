@@ -71,6 +71,66 @@ void rescanAfterBurst(benchmark::State &state)
 }
 BENCHMARK(rescanAfterBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same burst while one item of almost a megabyte is already shown: the rescan reads the files that came,
+// not the one it already knows.
+void rescanBurstBesideLargeItem(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QFile large(folder.path() + u"/large.json"_s);
+    if (!large.open(QIODevice::WriteOnly))
+        std::abort();
+    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
+    large.close();
+    SilentNotifier notifier;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.inboxDirectory = folder.path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store =
+            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        store->inbox().reloadInbox(false);
+        fillFolder(folder.path(), static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        store->inbox().reloadInbox(true);
+        benchmark::DoNotOptimize(store->inbox().inboxItems().size());
+        state.PauseTiming();
+        store.reset();
+        for (int i = 0; i < state.range(0); ++i)
+            QFile::remove(folder.path() + u'/' + QString::number(i) + u".json"_s);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    // A burst of 10,000 has no bound of its own: it is one rescan and one publication.
+    if (state.range(0) <= 2000)
+        state.SetLabel("goal <= 100 ms");
+}
+BENCHMARK(rescanBurstBesideLargeItem)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A rescan that finds nothing new (the store's own deletions and a tool touching the folder cause them)
+// beside a thousand waiting items, one of them almost a megabyte.
+void rescanUnchanged(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    fillFolder(folder.path(), static_cast<int>(state.range(0)));
+    QFile large(folder.path() + u"/large.json"_s);
+    if (!large.open(QIODevice::WriteOnly))
+        std::abort();
+    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
+    large.close();
+    SilentNotifier notifier;
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.inboxDirectory = folder.path();
+    FocusStore store(StoreFakes::shared().complete(services), {.persistent = false, .watchInbox = false});
+    store.inbox().reloadInbox(false);
+    for (auto _ : state)
+        store.inbox().reloadInbox(true);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(rescanUnchanged)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The panel's "add all" and "delete all" with a thousand items waiting, on a store that saves to a real
 // settings file: the tasks added with their undo steps, the files deleted, and the saves and publications
 // the batch makes. The list is a long-used one of a hundred tasks.

@@ -2,6 +2,8 @@
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
 #include "FocusStore.h"
+#include "InboxQueue.h"
+#include "InboxSection.h"
 #include "LineLimitedLabel.h"
 #include "LongUsedList.h"
 #include "PanelController.h"
@@ -14,12 +16,15 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -191,6 +196,50 @@ void megabyteLabel(benchmark::State &state)
     state.counters["MB"] = double(text.size()) * 2 / (1 << 20);
 }
 BENCHMARK(megabyteLabel)->Unit(benchmark::kMillisecond);
+
+// A burst of 2,000 inbox candidates beside a waiting one of almost a megabyte, as the inbox section meets it:
+// the rows are made a batch per pass of the event loop. The goal is the longest pass, during which the
+// application answers nothing; the time is the whole burst until its last row.
+void inboxBurst(benchmark::State &state)
+{
+    const auto item = [](const QString &id, const QString &text) {
+        InboxItem candidate;
+        candidate.id = id;
+        candidate.fileURL = QUrl::fromLocalFile(u"/inbox/"_s + id);
+        candidate.text = text;
+        candidate.source = u"mail"_s;
+        candidate.receivedAt = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
+        return candidate;
+    };
+    const InboxItem large = item(u"large.json"_s, u"line\n"_s.repeated(500) + QString(900 * 1024, u'x'));
+    QList<InboxItem> burst{large};
+    for (int i = 0; i < state.range(0); ++i)
+        burst.append(item(QString::number(i) + u".json"_s, u"reply "_s + QString::number(i)));
+    double longest = 0;
+    for (auto _ : state) {
+        Panel panel(twoHundredRows(), Panel::Window::exposed);
+        panel.store.inbox().setInboxItems({large});
+        Panel::settle();
+        InboxSection *section = panel.controller.view()->inboxSection();
+        QElapsedTimer whole;
+        whole.start();
+        QElapsedTimer pass;
+        pass.start();
+        panel.store.inbox().setInboxItems(burst);
+        Panel::settle();
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+        while (section->isMakingRows()) {
+            pass.restart();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(double(whole.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(section->rows().size());
+    }
+    state.counters["longestPassMs"] = longest;
+    state.SetLabel("longest pass: goal <= 100 ms");
+}
+BENCHMARK(inboxBurst)->Arg(2000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The list a long-time user builds up ---------------------------------------------------------------
 // Each figure is one change as the panel meets it on screen: the store's operation (in memory; saving is the

@@ -3,19 +3,21 @@
 #include "AIChatView.h"
 #include "PanelWindowHints.h"
 #include "WindowMaterial.h"
+#include "WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 AIChatController::AIChatController(FocusStore *store, bool translucent, PanelWindowHints *hints,
-                                   QObject *parent)
+                                   PanelFrame panelFrame, QObject *parent)
     : QObject(parent)
     , m_hints(hints)
+    , m_panelFrame(std::move(panelFrame))
 {
     // A window above ordinary windows; closing hides it. Not a tool window: on X11 Qt makes those transient
     // for the application's window group, and window managers keep a group's transients above all its other
@@ -30,10 +32,6 @@ AIChatController::AIChatController(FocusStore *store, bool translucent, PanelWin
     m_view = new AIChatView(store, m_panel);
     layout->addWidget(m_view);
     m_panel->resize(440, 520);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_panel->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_panel->size(),
-                                                 screen->availableGeometry()));
 }
 
 AIChatController::~AIChatController()
@@ -43,6 +41,14 @@ AIChatController::~AIChatController()
 
 void AIChatController::show()
 {
+    // Placed when first shown rather than when built, so that it opens clear of the panel where the panel
+    // is now.
+    if (!std::exchange(m_placed, true)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_panel->setGeometry(WindowPlacement::place(m_panel->size(), screen->availableGeometry(),
+                                                        m_panelFrame ? m_panelFrame() : std::nullopt,
+                                                        WindowPlacement::titleBar));
+    }
     // Asked before the window is mapped and again after, when the window manager owns the state.
     if (m_hints)
         m_hints->applyAllDesktopsHint(m_panel->winId());

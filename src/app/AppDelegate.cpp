@@ -254,18 +254,30 @@ bool AppDelegate::hasCompositingManager() const
     return m_services->panelHints() && m_services->panelHints()->hasCompositingManager();
 }
 
+std::function<std::optional<QRect>()> AppDelegate::visiblePanelFrame()
+{
+    const QPointer<AppDelegate> self = this;
+    return [self]() -> std::optional<QRect> {
+        if (!self || !self->m_panelController || !self->m_panelController->panel()->isVisible())
+            return std::nullopt;
+        // The panel has no frame; its frame geometry is not to be trusted either (kwin reports 1 x 1).
+        return self->m_panelController->panel()->geometry();
+    };
+}
+
 SettingsController *AppDelegate::settingsController()
 {
     if (!m_settingsController)
-        m_settingsController = new SettingsController(m_store, hasCompositingManager(), this);
+        m_settingsController =
+            new SettingsController(m_store, hasCompositingManager(), visiblePanelFrame(), this);
     return m_settingsController;
 }
 
 AIChatController *AppDelegate::aiChatController()
 {
     if (!m_aiChatController)
-        m_aiChatController =
-            new AIChatController(m_store, hasCompositingManager(), m_services->panelHints(), this);
+        m_aiChatController = new AIChatController(m_store, hasCompositingManager(), m_services->panelHints(),
+                                                  visiblePanelFrame(), this);
     return m_aiChatController;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AIChatController;
@@ -67,6 +70,8 @@ public:
 
 private:
     bool hasCompositingManager() const;
+    // The panel's frame while it is on screen, for the windows that open beside it.
+    std::function<std::optional<QRect>()> visiblePanelFrame();
     void fillDemoContent(const QStringList &arguments);
     void registerHotKeys();
     // Keeps the status menu's shortcut row and the log in step with where the global keys reach.

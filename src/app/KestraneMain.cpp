@@ -9,8 +9,10 @@
 #include "OpenRouterTaskSorter.h"
 #include "PlatformBackends.h"
 #include "PlatformInfo.h"
+#include "ProcessProtection.h"
 #include "SingleInstance.h"
 #include "TaskOrdering.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -157,6 +159,13 @@ int runApplication(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::togglePanelRequested, &delegate, &AppDelegate::togglePanel);
     QObject::connect(&instance, &SingleInstance::hidePanelRequested, &delegate, &AppDelegate::hidePanelByKey);
     QObject::connect(&instance, &SingleInstance::newTodoRequested, &delegate, &AppDelegate::newTaskByKey);
+    // A logout's SIGTERM and a terminal's Ctrl+C leave through the same quit path as the menus' quit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::quitRequested, &delegate,
+                     [&delegate](int signalNumber) {
+                         DebugLog::app().info(u"quit on signal "_s + QString::number(signalNumber));
+                         delegate.quit();
+                     });
     DebugLog::app().info(u"Kestrane starting args="_s + arguments.join(u' '));
     // Launching has finished once the event loop runs.
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
@@ -252,6 +261,8 @@ SelfCheckResult runDebugPreserveCompleted()
 
 int main(int argc, char **argv)
 {
+    // Before anything reads the API key: no core file and no same-user debugger ever sees it.
+    ProcessProtection::makeUndumpable();
     AppServices::installLogSink();
     OpenRouterAPIKeyProvider::keepEnvironmentKeyFromChildProcesses();
     const QStringList arguments = rawArguments(argc, argv);

@@ -2,19 +2,21 @@
 
 #include "SettingsView.h"
 #include "WindowMaterial.h"
+#include "WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-SettingsController::SettingsController(FocusStore *store, bool translucent, QObject *parent)
+SettingsController::SettingsController(FocusStore *store, bool translucent, PanelFrame panelFrame,
+                                       QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_translucent(translucent)
+    , m_panelFrame(std::move(panelFrame))
 {}
 
 SettingsController::~SettingsController()
@@ -43,10 +45,10 @@ void SettingsController::show()
     layout->addWidget(new SettingsView(m_store, panel));
     panel->resize(panel->sizeHint().expandedTo(QSize(560, 620)));
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        panel->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, panel->size(),
-                                               screen->availableGeometry()));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        panel->setGeometry(WindowPlacement::place(panel->size(), screen->availableGeometry(),
+                                                  m_panelFrame ? m_panelFrame() : std::nullopt,
+                                                  WindowPlacement::titleBar));
     m_panel = panel;
     panel->show();
     panel->raise();

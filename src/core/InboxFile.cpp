@@ -1,5 +1,6 @@
 #include "InboxFile.h"
 
+#include "InboxFolderReader.h"
 #include "JsonValues.h"
 
 #include <QDir>
@@ -18,15 +19,32 @@ namespace InboxFile {
 
 namespace {
 
-struct FileContents
+int digits(QStringView text)
 {
-    QByteArray data;
-    QDateTime modifiedAt;
-};
+    return text.toInt();
+}
+
+Stamp stampFrom(const struct stat &status)
+{
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                 qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                 qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<Stamp> stampOf(const QString &path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return stampFrom(status);
+}
 
 // Opened without blocking and checked on the open descriptor, so a fifo or device that appears under an
 // inbox name (or replaces a file between listing and reading) can never stall the rescan.
-std::optional<FileContents> readRegularFile(const QString &path)
+std::optional<Contents> read(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -42,7 +60,8 @@ std::optional<FileContents> readRegularFile(const QString &path)
         ::close(fd);
         return std::nullopt;
     }
-    FileContents contents;
+    Contents contents;
+    contents.stamp = stampFrom(status);
     // The size can grow after fstat(); read one byte past the limit to notice.
     contents.data = file.read(kMaxFileSize + 1);
     if (contents.data.size() > kMaxFileSize)
@@ -51,13 +70,6 @@ std::optional<FileContents> readRegularFile(const QString &path)
         qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
     return contents;
 }
-
-int digits(QStringView text)
-{
-    return text.toInt();
-}
-
-} // namespace
 
 std::optional<QDateTime> parseInternetDateTime(const QString &text)
 {
@@ -101,7 +113,7 @@ std::optional<InboxItem> decode(const QUrl &fileURL)
 {
     if (!fileURL.isLocalFile())
         return std::nullopt;
-    const std::optional<FileContents> contents = readRegularFile(fileURL.toLocalFile());
+    const std::optional<Contents> contents = read(fileURL.toLocalFile());
     if (!contents)
         return std::nullopt;
     return decode(contents->data, fileURL, contents->modifiedAt);
@@ -145,20 +157,7 @@ std::optional<InboxItem> decode(const QByteArray &contents, const QUrl &fileURL,
 
 InboxItemList readFolder(const QString &folderPath)
 {
-    // Hidden entries are left out by the filter itself.
-    const QFileInfoList entries =
-        QDir(folderPath).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    InboxItemList items;
-    items.reserve(entries.size());
-    for (const QFileInfo &entry : entries) {
-        if (!isInboxFileName(entry.fileName()))
-            continue;
-        if (std::optional<InboxItem> item = decode(QUrl::fromLocalFile(entry.filePath())))
-            items.append(std::move(*item));
-    }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const InboxItem &a, const InboxItem &b) { return a.receivedAt < b.receivedAt; });
-    return items;
+    return InboxFolderReader(folderPath).read();
 }
 
 } // namespace InboxFile

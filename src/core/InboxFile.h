@@ -14,6 +14,34 @@ namespace InboxFile {
 // Inbox files are meant to be a few hundred bytes; a larger one is not read at all.
 inline constexpr qint64 kMaxFileSize = 1024 * 1024;
 
+// What tells one state of a file from another: a rewrite, a rename over it or a change of its rights
+// changes at least one of these.
+struct Stamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    friend bool operator==(const Stamp &, const Stamp &) = default;
+};
+
+// The stamp of the file at `path` (links followed); none when there is no such file.
+std::optional<Stamp> stampOf(const QString &path);
+
+// A file's bytes and modification time, as read(), with its stamp taken before the bytes were read.
+struct Contents
+{
+    QByteArray data;
+    QDateTime modifiedAt;
+    Stamp stamp;
+};
+
+// The bytes of a regular file of at most kMaxFileSize; none when it cannot be opened, is not a regular file
+// or is larger. Never blocks on a fifo or a device.
+std::optional<Contents> read(const QString &path);
+
 // One file: none when it cannot be read, is not a regular file, is larger than kMaxFileSize, is not a JSON
 // object, has a member of the wrong type or a blank "text".
 std::optional<InboxItem> decode(const QUrl &fileURL);

@@ -1,7 +1,6 @@
 #include "InboxQueue.h"
 
 #include "DebugLog.h"
-#include "InboxFile.h"
 #include "InboxWatcher.h"
 #include "Notifier.h"
 
@@ -12,6 +11,7 @@ using namespace Qt::StringLiterals;
 InboxQueue::InboxQueue(const QString &directory, Notifier &notifier, QObject *parent)
     : StorePart(parent)
     , m_watcher(new InboxWatcher(directory, this))
+    , m_reader(directory)
     , m_notifier(notifier)
 {}
 
@@ -31,7 +31,7 @@ void InboxQueue::start()
 
 void InboxQueue::reloadInbox(bool notifyNewItems)
 {
-    const InboxItemList items = InboxFile::readFolder(m_watcher->directory());
+    const InboxItemList items = m_reader.read();
     InboxItemList newItems;
     QSet<QString> ids;
     ids.reserve(items.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InboxFolderReader.h"
 #include "InboxItem.h"
 #include "StorePart.h"
 
@@ -30,7 +31,8 @@ public:
     // Starts watching the folder (creating it when missing) and reads the files already waiting, without
     // an announcement.
     void start();
-    // Reads the folder again. Files not seen at the previous rescan are announced when notifyNewItems is set.
+    // Reads the folder again, decoding only the files that are new or changed. Files not seen at the previous
+    // rescan are announced when notifyNewItems is set.
     void reloadInbox(bool notifyNewItems);
     // Deletes the item's file and drops the item; records no undo step.
     void dismissInboxItem(InboxItem item);
@@ -43,6 +45,7 @@ Q_SIGNALS:
 
 private:
     InboxWatcher *m_watcher = nullptr;
+    InboxFolderReader m_reader;
     Notifier &m_notifier;
     QList<InboxItem> m_inboxItems;
     // Ids seen at the last rescan.

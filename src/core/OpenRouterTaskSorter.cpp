@@ -217,10 +217,17 @@ OpenRouterTaskSorter::OpenRouterTaskSorter(QObject *parent)
 OpenRouterTaskSorter::OpenRouterTaskSorter(const QUrl &serviceOrigin, QObject *parent)
     : QObject(parent)
     , m_endpoint(serviceOrigin.resolved(QUrl(kCompletionsPath)))
-    , m_network(new QNetworkAccessManager(this))
+{}
+
+QNetworkAccessManager &OpenRouterTaskSorter::network()
 {
-    // The bearer key must never follow a redirect to another host.
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    // Made at the first request: most runs never send one, and the manager brings up the network stack.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        // The bearer key must never follow a redirect to another host.
+        m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return *m_network;
 }
 
 void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &model,
@@ -240,7 +247,7 @@ void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &mo
     request.setRawHeader("X-OpenRouter-Title", "Kestrane");
 
     QNetworkReply *reply =
-        m_network->post(request, requestBody(model, systemMessage, userMessage, temperature));
+        network().post(request, requestBody(model, systemMessage, userMessage, temperature));
     reply->setReadBufferSize(kReadBufferBytes);
     auto body = std::make_shared<AnswerBody>();
     const auto refuse = [reply, body] {

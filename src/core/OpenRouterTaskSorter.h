@@ -51,7 +51,8 @@ private:
     // Resolves the key, posts the body and hands the first choice's text (or the failure) to `done`.
     void send(const QString &apiKeyOverride, const QString &model, const QString &systemMessage,
               const QString &userMessage, double temperature, QObject *context, Done<QString> done);
+    QNetworkAccessManager &network();
 
     QUrl m_endpoint;
-    QNetworkAccessManager *m_network;
+    QNetworkAccessManager *m_network = nullptr;
 };

@@ -15,6 +15,10 @@ using namespace Qt::StringLiterals;
 FocusPanel::FocusPanel(const QRect &contentRect)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    // A tool window, which Qt makes transient for the application's group leader (a hidden window): the
+    // window managers that honour group transients (xfwm4 among them) keep the panel above every other
+    // window of the application by that alone, without a restack that could move the focus. Mutter
+    // refuses a hidden window as a transient parent and logs it; there the restack keeps the order.
     setWindowTitle(u"Kestrane"_s);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -61,22 +65,13 @@ QRect FocusPanel::contentRect() const
 
 void FocusPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    if (!m_compositing) {
-        // Without translucency the material is drawn opaque; the mask cuts the rounded shape.
-        painter.fillRect(rect(), PanelTheme::opaqueMaterial());
+    // Translucent, the content draws its own rounded material and nothing else is drawn: the side margins
+    // stay fully transparent, so a compositor shows there exactly what is behind the panel (a shadow once
+    // painted here showed as a darker band). Opaque, the mask cuts the rounded shape out of this fill.
+    if (m_compositing)
         return;
-    }
-    // A soft shadow in the margins around the content, since a frameless window gets none of its own.
-    const QRectF content = contentRect();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (int step = PanelGeometry::sideMargin; step >= 1; --step) {
-        const qreal alpha = 0.05 * (1.0 - step / static_cast<qreal>(PanelGeometry::sideMargin + 1));
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha * 0.35)));
-        const qreal radius = contentCornerRadius + step;
-        painter.drawRoundedRect(content.adjusted(-step, -step + 2, step, step + 2), radius, radius);
-    }
+    QPainter painter(this);
+    painter.fillRect(rect(), PanelTheme::opaqueMaterial());
 }
 
 void FocusPanel::resizeEvent(QResizeEvent *event)
@@ -103,6 +98,8 @@ bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
 
 void FocusPanel::updateMask()
 {
+    // Translucent, the window is left unshaped: compositors draw a shaped window's shadow around its shape,
+    // which would fill the transparent side margins, and the content draws its own antialiased edge.
     if (m_compositing) {
         clearMask();
         return;

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-// The floating panel window: frameless, a tool window that stays above ordinary windows, translucent so only
-// its rounded content shows, moved only by its drag strip. Without a compositing manager it fills its
-// content area opaquely and masks the window to the content's rounded shape instead.
+// The floating panel window: frameless, a tool window that stays above ordinary windows, moved only by its
+// drag strip. With a compositing manager it is translucent, so only its rounded content shows and the
+// content's material lets the desktop through; without one it fills the content's rounded shape opaquely
+// and masks the window to that shape.
 class FocusPanel : public QWidget
 {
     Q_OBJECT

@@ -131,6 +131,7 @@ FocusPanelView::FocusPanelView(FocusStore *store, std::function<void()> hide,
     m_listShownHidden = m_store->settings().isTodoListHidden();
     m_seenFocusToken = m_store->composerFocusToken();
     connect(&m_store->taskList(), &TaskListState::tasksChanged, this, [this] { m_tasksChanged = true; });
+    connect(&m_store->inbox(), &InboxQueue::inboxItemsChanged, this, [this] { m_inboxChanged = true; });
     connect(m_store, &FocusStore::storeChanged, this, &FocusPanelView::refresh);
     refresh();
 }
@@ -360,8 +361,16 @@ void FocusPanelView::refreshLayout()
             SectionFade::fadeOut(m_taskList, switchMotion);
         }
     }
+    // Hiding the composer while it has the keyboard would hand the keyboard to the next field in the
+    // chain, the goal, and keys meant for a new task would edit the saved goal: the view keeps it instead,
+    // and gives it back to the composer when the list returns.
+    // The window's focus widget, not the application's: the switch may come while another window is active.
+    if (listHidden && m_composer->isAncestorOf(window()->focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     m_composer->setVisible(!listHidden);
     m_taskList->setVisible(!listHidden);
+    if (listSwitched && !listHidden && window()->focusWidget() == this)
+        m_composer->focusInput();
     if (listSwitched && !listHidden) {
         SectionFade::fadeIn(m_composer, switchMotion);
         SectionFade::fadeIn(m_taskList, switchMotion);
@@ -861,9 +870,11 @@ void FocusPanelView::refreshSections(bool tasksChanged)
 {
     if (!m_inbox)
         return;
-    const QList<InboxItem> &items = m_store->inbox().inboxItems();
-    m_inbox->setItems(items);
-    m_taskList->inboxSlot()->setVisible(!items.isEmpty());
+    if (std::exchange(m_inboxChanged, false)) {
+        const QList<InboxItem> &items = m_store->inbox().inboxItems();
+        m_inbox->setItems(items);
+        m_taskList->inboxSlot()->setVisible(!items.isEmpty());
+    }
 
     m_laterCard->setValues({m_deferredCount, m_store->settings().isQuadrantBoardVisible()});
 

@@ -170,6 +170,8 @@ private:
     DragHandler *m_dragHandler = nullptr;
     // The task list changed since the parts read from it were last refreshed.
     bool m_tasksChanged = true;
+    // The same for the inbox items.
+    bool m_inboxChanged = true;
     int m_deferredCount = 0;
     std::optional<ListInputs> m_listInputs;
     // The task list and the rows' tasks as the rows were last given them; they share their tasks with the

@@ -7,9 +7,22 @@
 #include "TextButton.h"
 
 #include <QHBoxLayout>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// QList's own comparison hands memcmp a null pointer for an empty list that never held anything.
+bool sameRows(const QList<InboxRow *> &a, const QList<InboxRow *> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
+} // namespace
 
 InboxSection::InboxSection(QWidget *parent)
     : QWidget(parent)
@@ -94,33 +107,93 @@ void InboxSection::setItems(const QList<InboxItem> &items)
 {
     m_title->setText(u"INBOX "_s + QString::number(items.size()));
     m_title->updateGeometry();
+    m_items = items;
 
-    QHash<QString, InboxRow *> kept;
+    QSet<QString> ids;
+    ids.reserve(items.size());
+    for (const InboxItem &item : items)
+        ids.insert(item.id);
+    // The row whose button caused this refresh may still be running it.
+    bool removed = false;
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_rows.erase(it);
+        removed = true;
+    }
+    if (removed) {
+        // Taking every row out at once stays linear however many go; makeRows() puts the others back.
+        detachRows();
+        m_order.clear();
+    }
+    makeRows();
+    setVisible(!items.isEmpty());
+}
+
+void InboxSection::detachRows()
+{
+    // Everything after the header is a row.
+    for (int i = m_layout->count() - 1; i >= 1; --i)
+        delete m_layout->takeAt(i);
+}
+
+void InboxSection::makeRows()
+{
+    m_passPending = false;
     QList<InboxRow *> order;
-    for (const InboxItem &item : items) {
-        InboxRow *row = m_rows.take(item.id);
-        if (!row)
+    order.reserve(m_items.size());
+    QSet<InboxRow *> made;
+    bool missing = false;
+    for (const InboxItem &item : std::as_const(m_items)) {
+        InboxRow *row = m_rows.value(item.id);
+        if (!row) {
+            if (made.size() >= kRowsPerPass) {
+                missing = true;
+                continue;
+            }
             row = new InboxRow(this);
+            m_rows.insert(item.id, row);
+            made.insert(row);
+        }
         row->setItem(item);
         row->setActions(rowActions(item));
-        kept.insert(item.id, row);
         order.append(row);
     }
-    // The row whose button caused this refresh may still be running it.
-    for (InboxRow *gone : std::as_const(m_rows)) {
-        m_layout->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_rows = kept;
-    if (order != m_order) {
-        for (InboxRow *row : std::as_const(order))
-            m_layout->removeWidget(row);
-        for (InboxRow *row : std::as_const(order)) {
-            m_layout->addWidget(row);
-            row->show();
+
+    if (!sameRows(order, m_order)) {
+        // Showing a row lays out its parent at once: with the layout off, the batch is laid out once below
+        // instead of once per row.
+        m_layout->setEnabled(false);
+        QList<InboxRow *> kept = order;
+        kept.removeIf([&made](InboxRow *row) { return made.contains(row); });
+        if (sameRows(kept, m_order)) {
+            // Only new rows: each goes to its place, after the header.
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                if (made.contains(order.at(i)))
+                    m_layout->insertWidget(static_cast<int>(i) + 1, order.at(i));
+            }
+        } else {
+            detachRows();
+            for (InboxRow *row : std::as_const(order))
+                m_layout->addWidget(row);
         }
+        for (InboxRow *row : std::as_const(made))
+            row->show();
         m_order = order;
+        m_layout->setEnabled(true);
+        m_layout->invalidate();
+        m_layout->activate();
     }
-    setVisible(!items.isEmpty());
+
+    if (missing) {
+        m_passPending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_passPending)
+                makeRows();
+        });
+    }
 }

@@ -94,9 +94,12 @@ void PanelController::restackAboveOwnWindows()
 {
     if (!m_store->settings().isHardPinned() || !m_panel->isVisible())
         return;
-    m_panel->raise();
+    // Asked of the window manager as a pager asks, never as the panel's own raise: xfwm4 answers a
+    // client's raise by focusing it, which took the keyboard from the window the user had just clicked.
     if (m_hints)
         m_hints->raiseWithoutFocus(m_panel->winId());
+    else
+        m_panel->raise();
 }
 
 PanelController::~PanelController() = default;

@@ -6,6 +6,7 @@
 #include "LineLimitedLabel.h"
 #include "MessageBubble.h"
 #include "ProposalCard.h"
+#include "RenderReference.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
 #include "WindowMaterial.h"
@@ -523,6 +524,8 @@ void TestAIChatWindow::renderWindow()
     QDir().mkpath(QStringLiteral(KESTRANE_RENDER_DIR));
     const QImage image = m_controller->window()->grab().toImage();
     QVERIFY(image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/ai-chat.png"_s));
+    const QString problem = RenderReference::compare(image, u"ai-chat.png"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(TestAIChatWindow)

@@ -5,6 +5,7 @@
 #include "FakeLoginItems.h"
 #include "FocusStore.h"
 #include "PomodoroCountdown.h"
+#include "RenderReference.h"
 #include "SettingsController.h"
 #include "SettingsView.h"
 #include "StoreProperty.h"
@@ -501,8 +502,10 @@ void TestSettingsWindow::renderTabs()
         tabs->setCurrentIndex(index);
         const QImage image = window->grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(
-            image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/settings-"_s + names.at(index) + u".png"_s));
+        const QString name = u"settings-"_s + names.at(index) + u".png"_s;
+        QVERIFY(image.save(QStringLiteral(KESTRANE_RENDER_DIR) + u'/' + name));
+        const QString problem = RenderReference::compare(image, name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 

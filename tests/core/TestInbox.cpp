@@ -3,6 +3,7 @@
 #include "FakeNotifier.h"
 #include "FocusStore.h"
 #include "InboxFile.h"
+#include "InboxFolderReader.h"
 #include "InboxQueue.h"
 #include "InboxWatcher.h"
 #include "SavedState.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void decodeSkipsWhatIsNotARegularFile();
     void folderListsOnlyInboxFiles();
     void folderOrderIsOldestFirstAndStable();
+    void folderReaderDecodesOnlyWhatChanged();
     void watcherReportsEachKindOfChange_data();
     void watcherReportsEachKindOfChange();
     void watcherFoldsABurstIntoOneChange();
@@ -211,6 +213,39 @@ void TestInbox::folderOrderIsOldestFirstAndStable()
         ids.append(item.id);
     QCOMPARE(ids, (QStringList{u"e-undated.json"_s, u"d-early.json"_s, u"b-tie.json"_s, u"c-tie.json"_s,
                                u"a-late.json"_s}));
+}
+
+void TestInbox::folderReaderDecodesOnlyWhatChanged()
+{
+    const TestEnvironment environment;
+    const QString folder = environment.root() + u"/inbox"_s;
+    writeFile(folder, u"a.json"_s, payload(R"(,"receivedAt":"2024-05-01T10:00:00Z")"));
+    writeFile(folder, u"b.json"_s, payload(R"(,"receivedAt":"2024-05-01T11:00:00Z")"));
+    writeFile(folder, u"broken.json"_s, "{");
+    InboxFolderReader reader(folder);
+    const auto texts = [&reader] {
+        QStringList read;
+        for (const InboxItem &item : reader.read())
+            read.append(item.id + u'=' + item.text);
+        return read;
+    };
+
+    QCOMPARE(texts(), (QStringList{u"a.json=Reply to Sato"_s, u"b.json=Reply to Sato"_s}));
+    QCOMPARE(reader.lastDecodedCount(), 3);
+    QCOMPARE(texts(), (QStringList{u"a.json=Reply to Sato"_s, u"b.json=Reply to Sato"_s}));
+    QCOMPARE(reader.lastDecodedCount(), 0);
+
+    // The same size and the same modification time: the status change still tells the rewrite.
+    writeFile(folder, u"b.json"_s, R"({"text":"Reply to Kato","receivedAt":"2024-05-01T11:00:00Z"})");
+    writeFile(folder, u"c.json"_s, payload(R"(,"receivedAt":"2024-05-01T12:00:00Z")"));
+    QVERIFY(QFile::remove(folder + u"/a.json"_s));
+    QCOMPARE(texts(), (QStringList{u"b.json=Reply to Kato"_s, u"c.json=Reply to Sato"_s}));
+    QCOMPARE(reader.lastDecodedCount(), 2);
+
+    // A file that comes back under a known name is read again.
+    writeFile(folder, u"a.json"_s, payload(R"(,"receivedAt":"2024-05-01T09:00:00Z")"));
+    QCOMPARE(texts().first(), u"a.json=Reply to Sato"_s);
+    QCOMPARE(reader.lastDecodedCount(), 1);
 }
 
 void TestInbox::watcherReportsEachKindOfChange_data()

@@ -116,7 +116,11 @@ done
 bus_call --dest=org.kde.kglobalaccel /kglobalaccel org.kde.KGlobalAccel.setForeignShortcut \
   array:string:"Kestrane","toggle-panel","Kestrane","パネルを表示 / 隠す" array:int32:201326667 >/dev/null
 wait_for first "global hot keys changed in the desktop's settings: .*toggle-panel=Ctrl\+Alt\+K" 10
+# Quitting (here on SIGTERM, as at logout) closes the portal session itself.
+start closes dbus-monitor --session "type='method_call',interface='org.freedesktop.portal.Session',member='Close'"
+sleep 0.5
 stop "${pids[0]}"
+wait_for closes "member=Close" 5
 
 # The desktop keeps its record under the session's token: the second start finds the user's trigger there.
 run second 'Ctrl\+Alt\+K' ctrl+alt+k

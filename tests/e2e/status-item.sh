@@ -29,6 +29,8 @@ grep -q "status bar ready" "$work/app.out" || fail "no status bar line"
 start tray trayer --edge top --align right --widthtype request --height 28 --transparent false
 until_true has_tray_item || fail "the item did not appear in the tray that started later"
 item=$(tray_item)
+# The host reparents the item before it maps it: a click before that reaches the tray, not the item.
+until_true is_viewable "$item" || fail "the item in the tray was never mapped"
 
 xdotool key --clearmodifiers ctrl+alt+super+h
 until_true is_hidden "$panel" || fail "Ctrl+Alt+Super+H did not hide the panel"

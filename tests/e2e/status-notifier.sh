@@ -5,7 +5,7 @@
 # for Plasma's, which owns a org.kde.StatusNotifierHost- name) the item moves to it: its label carries the
 # NOW title, the tooltip and the dbusmenu menu read the title exactly as typed, the host's click shows the
 # panel and a menu entry runs its action. When the host goes, and when the watcher goes, the icon is back in
-# the tray.
+# the tray. SIGTERM, as a desktop sends it at logout, quits through the application's own quit path.
 set -euo pipefail
 bin=$1
 snapshot=$2
@@ -108,4 +108,16 @@ until_true no_tray_item || fail "the icon stays in the tray beside the second ho
 kill "$kded"
 wait_count app "status item: embedded tray icon" 3 10
 until_true has_tray_item || fail "the icon did not come back to the tray when the watcher went"
+
+# A new watcher takes the item again. SIGTERM, as a desktop sends it at logout, then quits through the
+# application's own quit path: the process ends with status 0 and the item leaves the watcher.
+start_watcher 2
+until_true with_watcher || fail "the item did not register with the new watcher"
+kill -TERM "$app"
+status=0
+timeout 10 tail --pid="$app" -f /dev/null || fail "the application did not quit within 10 s of SIGTERM"
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "the application ended with status $status on SIGTERM, not through its quit path"
+grep -qxF "[app] info: quit on signal 15" "$work/app.out" || fail "SIGTERM did not reach the quit path"
+until_true not_with_watcher || fail "the item stays with the watcher after the application quit"
 echo "status notifier ok"

@@ -12,6 +12,7 @@
 #include "PanelMotion.h"
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
+#include "RenderReference.h"
 #include "ReorderHandle.h"
 #include "RowDragCoordinator.h"
 #include "StoreSettings.h"
@@ -27,7 +28,8 @@
 using namespace Qt::StringLiterals;
 
 // Renders the board, a drag in progress and the inbox into PNG files under the build directory, for a person
-// to look at; the checks only make sure each picture shows what it is named after.
+// to look at; the checks make sure each picture shows what it is named after and still looks like the
+// committed reference.
 class TestBoardRender : public QObject
 {
     Q_OBJECT
@@ -106,6 +108,8 @@ void TestBoardRender::save(QWidget *widget, const QString &name)
     const QImage image = PanelFixture::render(widget);
     QVERIFY(!image.isNull());
     QVERIFY(image.save(m_directory + u'/' + name));
+    const QString problem = RenderReference::compare(image, name);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestBoardRender::boardOpen()

@@ -6,6 +6,7 @@
 #include "PanelMotion.h"
 #include "PanelPainting.h"
 #include "PanelTheme.h"
+#include "RenderReference.h"
 #include "RowIconButton.h"
 #include "ShownText.h"
 #include "SymbolIcons.h"
@@ -140,6 +141,8 @@ void TestPanelKit::symbolsDrawTinted()
     painter.end();
     QDir().mkpath(QStringLiteral(KESTRANE_RENDER_DIR));
     QVERIFY(sheet.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/symbols.png"_s));
+    const QString problem = RenderReference::compare(sheet, u"symbols.png"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     for (const QString &name : names) {
         // An enclosed symbol is a tinted disc with a white glyph cut out of it.

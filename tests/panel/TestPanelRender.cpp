@@ -4,6 +4,7 @@
 #include "PanelFixture.h"
 #include "PanelTheme.h"
 #include "PomodoroCountdown.h"
+#include "RenderReference.h"
 #include "RowIconButton.h"
 #include "StoreSettings.h"
 #include "TaskListArea.h"
@@ -16,7 +17,8 @@
 using namespace Qt::StringLiterals;
 
 // Renders the panel with a realistic store into PNG files under the build directory, for a person to look
-// at; the checks only make sure the pictures show what they are named after.
+// at; the checks make sure the pictures show what they are named after and still look like the committed
+// references.
 class TestPanelRender : public QObject
 {
     Q_OBJECT
@@ -78,6 +80,8 @@ void TestPanelRender::save(QWidget *widget, const QString &name)
     const QImage image = PanelFixture::render(widget);
     QVERIFY(!image.isNull());
     QVERIFY(image.save(m_directory + u'/' + name));
+    const QString problem = RenderReference::compare(image, name);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestPanelRender::realisticList()

@@ -2,6 +2,7 @@
 #include "DragStrip.h"
 #include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "GoalCard.h"
 #include "MotionDriver.h"
 #include "PanelController.h"
 #include "PanelFixture.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void ghostModeIsClickThrough();
     void sizeFollowsLayoutFlags();
     void nowOnlySwitchMoves();
+    void nowOnlySwitchKeepsKeysOutOfTheGoal();
     void onlyTheStripMovesTheWindow();
     void marginsResize_data();
     void marginsResize();
@@ -267,6 +269,34 @@ void TestPanelWindow::nowOnlySwitchMoves()
 
     driver->setManualClock(false);
     PanelMotion::setAnimationsEnabled(false);
+}
+
+void TestPanelWindow::nowOnlySwitchKeepsKeysOutOfTheGoal()
+{
+    PanelFixture fixture;
+    fixture->settings().setMediumGoal(u"ship it"_s);
+    PanelController controller(
+        &fixture.store(), [] {}, [] {});
+    controller.showAndPin();
+    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    FocusPanelView *view = controller.view();
+    view->setInputFocused(true);
+    QVERIFY(view->isInputFocused());
+
+    // Keys typed after the switch and after the way back go wherever the keyboard went; never into the goal.
+    for (const bool hidden : {true, false}) {
+        fixture->settings().setIsTodoListHidden(hidden);
+        QCoreApplication::processEvents();
+        QWidget *focus = controller.panel()->focusWidget();
+        QVERIFY(focus);
+        QWidget *goal = view->goalCard();
+        QVERIFY2(focus != goal && !goal->isAncestorOf(focus), focus->metaObject()->className());
+        QTest::keyClicks(focus, hidden ? u"abc"_s : u"xyz"_s);
+        QCOMPARE(fixture->settings().mediumGoal(), u"ship it"_s);
+    }
+    // Back in the composer once the list is shown again.
+    QVERIFY(view->isInputFocused());
+    QCOMPARE(view->draft(), u"xyz"_s);
 }
 
 void TestPanelWindow::onlyTheStripMovesTheWindow()

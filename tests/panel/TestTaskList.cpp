@@ -11,6 +11,7 @@
 #include "PanelLineEdit.h"
 #include "QuadrantBoardCell.h"
 #include "QuadrantBoardView.h"
+#include "RenderReference.h"
 #include "RowDragCoordinator.h"
 #include "RowGhost.h"
 #include "RowMotion.h"
@@ -435,8 +436,10 @@ void TestTaskList::rowsMoveFromWhereTheyWereDrawn()
     QVERIFY(row(u"D"_s)->geometry().top() > frameOf(u"D"_s).top());
     QVERIFY(row(u"A"_s)->geometry().top() > wasA.top());
     QDir().mkpath(QStringLiteral(KESTRANE_RENDER_DIR));
-    QVERIFY(PanelFixture::render(m_controller->panel())
-                .save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/row-moving.png"_s));
+    const QImage moving = PanelFixture::render(m_controller->panel());
+    QVERIFY(moving.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/row-moving.png"_s));
+    const QString problem = RenderReference::compare(moving, u"row-moving.png"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     driver->advance(settled);
     for (const QString &title : {u"A"_s, u"B"_s, u"C"_s, u"D"_s})
         QCOMPARE(row(title)->geometry(), frameOf(title));

@@ -31,6 +31,7 @@ void DBusMenuExporter::setMenu(QMenu *menu)
     if (m_menu)
         m_menu->removeEventFilter(this);
     m_menu = menu;
+    m_filteredMenu = menu;
     if (m_menu)
         m_menu->installEventFilter(this);
     refresh();
@@ -38,7 +39,7 @@ void DBusMenuExporter::setMenu(QMenu *menu)
 
 bool DBusMenuExporter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_menu) {
+    if (watched == m_filteredMenu) {
         switch (event->type()) {
         case QEvent::ActionAdded:
         case QEvent::ActionChanged:

@@ -56,6 +56,9 @@ private:
     QDBusConnection m_connection;
     QString m_path;
     QPointer<QMenu> m_menu;
+    // The same menu as a plain object, for the event filter: a menu being destroyed still sends the removal
+    // of its entries, when it can no longer be seen as a QMenu.
+    const QObject *m_filteredMenu = nullptr;
     QList<Entry> m_entries;
     uint m_revision = 1;
     bool m_registered = false;

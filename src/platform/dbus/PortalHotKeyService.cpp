@@ -18,6 +18,7 @@ const QString kInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
 
 // A portal that is D-Bus activated may take a moment to answer the first question.
 constexpr int kProbeTimeoutMs = 3000;
+constexpr int kCloseTimeoutMs = 1000;
 
 QString keyName(Qt::Key key)
 {
@@ -64,6 +65,17 @@ PortalHotKeyService::PortalHotKeyService(const QDBusConnection &connection, LogS
 QString PortalHotKeyService::sessionToken()
 {
     return u"Kestrane"_s;
+}
+
+PortalHotKeyService::~PortalHotKeyService()
+{
+    // A session given up for the fallback was closed then.
+    if (m_session.isEmpty() || m_state == State::fallenBack || !m_connection.isConnected())
+        return;
+    // Waited for briefly: the process may end right after, before a queued message leaves.
+    const QDBusMessage close =
+        QDBusMessage::createMethodCall(kService, m_session, u"org.freedesktop.portal.Session"_s, u"Close"_s);
+    m_connection.call(close, QDBus::Block, kCloseTimeoutMs);
 }
 
 bool PortalHotKeyService::isOffered(const QDBusConnection &connection)

@@ -32,6 +32,8 @@ public:
     // `fallback` may be null; the service takes it as a child.
     PortalHotKeyService(const QDBusConnection &connection, LogSink &log, HotKeyService *fallback,
                         QObject *parent = nullptr, int exchangeTimeoutMs = defaultExchangeTimeoutMs);
+    // Closes the session, so the desktop forgets the bindings at once rather than when the bus notices.
+    ~PortalHotKeyService() override;
 
     // Whether the session bus's portal has the GlobalShortcuts interface; asks and waits briefly.
     static bool isOffered(const QDBusConnection &connection);

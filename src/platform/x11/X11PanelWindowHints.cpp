@@ -103,8 +103,9 @@ void X11PanelWindowHints::raiseWithoutFocus(quintptr windowId)
 {
     if (windowId == 0)
         return;
-    // _NET_RESTACK_WINDOW from a pager: above every sibling. A manager may refuse a raise that an
-    // application asks for with a plain ConfigureWindow, but takes this one.
+    // _NET_RESTACK_WINDOW from a pager: above every sibling, and no reason for the manager to move the
+    // focus, as some do for a window that raises itself with a plain ConfigureWindow. Mutter takes it;
+    // xfwm4 leaves the window where it is.
     constexpr uint32_t kSourcePager = 2;
     constexpr uint32_t kStackAbove = 0;
     sendToRoot(m_x11.connection(), m_x11.rootWindow(), static_cast<xcb_window_t>(windowId),
