@@ -260,7 +260,9 @@ std::function<std::optional<QRect>()> AppDelegate::visiblePanelFrame()
     return [self]() -> std::optional<QRect> {
         if (!self || !self->m_panelController || !self->m_panelController->panel()->isVisible())
             return std::nullopt;
-        // The panel has no frame; its frame geometry is not to be trusted either (kwin reports 1 x 1).
+        // The window is what the panel shows, without the frame's transparent sides, which take no clicks
+        // and may be covered. The window manager adds no frame; its frame geometry is not to be trusted
+        // either (kwin reports 1 x 1).
         return self->m_panelController->panel()->geometry();
     };
 }

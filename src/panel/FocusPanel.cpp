@@ -24,8 +24,8 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setMinimumSize(PanelGeometry::minimumWidth, PanelGeometry::minimumHeight);
-    setMaximumSize(PanelGeometry::maximumSide, PanelGeometry::maximumSide);
+    setMinimumSize(PanelGeometry::windowMinimumSize);
+    setMaximumSize(PanelGeometry::windowMaximumSize);
     setGeometry(contentRect);
     setMouseTracking(true);
 
@@ -34,8 +34,8 @@ FocusPanel::FocusPanel(const QRect &contentRect)
     layout->setSpacing(0);
 
     // The resize band lies over the content's own widgets, so its presses and cursor are taken before those
-    // widgets see them. The window has no transparent margin to hold it: a compositor that draws its shadow
-    // under a window's whole rectangle showed the margins as dark bands.
+    // widgets see them. The window has no transparent margin to hold it: it is only the content of the
+    // panel's frame (see PanelGeometry::transparentSide).
     qApp->installEventFilter(this);
 }
 

@@ -11,6 +11,7 @@ class FocusPanel : public QWidget
     Q_OBJECT
 
 public:
+    // `contentRect` is the window's own rectangle: the panel's frame without its transparent sides.
     explicit FocusPanel(const QRect &contentRect);
 
     // Hosts the root view, which fills the window. The panel takes ownership.

@@ -51,7 +51,7 @@ public:
     using DragHandler = PanelDragHandler;
 
     // The view is the whole panel window: the main pane takes the width the board column leaves.
-    static constexpr int mainPaneWidth = 344;
+    static constexpr int mainPaneWidth = 320;
     static constexpr int boardColumnWidth = 372;
 
     FocusPanelView(FocusStore *store, std::function<void()> hide, std::function<void()> focusInput,

@@ -24,8 +24,8 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     , m_openAIChat(std::move(openAIChat))
     , m_hints(hints)
 {
-    m_panel =
-        std::make_unique<FocusPanel>(QRect(0, 0, PanelGeometry::compactWidth, PanelGeometry::fullHeight));
+    m_panel = std::make_unique<FocusPanel>(
+        PanelGeometry::windowForFrame(QRect(0, 0, PanelGeometry::compactWidth, PanelGeometry::fullHeight)));
     m_panel->setUsesCompositing(!m_hints || m_hints->hasCompositingManager());
 
     // The panel's own actions go through a guarded pointer: once the panel is gone they do nothing.
@@ -44,9 +44,10 @@ PanelController::PanelController(FocusStore *store, std::function<void()> openSe
     // The native window exists from here on, so its flags can change without hiding it.
     m_panel->winId();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_panel->geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_panel->setGeometry(frame);
+        // The transparent sides are even, so the window centred is the frame centred.
+        QRect window = m_panel->geometry();
+        window.moveCenter(screen->availableGeometry().center());
+        m_panel->setGeometry(window);
     }
 
     applyWindowLevel();
@@ -164,7 +165,7 @@ void PanelController::applyLayoutFlags()
 
 void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresented)
 {
-    const QRect frame = m_panel->geometry();
+    const QRect frame = PanelGeometry::frameForWindow(m_panel->geometry());
     QScreen *screen = m_panel->screen() ? m_panel->screen() : QGuiApplication::primaryScreen();
     std::optional<QRect> available;
     if (screen)
@@ -172,7 +173,7 @@ void PanelController::resizePanel(bool isListHidden, bool isQuadrantBoardPresent
     const PanelGeometry::Resize next =
         PanelGeometry::resize(frame, available, isListHidden, isQuadrantBoardPresented, m_compactOriginX);
     m_compactOriginX = next.compactOriginX;
-    m_panel->setGeometry(next.frame);
+    m_panel->setGeometry(PanelGeometry::windowForFrame(next.frame));
 }
 
 void PanelController::focusInput()

@@ -83,7 +83,7 @@ kill -0 "$first_pid" || fail "the first instance ended"
 # The debug modes are not held back.
 timeout 20 "$bin" --debug-preserve-completed | grep -q '"count": 4' || fail "a debug mode was held back"
 
-# The demonstration: the board is open (the wide panel) and nothing is saved. It runs beside the real
+# The demonstration: the board is open (the wide panel, its content 692 pixels wide) and nothing is saved. It runs beside the real
 # application, which it does not disturb.
 launch demo --marketing-demo
 wait_for demo "ready open=1 todayDone=0" 10
@@ -91,7 +91,7 @@ kill "$first_pid"
 wait "$first_pid" 2>/dev/null || true
 until_true has_panel || fail "demo: the panel was not mapped"
 win=$(panel_window)
-until_true is_wide "$win" 716 || fail "demo: the panel is $(width_of "$win") wide, not 716"
+until_true is_wide "$win" 692 || fail "demo: the panel is $(width_of "$win") wide, not 692"
 [ -z "$(ls -A "$work/demo/config")" ] || fail "demo: wrote $(ls -A "$work/demo/config")"
 stop_last
 # No display to reach: one line naming what is missing and status 1, not Qt's abort.

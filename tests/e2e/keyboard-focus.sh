@@ -36,7 +36,7 @@ click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 # Where the controls are in the first-start layout: play/pause at the right of the countdown, and the
 # first task row (the newest task) right below the composer; a running countdown adds its progress bar
 # above the cards, 12 pixels.
-play=(314 52)
+play=(290 52)
 first_row_checkbox=(49 306)
 first_row_title=(138 318)
 

@@ -48,20 +48,20 @@ mkdir -p "$work/config" "$work/data"
 start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
 wait_for app "ready open=" 10
 panel=$(xdotool search --sync --onlyvisible --name '^Kestrane$' | head -n1)
-expect 344x500 "0 0 344 500 rounded" "at start"
+expect 320x500 "0 0 320 500 rounded" "at start"
 
 # The header's board button (the fourth icon of the strip), then the board's own chevron at its top right,
 # which lies outside the compact panel's strip and is reached only when the shape has grown with the board.
 click 104 96
-expect 716x500 "0 0 716 500 rounded" "board opened"
-click 692 31
-expect 344x500 "0 0 344 500 rounded" "board closed with its chevron"
+expect 692x500 "0 0 692 500 rounded" "board opened"
+click 668 31
+expect 320x500 "0 0 320 500 rounded" "board closed with its chevron"
 
 # NOW only (the third icon), and back.
 click 78 96
-expect 344x268 "0 0 344 268 rounded" "NOW only"
+expect 320x268 "0 0 320 268 rounded" "NOW only"
 click 78 96
-expect 344x500 "0 0 344 500 rounded" "list shown again"
+expect 320x500 "0 0 320 500 rounded" "list shown again"
 
 # A resize from outside (as the window manager does for the user's drag): the content follows the window.
 xdotool windowsize --sync "$panel" 420 600

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include "FocusPanelView.h"
+#include "PanelGeometry.h"
 #include "PanelMotion.h"
 #include "PanelTheme.h"
 #include "StoreFakes.h"
@@ -49,6 +50,20 @@ QImage PanelFixture::render(QWidget *widget, const QColor &desktop)
     image.fill(desktop);
     QPainter painter(&image);
     widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+QImage PanelFixture::renderFrame(QWidget *panel, const QColor &desktop)
+{
+    const QRect window = panel->geometry();
+    const QRect frame = PanelGeometry::frameForWindow(window);
+    const qreal ratio = 2.0;
+    QImage image(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(desktop);
+    QPainter painter(&image);
+    panel->render(&painter, window.topLeft() - frame.topLeft(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 

@@ -38,6 +38,8 @@ public:
 
     // The widget drawn over a plain desktop colour, as a person would see it on screen.
     static QImage render(QWidget *widget, const QColor &desktop = QColor(0xC9, 0xD3, 0xDD));
+    // The panel window drawn at its place in the panel's frame, whose transparent sides show the desktop.
+    static QImage renderFrame(QWidget *panel, const QColor &desktop = QColor(0xC9, 0xD3, 0xDD));
 
     TestEnvironment environment;
     FakeStateStorage storage;

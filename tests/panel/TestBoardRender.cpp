@@ -105,7 +105,7 @@ QList<InboxItem> TestBoardRender::sampleInbox(const QDateTime &now)
 
 void TestBoardRender::save(QWidget *widget, const QString &name)
 {
-    const QImage image = PanelFixture::render(widget);
+    const QImage image = PanelFixture::renderFrame(widget);
     QVERIFY(!image.isNull());
     QVERIFY(image.save(m_directory + u'/' + name));
     const QString problem = RenderReference::compare(image, name);
@@ -123,7 +123,7 @@ void TestBoardRender::boardOpen()
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
     QCoreApplication::processEvents();
-    QCOMPARE(controller.panel()->width(), 716);
+    QCOMPARE(controller.panel()->width(), 692);
     QVERIFY(controller.view()->quadrantBoard()->isVisible());
     // The pointer over the first row of the first cell shows its restore and delete buttons.
     DeferredTaskRow *row =
@@ -153,7 +153,7 @@ void TestBoardRender::dragInProgress()
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     QTest::mouseMove(handle, start + QPoint(0, 6));
     QCoreApplication::processEvents();
-    QCOMPARE(controller.panel()->width(), 716);
+    QCOMPARE(controller.panel()->width(), 692);
 
     const QRectF cell = view->quadrantDropFrames().value(TaskQuadrant::importantNotUrgent);
     QVERIFY(!cell.isEmpty());
@@ -204,9 +204,9 @@ void TestBoardRender::boardEntersAndLeaves()
     // The board as it stands without motion: what the entrance must end on.
     fixture->settings().setIsQuadrantBoardVisible(true);
     QCoreApplication::processEvents();
-    const QImage still = PanelFixture::render(panel);
+    const QImage still = PanelFixture::renderFrame(panel);
     fixture->settings().setIsQuadrantBoardVisible(false);
-    QCOMPARE(panel->width(), 344);
+    QCOMPARE(panel->width(), 320);
 
     PanelMotion::setAnimationsEnabled(true);
     MotionDriver *driver = MotionDriver::instance();
@@ -215,7 +215,7 @@ void TestBoardRender::boardEntersAndLeaves()
 
     // In: the window widens at once, the column slides in from the trailing edge as it fades in.
     PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(true); });
-    QCOMPARE(panel->width(), 716);
+    QCOMPARE(panel->width(), 692);
     QVERIFY(view->isBoardColumnShown());
     QCOMPARE(view->boardPresence(), 0.0);
     driver->advance(48);
@@ -231,7 +231,7 @@ void TestBoardRender::boardEntersAndLeaves()
     QCOMPARE(view->boardPresence(), 1.0);
     QCOMPARE(view->boardColumn()->x(), FocusPanelView::mainPaneWidth);
     QVERIFY(!view->boardColumn()->graphicsEffect());
-    QCOMPARE(PanelFixture::render(panel), still);
+    QCOMPARE(PanelFixture::renderFrame(panel), still);
 
     // Out: the store has its new value at once; the column leaves inside the wide window, which narrows and
     // goes back to its place when the column is gone.
@@ -240,7 +240,7 @@ void TestBoardRender::boardEntersAndLeaves()
     driver->advance(48);
     QVERIFY(view->isBoardColumnShown());
     QVERIFY(view->boardColumn()->x() > FocusPanelView::mainPaneWidth);
-    QCOMPARE(panel->width(), 716);
+    QCOMPARE(panel->width(), 692);
     // Presented again on the way out: it turns back without leaving.
     PanelMotion::spring(0.18).perform([&] { fixture->settings().setIsQuadrantBoardVisible(true); });
     driver->advance(1000);
@@ -251,7 +251,7 @@ void TestBoardRender::boardEntersAndLeaves()
     QVERIFY(!view->isBoardColumnShown());
     QVERIFY(view->boardColumn()->isHidden());
     QCOMPARE(view->width(), FocusPanelView::mainPaneWidth);
-    QCOMPARE(panel->width(), 344);
+    QCOMPARE(panel->width(), 320);
     QCOMPARE(panel->x(), left);
     QCOMPARE(shown.count(), 2);
 

@@ -77,7 +77,7 @@ TaskList TestPanelRender::realisticTasks(const QDateTime &now)
 
 void TestPanelRender::save(QWidget *widget, const QString &name)
 {
-    const QImage image = PanelFixture::render(widget);
+    const QImage image = PanelFixture::renderFrame(widget);
     QVERIFY(!image.isNull());
     QVERIFY(image.save(m_directory + u'/' + name));
     const QString problem = RenderReference::compare(image, name);

@@ -130,14 +130,15 @@ void TestPanelWindow::windowConfiguration()
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
-    QCOMPARE(panel->minimumSize(), QSize(344, 250));
-    QCOMPARE(panel->maximumSize(), QSize(760, 760));
-    QCOMPARE(panel->size(), QSize(344, 500));
+    // The frame's sizes less its transparent sides, 12 pixels on the left and the right.
+    QCOMPARE(panel->minimumSize(), QSize(320, 250));
+    QCOMPARE(panel->maximumSize(), QSize(736, 760));
+    QCOMPARE(panel->size(), QSize(320, 500));
     // Built but not shown; the content is the whole window.
     QVERIFY(!panel->isVisible());
     controller.showAndPin();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QCOMPARE(controller.view()->geometry(), QRect(0, 0, 344, 500));
+    QCOMPARE(controller.view()->geometry(), QRect(0, 0, 320, 500));
 }
 
 void TestPanelWindow::levelFollowsHardPin()
@@ -186,29 +187,40 @@ void TestPanelWindow::sizeFollowsLayoutFlags()
     const int top = panel->geometry().top();
 
     fixture->settings().setIsTodoListHidden(true);
-    QCOMPARE(panel->size(), QSize(344, 268));
+    QCOMPARE(panel->size(), QSize(320, 268));
     QCOMPARE(panel->geometry().top(), top);
     QCOMPARE(controller.view()->minimumHeight(), 0);
 
     fixture->settings().setIsQuadrantBoardVisible(true);
-    QCOMPARE(panel->size(), QSize(716, 500));
+    QCOMPARE(panel->size(), QSize(692, 500));
     QCOMPARE(panel->geometry().top(), top);
-    QCOMPARE(controller.view()->width(), 716);
+    QCOMPARE(controller.view()->width(), 692);
     QCOMPARE(controller.view()->minimumHeight(), 360);
     QVERIFY(!controller.view()->boardColumn()->isHidden());
 
     fixture->settings().setIsQuadrantBoardVisible(false);
     fixture->settings().setIsTodoListHidden(false);
-    QCOMPARE(panel->size(), QSize(344, 500));
+    QCOMPARE(panel->size(), QSize(320, 500));
     QVERIFY(controller.view()->boardColumn()->isHidden());
 
     // A drag that opens the board only for its duration widens and narrows the panel the same way.
     const int left = panel->x();
     fixture->settings().setIsQuadrantDropActive(true);
-    QCOMPARE(panel->width(), 716);
+    QCOMPARE(panel->width(), 692);
     fixture->settings().setIsQuadrantDropActive(false);
-    QCOMPARE(panel->width(), 344);
+    QCOMPARE(panel->width(), 320);
     QCOMPARE(panel->x(), left);
+
+    // Near the screen's right edge the frame, transparent sides and all, ends at the edge with the board;
+    // the window is 12 pixels inside it. The frame's remembered left edge brings the window back.
+    const QRect available = panel->screen()->availableGeometry();
+    const int end = available.x() + available.width();
+    panel->move(end - 400, panel->y());
+    fixture->settings().setIsQuadrantBoardVisible(true);
+    QCOMPARE(panel->geometry(), QRect(end - 716 + 12, top, 692, 500));
+    QCOMPARE(controller.compactOriginX(), end - 400 - 12);
+    fixture->settings().setIsQuadrantBoardVisible(false);
+    QCOMPARE(panel->geometry(), QRect(end - 400, top, 320, 500));
 }
 
 void TestPanelWindow::nowOnlySwitchMoves()
@@ -329,18 +341,18 @@ void TestPanelWindow::edgesResize_data()
     QTest::addColumn<Qt::Edges>("edges");
     // Off the band the cursor is the widget's own.
     QTest::addColumn<Qt::CursorShape>("cursor");
-    // The compact panel is 344 x 500.
-    QTest::newRow("content") << QPoint(172, 250) << Qt::Edges() << Qt::ArrowCursor;
+    // The compact panel's window is 320 x 500.
+    QTest::newRow("content") << QPoint(160, 250) << Qt::Edges() << Qt::ArrowCursor;
     QTest::newRow("inside the band") << QPoint(6, 250) << Qt::Edges() << Qt::ArrowCursor;
-    QTest::newRow("drag strip") << QPoint(172, 4) << Qt::Edges() << Qt::ArrowCursor;
+    QTest::newRow("drag strip") << QPoint(160, 4) << Qt::Edges() << Qt::ArrowCursor;
     QTest::newRow("left edge") << QPoint(1, 250) << Qt::Edges(Qt::LeftEdge) << Qt::SizeHorCursor;
-    QTest::newRow("right edge") << QPoint(339, 250) << Qt::Edges(Qt::RightEdge) << Qt::SizeHorCursor;
+    QTest::newRow("right edge") << QPoint(315, 250) << Qt::Edges(Qt::RightEdge) << Qt::SizeHorCursor;
     QTest::newRow("left edge at the top") << QPoint(0, 2) << Qt::Edges(Qt::LeftEdge) << Qt::SizeHorCursor;
-    QTest::newRow("bottom edge") << QPoint(172, 497) << Qt::Edges(Qt::BottomEdge) << Qt::SizeVerCursor;
+    QTest::newRow("bottom edge") << QPoint(160, 497) << Qt::Edges(Qt::BottomEdge) << Qt::SizeVerCursor;
     QTest::newRow("bottom right corner")
-        << QPoint(342, 498) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
+        << QPoint(318, 498) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
     QTest::newRow("right edge near the corner")
-        << QPoint(340, 486) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
+        << QPoint(316, 486) << (Qt::RightEdge | Qt::BottomEdge) << Qt::SizeFDiagCursor;
     QTest::newRow("bottom edge near the corner")
         << QPoint(10, 496) << (Qt::LeftEdge | Qt::BottomEdge) << Qt::SizeBDiagCursor;
 }
@@ -363,7 +375,7 @@ void TestPanelWindow::edgesResize()
     QVERIFY(under);
     QTest::mouseMove(under, under->mapFrom(panel, position));
     QCOMPARE(panel->windowHandle()->cursor().shape(), edges ? cursor : under->cursor().shape());
-    const QPoint inside(172, 250);
+    const QPoint inside(160, 250);
     QTest::mouseMove(panel, inside);
     QCOMPARE(panel->windowHandle()->cursor().shape(), panel->childAt(inside)->cursor().shape());
 }
@@ -379,10 +391,10 @@ void TestPanelWindow::opaqueWithoutCompositing()
     QVERIFY(!panel->testAttribute(Qt::WA_TranslucentBackground));
     // The mask is the content's rounded shape: the middle and the sides are in, the corners are out.
     const QRegion mask = panel->mask();
-    QVERIFY(mask.contains(QPoint(172, 250)));
+    QVERIFY(mask.contains(QPoint(160, 250)));
     QVERIFY(mask.contains(QPoint(0, 250)));
     QVERIFY(!mask.contains(QPoint(1, 1)));
-    QVERIFY(!mask.contains(QPoint(342, 498)));
+    QVERIFY(!mask.contains(QPoint(318, 498)));
 
     controller.showAndPin();
     QVERIFY(!hints.applied.isEmpty());

@@ -128,12 +128,12 @@ void TestRowDrag::dragOnARealHandle()
     QVERIFY(!store().settings().isQuadrantDropActive());
     QVERIFY(!store().taskList().isReorderingTasks());
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
-    QCOMPARE(m_controller->panel()->width(), 344);
+    QCOMPARE(m_controller->panel()->width(), 320);
 
     moveTo(lowerHalf(u"B"_s));
     QCOMPARE(m_fixture->describeTasks(), u"B+ b1>B A C"_s);
     QVERIFY(store().settings().isQuadrantDropActive());
-    QCOMPARE(m_controller->panel()->width(), 716);
+    QCOMPARE(m_controller->panel()->width(), 692);
     QVERIFY(view()->quadrantBoard()->isVisible());
     QCOMPARE(view()->taskList()->row(TaskFixture::idOf(u"A"_s))->rowOpacity(), 0.22);
     // The preview starts over the row and moves with the pointer.
@@ -158,7 +158,7 @@ void TestRowDrag::dragOnARealHandle()
     QVERIFY(!store().settings().isQuadrantDropActive());
     QVERIFY(!view()->rowDrag()->preview()->isVisible());
     QVERIFY(!view()->dragState().draggingTaskID);
-    QCOMPARE(m_controller->panel()->width(), 344);
+    QCOMPARE(m_controller->panel()->width(), 320);
     store().taskList().undo();
     QCOMPARE(store().sortStatus(), u"並べ替えを元に戻しました"_s);
     QCOMPARE(m_fixture->describeTasks(), u"A B+ b1>B C"_s);
@@ -175,7 +175,7 @@ void TestRowDrag::dropsOnCellsWithTheBoardLeftOpen()
     QCOMPARE(view()->dragState().targetedQuadrant, std::optional(TaskQuadrant::importantNotUrgent));
     release();
     QCOMPARE(m_fixture->describeTasks(), u"A~@2 B+ b1>B C"_s);
-    QCOMPARE(m_controller->panel()->width(), 716);
+    QCOMPARE(m_controller->panel()->width(), 692);
     QVERIFY(view()->quadrantBoard()->isVisible());
 
     // The board stayed open: the next drag still finds its cells.

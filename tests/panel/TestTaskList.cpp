@@ -436,7 +436,7 @@ void TestTaskList::rowsMoveFromWhereTheyWereDrawn()
     QVERIFY(row(u"D"_s)->geometry().top() > frameOf(u"D"_s).top());
     QVERIFY(row(u"A"_s)->geometry().top() > wasA.top());
     QDir().mkpath(QStringLiteral(KESTRANE_RENDER_DIR));
-    const QImage moving = PanelFixture::render(m_controller->panel());
+    const QImage moving = PanelFixture::renderFrame(m_controller->panel());
     QVERIFY(moving.save(QStringLiteral(KESTRANE_RENDER_DIR) + u"/row-moving.png"_s));
     const QString problem = RenderReference::compare(moving, u"row-moving.png"_s);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
