@@ -46,15 +46,30 @@ public:
     void notify(const QString &, const QString &, const QString &) override {}
 };
 
+// One item of almost a megabyte, the largest a tool is expected to leave.
+void writeLargeItem(const QString &folder)
+{
+    QFile large(folder + u"/large.json"_s);
+    if (!large.open(QIODevice::WriteOnly))
+        std::abort();
+    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
+}
+
+FocusStoreServices inboxServices(Notifier &notifier, const QString &folder)
+{
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.inboxDirectory = folder;
+    return services;
+}
+
 // The rescan that follows a burst: every file is new, is published and is announced.
 void rescanAfterBurst(benchmark::State &state)
 {
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
         auto store =
@@ -76,15 +91,9 @@ BENCHMARK(rescanAfterBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
 void rescanBurstBesideLargeItem(benchmark::State &state)
 {
     QTemporaryDir folder;
-    QFile large(folder.path() + u"/large.json"_s);
-    if (!large.open(QIODevice::WriteOnly))
-        std::abort();
-    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
-    large.close();
+    writeLargeItem(folder.path());
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
         auto store =
@@ -114,15 +123,9 @@ void rescanUnchanged(benchmark::State &state)
 {
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
-    QFile large(folder.path() + u"/large.json"_s);
-    if (!large.open(QIODevice::WriteOnly))
-        std::abort();
-    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
-    large.close();
+    writeLargeItem(folder.path());
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     FocusStore store(StoreFakes::shared().complete(services), {.persistent = false, .watchInbox = false});
     store.inbox().reloadInbox(false);
     for (auto _ : state)
@@ -141,10 +144,8 @@ void bulkInboxAction(benchmark::State &state, bool approve)
     QTemporaryDir folder;
     SilentNotifier notifier;
     SettingsStateStorage storage;
-    FocusStoreServices services;
-    services.notifier = &notifier;
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     services.storage = &storage;
-    services.inboxDirectory = folder.path();
     FocusStore store(StoreFakes::shared().complete(services), {.persistent = true, .watchInbox = false});
     TaskList tasks;
     for (int i = 0; i < 100; ++i)
