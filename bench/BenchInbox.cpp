@@ -63,6 +63,13 @@ FocusStoreServices inboxServices(Notifier &notifier, const QString &folder)
     return services;
 }
 
+// A store that saves nothing and rescans only when told, so each rescan measured is the one asked for.
+std::unique_ptr<FocusStore> unsavedStore(const FocusStoreServices &services)
+{
+    return std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                        FocusStoreOptions{.persistent = false, .watchInbox = false});
+}
+
 // The rescan that follows a burst: every file is new, is published and is announced.
 void rescanAfterBurst(benchmark::State &state)
 {
@@ -72,9 +79,7 @@ void rescanAfterBurst(benchmark::State &state)
     FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
-        auto store =
-            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        auto store = unsavedStore(services);
         state.ResumeTiming();
         store->inbox().reloadInbox(true);
         benchmark::DoNotOptimize(store->inbox().inboxItems().size());
@@ -96,9 +101,7 @@ void rescanBurstBesideLargeItem(benchmark::State &state)
     FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
-        auto store =
-            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        auto store = unsavedStore(services);
         store->inbox().reloadInbox(false);
         fillFolder(folder.path(), static_cast<int>(state.range(0)));
         state.ResumeTiming();
