@@ -17,8 +17,8 @@ inline constexpr int gap = 16;
 inline constexpr int titleBar = 32;
 
 // The client rectangle for a window of `size` on a screen whose usable part is `available`. `avoid` is
-// the panel's frame while it is shown. `titleBar` is the height the window manager adds above the client
-// area, kept on the screen and clear of the panel too.
+// what the panel shows while it is shown: its window, without the transparent sides of its frame. `titleBar`
+// is the height the window manager adds above the client area, kept on the screen and clear of the panel too.
 QRect place(const QSize &size, const QRect &available, const std::optional<QRect> &avoid, int titleBar = 0);
 
 } // namespace WindowPlacement
