@@ -24,12 +24,8 @@ GoalCard::GoalCard(QWidget *parent)
     label->setTextColor(PanelTheme::secondary());
     column->addWidget(label);
 
-    // The editor lays out its empty document as it is made, in the font it inherits: the card carries the
-    // field's font already, so the desktop's default face is never loaded for it.
-    const QFont fieldFont = PanelFonts::system(12, QFont::Medium);
-    setFont(fieldFont);
     m_field = new GrowingTextField(this);
-    m_field->setFont(fieldFont);
+    m_field->setFont(PanelFonts::system(12, QFont::Medium));
     m_field->setPlaceholderText(u"中期目標（AI並べ替えの基準になります）"_s);
     m_field->setMaximumVisibleLines(2);
     QPalette fieldPalette = m_field->palette();
