@@ -46,20 +46,40 @@ public:
     void notify(const QString &, const QString &, const QString &) override {}
 };
 
+// One item of almost a megabyte, the largest a tool is expected to leave.
+void writeLargeItem(const QString &folder)
+{
+    QFile large(folder + u"/large.json"_s);
+    if (!large.open(QIODevice::WriteOnly))
+        std::abort();
+    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
+}
+
+FocusStoreServices inboxServices(Notifier &notifier, const QString &folder)
+{
+    FocusStoreServices services;
+    services.notifier = &notifier;
+    services.inboxDirectory = folder;
+    return services;
+}
+
+// A store that saves nothing and rescans only when told, so each rescan measured is the one asked for.
+std::unique_ptr<FocusStore> unsavedStore(const FocusStoreServices &services)
+{
+    return std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
+                                        FocusStoreOptions{.persistent = false, .watchInbox = false});
+}
+
 // The rescan that follows a burst: every file is new, is published and is announced.
 void rescanAfterBurst(benchmark::State &state)
 {
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
-        auto store =
-            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        auto store = unsavedStore(services);
         state.ResumeTiming();
         store->inbox().reloadInbox(true);
         benchmark::DoNotOptimize(store->inbox().inboxItems().size());
@@ -76,20 +96,12 @@ BENCHMARK(rescanAfterBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
 void rescanBurstBesideLargeItem(benchmark::State &state)
 {
     QTemporaryDir folder;
-    QFile large(folder.path() + u"/large.json"_s);
-    if (!large.open(QIODevice::WriteOnly))
-        std::abort();
-    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
-    large.close();
+    writeLargeItem(folder.path());
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     for (auto _ : state) {
         state.PauseTiming();
-        auto store =
-            std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                         FocusStoreOptions{.persistent = false, .watchInbox = false});
+        auto store = unsavedStore(services);
         store->inbox().reloadInbox(false);
         fillFolder(folder.path(), static_cast<int>(state.range(0)));
         state.ResumeTiming();
@@ -114,15 +126,9 @@ void rescanUnchanged(benchmark::State &state)
 {
     QTemporaryDir folder;
     fillFolder(folder.path(), static_cast<int>(state.range(0)));
-    QFile large(folder.path() + u"/large.json"_s);
-    if (!large.open(QIODevice::WriteOnly))
-        std::abort();
-    large.write(R"({"text":")" + QByteArray(1000 * 1024, 'x') + R"("})");
-    large.close();
+    writeLargeItem(folder.path());
     SilentNotifier notifier;
-    FocusStoreServices services;
-    services.notifier = &notifier;
-    services.inboxDirectory = folder.path();
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     FocusStore store(StoreFakes::shared().complete(services), {.persistent = false, .watchInbox = false});
     store.inbox().reloadInbox(false);
     for (auto _ : state)
@@ -141,10 +147,8 @@ void bulkInboxAction(benchmark::State &state, bool approve)
     QTemporaryDir folder;
     SilentNotifier notifier;
     SettingsStateStorage storage;
-    FocusStoreServices services;
-    services.notifier = &notifier;
+    FocusStoreServices services = inboxServices(notifier, folder.path());
     services.storage = &storage;
-    services.inboxDirectory = folder.path();
     FocusStore store(StoreFakes::shared().complete(services), {.persistent = true, .watchInbox = false});
     TaskList tasks;
     for (int i = 0; i < 100; ++i)

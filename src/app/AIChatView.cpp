@@ -37,6 +37,16 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
+// A layout on `box` that reaches its edges, its items `spacing` apart.
+template<typename Layout>
+Layout *flushLayout(QWidget *box, int spacing)
+{
+    auto *layout = new Layout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 QPushButton *quickActionButton(const QString &symbol, const QString &text, const QString &name,
                                QWidget *parent)
 {
@@ -75,9 +85,7 @@ AIChatView::AIChatView(FocusStore *store, QWidget *parent)
 QWidget *AIChatView::header()
 {
     auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = flushLayout<QVBoxLayout>(box, 4);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
@@ -113,9 +121,7 @@ QWidget *AIChatView::header()
 QWidget *AIChatView::quickActions()
 {
     auto *box = new QWidget(this);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = flushLayout<QHBoxLayout>(box, 8);
 
     QPushButton *sort = quickActionButton(u"arrow.up.arrow.down"_s, u"並べ替え"_s, u"sortQuickAction"_s, box);
     connect(sort, &QPushButton::clicked, this, &AIChatView::requestSortProposal);
@@ -144,9 +150,7 @@ QWidget *AIChatView::transcript()
 
     auto *content = new QWidget;
     content->setObjectName(u"transcriptContent"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = flushLayout<QVBoxLayout>(content, 8);
 
     m_messagesColumn = new QVBoxLayout;
     m_messagesColumn->setSpacing(8);
@@ -177,9 +181,7 @@ QWidget *AIChatView::transcript()
 QWidget *AIChatView::composer()
 {
     auto *box = new QWidget(this);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = flushLayout<QHBoxLayout>(box, 8);
 
     m_composer = new ChatComposerEdit(box);
     m_composer->setObjectName(u"composer"_s);

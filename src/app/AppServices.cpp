@@ -10,23 +10,22 @@
 #include "ModifierMonitor.h"
 #include "OpenRouterTaskSorter.h"
 #include "PanelWindowHints.h"
-#include "PlatformFactory.h"
+#include "PlatformBackends.h"
 #include "SecureStore.h"
 #include "SoundPlayer.h"
 #include "StateStorage.h"
-#include "WindowSystem.h"
 #include "Workspace.h"
 
 using namespace Qt::StringLiterals;
 
 void AppServices::installLogSink()
 {
-    DebugLog::installProcessSink(PlatformFactory::createLogSink());
+    DebugLog::installProcessSink(PlatformBackends::createLogSink());
 }
 
 std::unique_ptr<FreedesktopNotifier> AppServices::createNotifier()
 {
-    std::unique_ptr<FreedesktopNotifier> notifier = PlatformFactory::createNotifier();
+    std::unique_ptr<FreedesktopNotifier> notifier = PlatformBackends::createNotifier();
     FreedesktopNotifier *raw = notifier.get();
     QObject::connect(raw, &FreedesktopNotifier::permissionGranted, raw,
                      [] { DebugLog::app().info(u"notification permission granted=true"_s); });
@@ -44,21 +43,21 @@ std::unique_ptr<FreedesktopNotifier> AppServices::createNotifier()
 }
 
 AppServices::AppServices(bool persistent, QObject *owner)
-    : m_clock(PlatformFactory::createClock())
-    , m_loginItems(PlatformFactory::createLoginItems())
-    , m_sound(PlatformFactory::createSoundPlayer(&DebugLog::sink()))
+    : m_clock(PlatformBackends::createClock())
+    , m_loginItems(PlatformBackends::createLoginItems())
+    , m_sound(PlatformBackends::createSoundPlayer(&DebugLog::sink()))
     , m_notifier(createNotifier())
     , m_ai(std::make_unique<OpenRouterTaskSorter>())
-    , m_panelHints(WindowSystem::createPanelWindowHints())
-    , m_hotKeyService(WindowSystem::createHotKeyService(DebugLog::sink(), owner))
-    , m_modifierMonitor(WindowSystem::createModifierMonitor(DebugLog::sink(), owner))
-    , m_workspace(WindowSystem::createWorkspace(DebugLog::sink(), owner))
-    , m_statusItem(WindowSystem::createStatusTrayItem(DebugLog::sink(), owner))
-    , m_colorScheme(PlatformFactory::createColorSchemeMonitor(owner))
+    , m_panelHints(PlatformBackends::createPanelWindowHints())
+    , m_hotKeyService(PlatformBackends::createHotKeyService(DebugLog::sink(), owner))
+    , m_modifierMonitor(PlatformBackends::createModifierMonitor(DebugLog::sink(), owner))
+    , m_workspace(PlatformBackends::createWorkspace(DebugLog::sink(), owner))
+    , m_statusItem(PlatformBackends::createStatusTrayItem(DebugLog::sink(), owner))
+    , m_colorScheme(PlatformBackends::createColorSchemeMonitor(owner))
 {
     if (persistent) {
-        m_storage = PlatformFactory::createStateStorage();
-        m_secureStore = PlatformFactory::createSecureStore(QString(ApiKeySetting::account));
+        m_storage = PlatformBackends::createStateStorage();
+        m_secureStore = PlatformBackends::createSecureStore(QString(ApiKeySetting::account));
         // The key is read as the saved state loads; the keyring is reached once the panel is up.
         m_secureStore->hold();
         // The flag lives in the same file as the saved document: read through the storage, a check does

@@ -20,8 +20,8 @@ class StateStorage;
 class StatusTrayItem;
 class Workspace;
 
-// The application's composition root: the one place that picks the backend of every service, through the
-// platform's factories, and hands them to the store and the controllers. Nothing below the application
+// The application's composition root: the one place that makes every service, with the backends that
+// PlatformBackends picks, and hands them to the store and the controllers. Nothing below the application
 // makes a service of its own.
 class AppServices
 {
@@ -48,7 +48,7 @@ public:
     HotKeyService &hotKeyService() const { return *m_hotKeyService; }
     ModifierMonitor *modifierMonitor() const { return m_modifierMonitor; }
     Workspace &workspace() const { return *m_workspace; }
-    StatusTrayItem *statusItem() const { return m_statusItem; }
+    StatusTrayItem &statusItem() const { return *m_statusItem; }
     ColorSchemeMonitor *colorScheme() const { return m_colorScheme; }
 
 private:

@@ -7,12 +7,12 @@
 #include "DebugLog.h"
 #include "OpenRouterAPIKeyProvider.h"
 #include "OpenRouterTaskSorter.h"
+#include "PlatformBackends.h"
 #include "PlatformInfo.h"
 #include "ProcessProtection.h"
 #include "SingleInstance.h"
 #include "TaskOrdering.h"
 #include "TerminationSignals.h"
-#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -119,7 +119,7 @@ int runApplication(int argc, char **argv)
     // display is there (also XWayland under a Wayland session) the application runs on it.
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (const QString missing = WindowSystem::missingDisplay(); !missing.isEmpty()) {
+    if (const QString missing = PlatformBackends::missingDisplay(); !missing.isEmpty()) {
         writeBytes("kestrane: cannot start: " + missing.toLocal8Bit() + '\n', stderr);
         return 1;
     }

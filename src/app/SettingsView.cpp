@@ -332,23 +332,19 @@ QWidget *SettingsView::makeAutomationTab()
     sorting->addRow(boundSwitch(u"TODO追加後に自動で優先順に整列"_s, u"autoSortSwitch"_s, &store->settings(),
                                 &StoreSettings::autoSortAfterAdding, &StoreSettings::setAutoSortAfterAdding,
                                 &StoreSettings::autoSortAfterAddingChanged, sorting));
-    auto *sortRow = new QHBoxLayout;
     auto *sort = new SymbolPushButton(u"arrow.up.arrow.down"_s, u"優先順位で自動整列"_s, sorting);
     sort->setObjectName(u"prioritizeButton"_s);
     connect(sort, &QPushButton::clicked, store, [store] { store->assistant().prioritizeTasksWithLLM(); });
-    sortRow->addWidget(sort);
-    sortRow->addStretch(1);
-    sorting->addLayoutRow(sortRow);
+    sorting->addLayoutRow(leadingRow(sort));
     sorting->addCaption(u"メイン画面の杖ボタンでも同じ整列を実行できます。"_s);
 
     auto *subtasks = new SettingsSection(u"サブタスク"_s);
-    auto *help = new QLabel(u"各TODO行の「+フォルダ」または右クリック → サブタスクを追加で手動追加。"
-                            u"AI分割ボタンはLLMで3〜6個に分解します。"_s,
-                            subtasks);
-    help->setTextFormat(Qt::PlainText);
-    help->setWordWrap(true);
+    // A caption in the body's size: here the help is the whole section.
+    QLabel *help =
+        WindowStyle::makeCaption(u"各TODO行の「+フォルダ」または右クリック → サブタスクを追加で手動追加。"
+                                 u"AI分割ボタンはLLMで3〜6個に分解します。"_s,
+                                 subtasks);
     help->setFont(WindowStyle::sizedFont(12));
-    WindowStyle::setTextColour(help, WindowStyle::secondaryText());
     subtasks->addRow(help);
 
     return makeForm({sorting, subtasks});
@@ -374,13 +370,10 @@ QWidget *SettingsView::makeFocusGuardTab()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     m_blockedAppsColumn->addWidget(m_blockedAppsRows);
-    auto *addRow = new QHBoxLayout;
     auto *add = new SymbolPushButton(u"plus.app"_s, u"アプリを追加"_s, column);
     add->setObjectName(u"addBlockedAppButton"_s);
     connect(add, &QPushButton::clicked, this, &SettingsView::chooseBlockedApp);
-    addRow->addWidget(add);
-    addRow->addStretch(1);
-    m_blockedAppsColumn->addLayout(addRow);
+    m_blockedAppsColumn->addLayout(leadingRow(add));
     guard->addRow(column);
     guard->addCaption(u"アプリ本体を選ぶと、アイコンと名前で管理します。"_s);
 

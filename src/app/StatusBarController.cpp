@@ -6,7 +6,6 @@
 #include "StatusIcon.h"
 #include "StatusTrayItem.h"
 #include "StoreSettings.h"
-#include "SystemTrayStatusItem.h"
 #include "TaskListState.h"
 
 #include <QAction>
@@ -36,7 +35,7 @@ bool sameIcon(const StatusItemAppearance &a, const StatusItemAppearance &b)
 StatusBarController::StatusBarController(FocusStore *store, std::function<void()> showPanel,
                                          std::function<void()> showSettings, std::function<void()> showAIChat,
                                          std::function<void()> hidePanel, std::function<void()> quit,
-                                         StatusTrayItem *item, ColorSchemeMonitor *colorScheme,
+                                         StatusTrayItem &item, ColorSchemeMonitor *colorScheme,
                                          QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -45,9 +44,9 @@ StatusBarController::StatusBarController(FocusStore *store, std::function<void()
     , m_showAIChat(std::move(showAIChat))
     , m_hidePanel(std::move(hidePanel))
     , m_quit(std::move(quit))
+    , m_statusItem(&item)
     , m_colorScheme(colorScheme)
 {
-    m_statusItem = item ? item : new SystemTrayStatusItem(this);
     m_statusItem->setToolTip(u"Kestrane"_s);
     connect(m_statusItem, &StatusTrayItem::activated, this, &StatusBarController::statusItemClicked);
     connect(m_statusItem, &StatusTrayItem::contextMenuRequested, this, &StatusBarController::popUpMenu);

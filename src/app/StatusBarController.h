@@ -22,14 +22,13 @@ class StatusBarController : public QObject
 public:
     StatusBarController(FocusStore *store, std::function<void()> showPanel,
                         std::function<void()> showSettings, std::function<void()> showAIChat,
-                        std::function<void()> hidePanel, std::function<void()> quit,
-                        StatusTrayItem *item = nullptr, ColorSchemeMonitor *colorScheme = nullptr,
-                        QObject *parent = nullptr);
+                        std::function<void()> hidePanel, std::function<void()> quit, StatusTrayItem &item,
+                        ColorSchemeMonitor *colorScheme = nullptr, QObject *parent = nullptr);
     ~StatusBarController() override;
 
     // What the item shows now.
     const StatusItemAppearance &appearance() const { return m_appearance; }
-    // `item` as given (not owned), or an embedded tray icon of the controller's own when none was.
+    // `item` as given (not owned).
     StatusTrayItem *statusItem() const { return m_statusItem; }
     // The status menu; its entries are rebuilt each time it is about to open.
     QMenu *menu() const { return m_menu; }

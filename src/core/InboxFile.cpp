@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
@@ -122,11 +121,10 @@ std::optional<InboxItem> decode(const QUrl &fileURL)
 
 std::optional<InboxItem> decode(const QByteArray &contents, const QUrl &fileURL, const QDateTime &modifiedAt)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(contents, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = JsonValues::objectFromJson(contents);
+    if (!object)
         return std::nullopt;
-    const QJsonObject payload = document.object();
+    const QJsonObject &payload = *object;
 
     QString text;
     std::optional<QString> source;

@@ -1,10 +1,20 @@
 #include "JsonValues.h"
 
+#include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace JsonValues {
+
+std::optional<QJsonObject> objectFromJson(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
 
 QString uuidToString(const QUuid &id)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,6 +20,9 @@ inline constexpr qint64 kReferenceDateOffsetSeconds = 978307200;
 QString uuidToString(const QUuid &id);
 // Only the hyphenated 8-4-4-4-12 form, hex digits of either case; no braces, no other layout.
 std::optional<QUuid> uuidFromString(const QString &text);
+
+// The top-level object of a JSON text; nothing when the text is not JSON or holds another kind of value.
+std::optional<QJsonObject> objectFromJson(const QByteArray &json);
 
 double dateToJson(const QDateTime &date);
 QDateTime dateFromJson(double secondsSinceReference);

@@ -1,5 +1,7 @@
 #include "OpenRouterAPIKeyProvider.h"
 
+#include "JsonValues.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -191,10 +193,10 @@ std::optional<QString> OpenRouterAPIKeyProvider::readOpenRouterItemFromOnePasswo
             runOnePassword({u"item"_s, u"get"_s, id, u"--format"_s, u"json"_s, u"--reveal"_s});
         if (!details)
             continue;
-        const QJsonDocument document = QJsonDocument::fromJson(*details);
-        if (!document.isObject())
+        const std::optional<QJsonObject> entry = JsonValues::objectFromJson(*details);
+        if (!entry)
             continue;
-        const std::optional<QList<QJsonObject>> fields = arrayOfObjects(document.object().value("fields"_L1));
+        const std::optional<QList<QJsonObject>> fields = arrayOfObjects(entry->value("fields"_L1));
         if (!fields)
             continue;
         for (const QJsonObject &field : *fields) {

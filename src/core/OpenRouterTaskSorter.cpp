@@ -95,11 +95,10 @@ QByteArray requestBody(const QString &model, const QString &systemMessage, const
 // The first choice's message content. Every choice must be well formed, as a strict decoder would demand.
 AIResult<QString> firstChoiceContent(const QByteArray &body)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> answer = JsonValues::objectFromJson(body);
+    if (!answer)
         return AIError::decoding(u"the answer is not a JSON object"_s);
-    const QJsonValue choices = document.object().value("choices"_L1);
+    const QJsonValue choices = answer->value("choices"_L1);
     if (!choices.isArray())
         return AIError::decoding(u"the answer has no \"choices\" list"_s);
 
@@ -133,11 +132,10 @@ QString cutToBraces(const QString &text)
 
 AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView key)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(cutToBraces(text).toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> reply = JsonValues::objectFromJson(cutToBraces(text).toUtf8());
+    if (!reply)
         return AIError::decoding(u"the reply is not a JSON object"_s);
-    const QJsonValue value = document.object().value(key);
+    const QJsonValue value = reply->value(key);
     if (!value.isArray())
         return AIError::decoding(u"the reply has no \""_s + key + u"\" list"_s);
     QStringList strings;

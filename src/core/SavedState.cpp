@@ -5,7 +5,6 @@
 
 #include <QIODevice>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
 #include <algorithm>
@@ -610,11 +609,10 @@ bool SavedState::encode(QIODevice &device) const
 
 std::optional<SavedState> SavedState::decode(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = JsonValues::objectFromJson(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
 
     SavedState state;
     for (const Field &field : kFields) {

@@ -92,6 +92,19 @@ TaskListArea::~TaskListArea() = default;
 void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
                            const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor)
 {
+    changeRows([&](const PanelMotion &motion) { return m_column->setRows(rows, actionsFor, motion); });
+}
+
+void TaskListArea::spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
+                              const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor)
+{
+    changeRows([&](const PanelMotion &motion) {
+        return m_column->spliceRows(at, removed, inserted, actionsFor, motion);
+    });
+}
+
+void TaskListArea::changeRows(const std::function<bool(const PanelMotion &)> &change)
+{
     const PanelMotion motion = PanelMotion::current();
     if (motion.durationMs() > 0)
         m_pendingMotion = motion;
@@ -100,23 +113,7 @@ void TaskListArea::setRows(const QList<TaskRow::Values> &rows,
         // Rows given new values may show controls, which asks the viewport to lay out at once; that waits
         // until the column holds the new rows.
         const QScopedValueRollback guard(m_layingOut, true);
-        changed = m_column->setRows(rows, actionsFor, m_pendingMotion);
-    }
-    if (changed || m_layoutDirty)
-        requestLayout();
-    m_empty->setVisible(rows.isEmpty());
-}
-
-void TaskListArea::spliceRows(qsizetype at, qsizetype removed, const QList<TaskRow::Values> &inserted,
-                              const std::function<TaskRow::Actions(const TaskItem &)> &actionsFor)
-{
-    const PanelMotion motion = PanelMotion::current();
-    if (motion.durationMs() > 0)
-        m_pendingMotion = motion;
-    bool changed = false;
-    {
-        const QScopedValueRollback guard(m_layingOut, true);
-        changed = m_column->spliceRows(at, removed, inserted, actionsFor, m_pendingMotion);
+        changed = change(m_pendingMotion);
     }
     if (changed || m_layoutDirty)
         requestLayout();

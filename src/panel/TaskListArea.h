@@ -84,6 +84,9 @@ private:
         int height = 0;
     };
 
+    // Runs a change of the column's rows (true when it changed them) under the motion in effect now, then
+    // lays out what it moved.
+    void changeRows(const std::function<bool(const PanelMotion &)> &change);
     void requestLayout();
     void ensureLaidOut() const;
     void layOut();

@@ -7,11 +7,10 @@
 #include "MessageBubble.h"
 #include "ProposalCard.h"
 #include "RenderReference.h"
-#include "StoreFakes.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
-#include "TestEnvironment.h"
 #include "WindowMaterial.h"
+#include "WindowTest.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -35,7 +34,7 @@ const QString kWelcome = u"TODOを見ながら、優先順位・分割・次に�
 
 } // namespace
 
-class TestAIChatWindow : public QObject
+class TestAIChatWindow : public WindowTest<AIChatController>
 {
     Q_OBJECT
 
@@ -65,49 +64,26 @@ private Q_SLOTS:
     void renderWindow();
 
 private:
-    template<typename T>
-    T *control(const QString &name) const
-    {
-        T *found = m_controller->window()->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
     AIChatView *view() const { return m_controller->view(); }
     QString lastMessage() const { return view()->messages().constLast().text; }
     void type(const QString &text);
     QStringList cardItems() const;
     void addTasks(const QStringList &titles);
-
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<FakeAITaskClient> m_ai;
-    std::unique_ptr<FocusStore> m_store;
-    std::unique_ptr<AIChatController> m_controller;
 };
 
 void TestAIChatWindow::initTestCase()
 {
-    // The style the desktop session gives Qt applications; the offscreen platform would fall back to another.
-    QApplication::setStyle(u"Fusion"_s);
+    useDesktopStyle();
 }
 
 void TestAIChatWindow::init()
 {
-    m_environment = std::make_unique<TestEnvironment>();
-    m_ai = std::make_unique<FakeAITaskClient>();
-    FocusStoreServices services;
-    services.ai = m_ai.get();
-    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
-    m_controller = std::make_unique<AIChatController>(m_store.get());
+    makeWindow();
 }
 
 void TestAIChatWindow::cleanup()
 {
-    m_controller.reset();
-    m_store.reset();
-    m_ai.reset();
-    m_environment.reset();
+    dropWindow();
 }
 
 void TestAIChatWindow::type(const QString &text)

@@ -1,9 +1,8 @@
 #include "BlockedAppEntry.h"
 #include "DataRows.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +39,7 @@ void TestBlockedAppEntry::initTestCase()
 QString TestBlockedAppEntry::writeEntry(const QString &relativePath, const QByteArray &contents) const
 {
     const QString path = m_environment.root() + u'/' + relativePath;
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(contents);
+    TestFiles::writeFile(path, contents);
     return path;
 }
 

@@ -8,14 +8,13 @@
 #include "RenderReference.h"
 #include "SettingsController.h"
 #include "SettingsView.h"
-#include "StoreFakes.h"
 #include "StoreProperty.h"
 #include "StoreSettings.h"
 #include "TaskListState.h"
-#include "TestEnvironment.h"
 #include "ToggleSwitch.h"
 #include "WindowMaterial.h"
 #include "WindowStyle.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,7 +32,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsWindow : public QObject
+class TestSettingsWindow : public WindowTest<SettingsController>
 {
     Q_OBJECT
 
@@ -66,51 +65,30 @@ private Q_SLOTS:
     void renderTabs();
 
 private:
-    template<typename T>
-    T *control(const QString &name) const
-    {
-        T *found = m_controller->window()->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
     QString writeDesktopEntry(const QString &fileName, const QString &name,
                               const QString &icon = u"no-such-icon"_s) const;
     void chooseInPicker(const QStringList &fileNames);
 
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<FakeAITaskClient> m_ai;
     FakeLoginItems m_loginItems;
-    std::unique_ptr<FocusStore> m_store;
-    std::unique_ptr<SettingsController> m_controller;
 };
 
 void TestSettingsWindow::initTestCase()
 {
-    // The style the desktop session gives Qt applications; the offscreen platform would fall back to another.
-    QApplication::setStyle(u"Fusion"_s);
+    useDesktopStyle();
 }
 
 void TestSettingsWindow::init()
 {
-    m_environment = std::make_unique<TestEnvironment>();
-    m_ai = std::make_unique<FakeAITaskClient>();
-    FocusStoreServices services;
-    services.ai = m_ai.get();
     m_loginItems = FakeLoginItems();
+    FocusStoreServices services;
     services.loginItems = &m_loginItems;
-    m_store = std::make_unique<FocusStore>(StoreFakes::shared().complete(services),
-                                           FocusStoreOptions{.persistent = false, .watchInbox = false});
-    m_controller = std::make_unique<SettingsController>(m_store.get());
+    makeWindow(services);
     m_controller->show();
 }
 
 void TestSettingsWindow::cleanup()
 {
-    m_controller.reset();
-    m_store.reset();
-    m_ai.reset();
-    m_environment.reset();
+    dropWindow();
 }
 
 void TestSettingsWindow::showKeepsOneWindow()

@@ -287,7 +287,7 @@ void TestStatusItem::redrawsOnEveryObservedChange()
     FocusStore store(StoreFakes::shared().servicesOnSystemClock(),
                      {.persistent = false, .watchInbox = false});
     FakeStatusTrayItem item;
-    StatusBarController controller(&store, {}, {}, {}, {}, {}, &item);
+    StatusBarController controller(&store, {}, {}, {}, {}, {}, item);
     const auto check = [&](const char *what) {
         if (controller.appearance() != StatusItemAppearance::of(store))
             QFAIL(what);
@@ -327,7 +327,7 @@ void TestStatusItem::clicksAndActions()
     };
     FakeStatusTrayItem item;
     StatusBarController controller(&store, record(u"show"_s), record(u"settings"_s), record(u"chat"_s),
-                                   record(u"hide"_s), record(u"quit"_s), &item);
+                                   record(u"hide"_s), record(u"quit"_s), item);
     QCOMPARE(item.menu, controller.menu());
 
     // The host asking for the menu opens it and never shows the panel.

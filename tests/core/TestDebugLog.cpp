@@ -1,9 +1,9 @@
 #include "DebugLog.h"
 #include "LogTexts.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -63,11 +63,7 @@ void TestDebugLog::cleanup()
 // Written as a person (or another program) would, past QSettings' own cache in this process.
 void TestDebugLog::writeSettings(const QByteArray &contents)
 {
-    const QString directory = m_environment->configHome() + u"/Kestrane"_s;
-    QDir().mkpath(directory);
-    QFile file(directory + u"/Kestrane.conf"_s);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
+    TestFiles::writeFile(m_environment->configHome() + u"/Kestrane/Kestrane.conf"_s, contents);
 }
 
 void TestDebugLog::verboseRule_data()

@@ -10,6 +10,7 @@
 #include "StoreFakes.h"
 #include "StorePersistence.h"
 #include "StoreSettings.h"
+#include "TaskFixture.h"
 #include "TaskListState.h"
 #include "TestEnvironment.h"
 
@@ -338,13 +339,7 @@ struct InboxStoreFixture
                                              FocusStoreOptions{.persistent = false, .watchInbox = true});
     }
     QString folder() const { return InboxWatcher::inboxDirectory(); }
-    QStringList titles() const
-    {
-        QStringList list;
-        for (const TaskItem &task : store->taskList().tasks())
-            list.append(task.title);
-        return list;
-    }
+    QStringList titles() const { return TaskFixture::titles(store->taskList().tasks()); }
 
     TestEnvironment environment;
     CapturingLogSink log;

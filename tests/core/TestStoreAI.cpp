@@ -108,10 +108,7 @@ void TestStoreAI::sortSendsTheOpenTopLevelTasksAfterTheEvent()
     QCOMPARE(m_ai->calls().size(), 1);
     const FakeAITaskClient::Call call = m_ai->calls().constFirst();
     QCOMPARE(call.kind, FakeAITaskClient::Kind::priority);
-    QStringList sent;
-    for (const TaskItem &task : call.tasks)
-        sent.append(task.title);
-    QCOMPARE(sent, (QStringList{u"F"_s, u"E"_s, u"A"_s, u"D"_s}));
+    QCOMPARE(TaskFixture::titles(call.tasks), (QStringList{u"F"_s, u"E"_s, u"A"_s, u"D"_s}));
     QCOMPARE(call.activeTaskID, std::optional<QUuid>(idOf(u"B"_s)));
     QCOMPARE(call.mediumGoal, u"Ship"_s);
     QCOMPARE(call.apiKeyOverride, u"sk-set"_s);

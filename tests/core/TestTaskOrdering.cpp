@@ -1,9 +1,11 @@
+#include "TaskFixture.h"
 #include "TaskOrdering.h"
 
 #include <QTest>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using TaskFixture::titles;
 
 class TestTaskOrdering : public QObject
 {
@@ -52,14 +54,6 @@ struct Fixture
         return result;
     }
 };
-
-QStringList titles(const TaskList &tasks)
-{
-    QStringList result;
-    for (const TaskItem &task : tasks)
-        result.append(task.title);
-    return result;
-}
 
 } // namespace
 

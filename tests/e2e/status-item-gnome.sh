@@ -12,15 +12,6 @@ command -v gnome-shell >/dev/null || fail "gnome-shell is not installed"
 [ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ] ||
   fail "gnome-shell-extension-appindicator is not installed"
 
-has_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-watcher_items() {
-  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
-}
 with_watcher() { watcher_items | grep -qF "org.kde.StatusNotifierItem-$app-1"; }
 # The right part of the top bar, clear of the clock,, where the extension puts its icons.
 bar() { "$snapshot" 1000 0 600 28 "$work/$1.png" >/dev/null || fail "the top bar could not be pictured"; }

@@ -10,10 +10,6 @@ source "$(dirname "$0")/x11-common.sh"
 command -v i3 >/dev/null || fail "i3 is not installed"
 command -v kded5 >/dev/null || fail "kded5 is not installed"
 
-has_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
 bar_up() { [ -n "$(xdotool search --classname '^bar-0$' 2>/dev/null)" ]; }
 # A window of ours inside i3bar's window: the embedded icon.
 in_bar() {

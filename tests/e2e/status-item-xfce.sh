@@ -44,15 +44,6 @@ cat >"$channel/xfce4-panel.xml" <<'XML'
 </channel>
 XML
 
-has_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-watcher_items() {
-  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
-}
 with_watcher() { watcher_items | grep -qF "org.kde.StatusNotifierItem-$app-1"; }
 # An X window of ours inside the panel: the embedded icon.
 embedded() {

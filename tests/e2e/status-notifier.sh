@@ -20,10 +20,6 @@ command -v kded5 >/dev/null || fail "kded5 is not installed"
   fail "kded5's statusnotifierwatcher module (plasma-workspace) is not installed"
 command -v trayer >/dev/null || fail "trayer (the XEmbed tray of the tests) is not installed"
 
-has_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
 no_name() { ! has_name "$1"; }
 # Whether kded5's watcher lists the item.
 with_watcher() { "$py" "$host" items 2>/dev/null | grep -qxF "$service/StatusNotifierItem"; }

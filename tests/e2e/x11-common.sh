@@ -63,6 +63,18 @@ until_true() {
   return 1
 }
 
+# has_name NAME: whether someone owns the name on the session bus.
+has_name() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+# The services the session's StatusNotifierWatcher has registered, one a line.
+watcher_items() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
+}
+
 # The map state of a window, and whether it is on screen.
 map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
 is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }

@@ -3,12 +3,14 @@
 #include "PanelDragSurface.h"
 #include "StoreFakes.h"
 #include "StoreSettings.h"
+#include "TaskFixture.h"
 #include "TaskListState.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using TaskFixture::titles;
 
 namespace {
 
@@ -67,14 +69,6 @@ QPointF upperHalf(int i)
 QPointF lowerHalf(int i)
 {
     return {170, rowTop(i) + 25};
-}
-
-QStringList titles(const TaskList &tasks)
-{
-    QStringList result;
-    for (const TaskItem &task : tasks)
-        result.append(task.title);
-    return result;
 }
 
 } // namespace

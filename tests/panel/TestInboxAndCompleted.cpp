@@ -315,10 +315,7 @@ void TestInboxAndCompleted::inboxActions()
     else
         QTest::mouseClick(section->dismissAllButton(), Qt::LeftButton);
 
-    QStringList titles;
-    for (const TaskItem &task : m_fixture->store().taskList().tasks())
-        titles.append(task.title);
-    QCOMPARE(titles.join(u' '), tasks);
+    QCOMPARE(TaskFixture::titles(m_fixture->store().taskList().tasks()).join(u' '), tasks);
     QCOMPARE(m_fixture->store().taskList().activeTask()->title, now);
     QCOMPARE(inboxTexts(), left);
     QCOMPARE(m_view->taskList()->inboxSlot()->isVisibleTo(m_view.get()), !left.isEmpty());

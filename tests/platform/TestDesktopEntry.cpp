@@ -1,13 +1,14 @@
 #include "DesktopEntry.h"
 #include "DesktopEntryIndex.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using TestFiles::writeFile;
 
 class TestDesktopEntry : public QObject
 {
@@ -34,14 +35,6 @@ private:
 };
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
 
 QByteArray application(const QByteArray &keys)
 {

@@ -1,6 +1,6 @@
 #include "PanelWindowHints.h"
+#include "PlatformBackends.h"
 #include "TestEnvironment.h"
-#include "WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -45,7 +45,7 @@ QString TestPanelWindowHints::property(QWidget *window, const QString &name)
 
 void TestPanelWindowHints::hintsBeforeAndAfterMapping()
 {
-    const std::unique_ptr<PanelWindowHints> made = WindowSystem::createPanelWindowHints();
+    const std::unique_ptr<PanelWindowHints> made = PlatformBackends::createPanelWindowHints();
     QVERIFY(made);
     PanelWindowHints &hints = *made;
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -72,7 +72,7 @@ void TestPanelWindowHints::hintsBeforeAndAfterMapping()
 
 void TestPanelWindowHints::compositingManagerIsTheSelectionOwner()
 {
-    const std::unique_ptr<PanelWindowHints> made = WindowSystem::createPanelWindowHints();
+    const std::unique_ptr<PanelWindowHints> made = PlatformBackends::createPanelWindowHints();
     QVERIFY(made);
     PanelWindowHints &hints = *made;
     QVERIFY(!hints.hasCompositingManager());

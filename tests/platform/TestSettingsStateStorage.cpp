@@ -6,6 +6,7 @@
 #include "StoreFakes.h"
 #include "StoreSettings.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using TestFiles::writeFile;
 
 class TestSettingsStateStorage : public QObject
 {
@@ -68,14 +70,6 @@ QString settingsFile()
 }
 
 const QString kDocumentKey = u"Kestrane.State.v1"_s;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray contentOf(const QString &path)
 {

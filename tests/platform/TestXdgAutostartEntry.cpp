@@ -1,5 +1,6 @@
 #include "DesktopEntry.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "XdgAutostartEntry.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using TestFiles::writeFile;
 
 class TestXdgAutostartEntry : public QObject
 {
@@ -40,14 +42,6 @@ private:
 };
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
 
 QByteArray readFile(const QString &path)
 {

@@ -98,4 +98,12 @@ TaskItem find(const TaskList &tasks, const QString &title)
     return TaskItem();
 }
 
+QStringList titles(const TaskList &tasks)
+{
+    QStringList result;
+    for (const TaskItem &task : tasks)
+        result.append(task.title);
+    return result;
+}
+
 } // namespace TaskFixture

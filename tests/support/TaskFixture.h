@@ -3,6 +3,7 @@
 #include "TaskList.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 // Task lists written as short text, so that a test table reads like the list it means. Tokens are separated
@@ -21,5 +22,7 @@ QUuid idOf(const QString &title);
 TaskItem find(const TaskList &tasks, const QString &title);
 // The title whose id is `id`, or "?" for an id no title made; "-" for none.
 QString titleOf(const std::optional<QUuid> &id);
+// The titles of the list, in its order.
+QStringList titles(const TaskList &tasks);
 
 } // namespace TaskFixture

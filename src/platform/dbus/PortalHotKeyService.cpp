@@ -1,6 +1,7 @@
 #include "PortalHotKeyService.h"
 
 #include "LogSink.h"
+#include "ModifierNames.h"
 #include "PortalRequest.h"
 
 #include <QDBusMessage>
@@ -94,16 +95,8 @@ QString PortalHotKeyService::preferredTrigger(QKeyCombination combination)
     const QString key = keyName(combination.key());
     if (key.isEmpty())
         return {};
-    QStringList parts;
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    if (modifiers.testFlag(Qt::ControlModifier))
-        parts.append(u"CTRL"_s);
-    if (modifiers.testFlag(Qt::AltModifier))
-        parts.append(u"ALT"_s);
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        parts.append(u"SHIFT"_s);
-    if (modifiers.testFlag(Qt::MetaModifier))
-        parts.append(u"LOGO"_s);
+    static const ModifierNames names{u"CTRL"_s, u"ALT"_s, u"SHIFT"_s, u"LOGO"_s};
+    QStringList parts = names.held(combination.keyboardModifiers());
     parts.append(key);
     return parts.join(u'+');
 }

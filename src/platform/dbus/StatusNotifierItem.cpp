@@ -137,15 +137,22 @@ void StatusNotifierItem::readWatcher()
     QDBusMessage call = QDBusMessage::createMethodCall(watcher, u"/StatusNotifierWatcher"_s,
                                                        u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     call << watcher << u"IsStatusNotifierHostRegistered"_s;
+    askWatcher(call, [this](const QDBusPendingCall &answer) {
+        const QDBusPendingReply<QDBusVariant> reply = answer;
+        m_watcherSaysHost = !reply.isError() && reply.value().variant().toBool();
+        decide();
+    });
+}
+
+void StatusNotifierItem::askWatcher(const QDBusMessage &call,
+                                    const std::function<void(const QDBusPendingCall &)> &answered)
+{
     auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, generation = m_watcherGeneration](QDBusPendingCallWatcher *finished) {
+            [this, answered, generation = m_watcherGeneration](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
-                if (generation != m_watcherGeneration)
-                    return;
-                const QDBusPendingReply<QDBusVariant> reply = *finished;
-                m_watcherSaysHost = !reply.isError() && reply.value().variant().toBool();
-                decide();
+                if (generation == m_watcherGeneration)
+                    answered(*finished);
             });
 }
 
@@ -201,24 +208,19 @@ void StatusNotifierItem::registerWithWatcher()
         QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), u"/StatusNotifierWatcher"_s,
                                        QString::fromLatin1(watcherService), u"RegisterStatusNotifierItem"_s);
     call << m_serviceName;
-    auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, generation = m_watcherGeneration](QDBusPendingCallWatcher *finished) {
-                finished->deleteLater();
-                if (generation != m_watcherGeneration)
-                    return;
-                const QDBusPendingReply<> reply = *finished;
-                if (reply.isError()) {
-                    // A watcher that has just gone is the usual case; only a refusal is news.
-                    if (reply.error().type() != QDBusError::ServiceUnknown)
-                        m_log.write(LogSink::Level::error, u"ui"_s,
-                                    u"status item not registered: "_s + reply.error().message());
-                    setRegistered(false);
-                } else {
-                    setRegistered(m_offered);
-                }
-                Q_EMIT registrationAnswered();
-            });
+    askWatcher(call, [this](const QDBusPendingCall &answer) {
+        const QDBusPendingReply<> reply = answer;
+        if (reply.isError()) {
+            // A watcher that has just gone is the usual case; only a refusal is news.
+            if (reply.error().type() != QDBusError::ServiceUnknown)
+                m_log.write(LogSink::Level::error, u"ui"_s,
+                            u"status item not registered: "_s + reply.error().message());
+            setRegistered(false);
+        } else {
+            setRegistered(m_offered);
+        }
+        Q_EMIT registrationAnswered();
+    });
 }
 
 void StatusNotifierItem::setRegistered(bool registered)

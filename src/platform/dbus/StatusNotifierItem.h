@@ -6,10 +6,13 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QIcon>
+#include <functional>
 #include <optional>
 
 class DBusMenuExporter;
 class LogSink;
+class QDBusMessage;
+class QDBusPendingCall;
 
 // The item as org.kde.StatusNotifierItem on the session bus, with its menu as com.canonical.dbusmenu: the
 // icon, the tooltip and the label (XAyatanaLabel, which hosts that show text beside icons read). It offers
@@ -69,6 +72,8 @@ private:
     void survey();
     void decide();
     void registerWithWatcher();
+    // Sends the call to the watcher on the bus now; the answer is dropped if another watcher has come since.
+    void askWatcher(const QDBusMessage &call, const std::function<void(const QDBusPendingCall &)> &answered);
     void withdraw();
     void setRegistered(bool registered);
 

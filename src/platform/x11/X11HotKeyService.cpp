@@ -1,6 +1,7 @@
 #include "X11HotKeyService.h"
 
 #include "LogSink.h"
+#include "ModifierNames.h"
 #include "XcbXkb.h"
 
 #include <QCoreApplication>
@@ -53,15 +54,8 @@ constexpr uint16_t baseModifierParts = XCB_XKB_STATE_PART_MODIFIER_BASE;
 
 QString describe(Qt::KeyboardModifiers modifiers, xcb_keysym_t keysym)
 {
-    QStringList parts;
-    if (modifiers.testFlag(Qt::ControlModifier))
-        parts.append(u"Ctrl"_s);
-    if (modifiers.testFlag(Qt::AltModifier))
-        parts.append(u"Alt"_s);
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        parts.append(u"Shift"_s);
-    if (modifiers.testFlag(Qt::MetaModifier))
-        parts.append(u"Super"_s);
+    static const ModifierNames names{u"Ctrl"_s, u"Alt"_s, u"Shift"_s, u"Super"_s};
+    QStringList parts = names.held(modifiers);
     if (keysym >= keysymF1 && keysym < keysymF1 + 35)
         parts.append(u"F"_s + QString::number(keysym - keysymF1 + 1));
     else if (keysym == keysymSpace)

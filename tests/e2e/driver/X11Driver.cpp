@@ -10,11 +10,11 @@
 #include "LogSink.h"
 #include "ModifierMonitor.h"
 #include "Notifier.h"
+#include "PlatformBackends.h"
 #include "ReorderKeyController.h"
 #include "SoundPlayer.h"
 #include "StoreFakes.h"
 #include "StoreSettings.h"
-#include "WindowSystem.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
 
     std::vector<std::unique_ptr<GlobalHotKey>> hotKeys;
     if (parser.isSet(u"hotkeys"_s)) {
-        HotKeyService *service = WindowSystem::createHotKeyService(DebugLog::sink(), &owner);
+        HotKeyService *service = PlatformBackends::createHotKeyService(DebugLog::sink(), &owner);
         const bool activate = parser.isSet(u"activate"_s);
         for (QChar letter : parser.value(u"hotkeys"_s)) {
             const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter.toUpper().unicode() - u'A'));
@@ -125,10 +125,10 @@ int main(int argc, char **argv)
             say(u"reorder "_s + (store.settings().isReorderKeyPressed() ? u"1"_s : u"0"_s));
         });
         reorder = std::make_unique<ReorderKeyController>(
-            store, WindowSystem::createModifierMonitor(DebugLog::sink(), &owner));
+            store, PlatformBackends::createModifierMonitor(DebugLog::sink(), &owner));
     }
 
-    Workspace *workspace = WindowSystem::createWorkspace(DebugLog::sink(), &owner);
+    Workspace *workspace = PlatformBackends::createWorkspace(DebugLog::sink(), &owner);
     PrintingSoundPlayer sound;
     PrintingNotifier notifier;
     std::unique_ptr<FocusGuardController> guard;

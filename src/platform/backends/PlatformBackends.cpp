@@ -1,12 +1,20 @@
-#include "WindowSystem.h"
+#include "PlatformBackends.h"
 
+#include "CanberraSoundPlayer.h"
 #include "DesktopStatusTrayItem.h"
 #include "ForeignToplevelList.h"
+#include "FreedesktopNotifier.h"
+#include "JournalLogSink.h"
+#include "KeychainSecureStore.h"
 #include "LogSink.h"
 #include "NullHotKeyService.h"
 #include "NullModifierMonitor.h"
 #include "NullWorkspace.h"
+#include "PortalColorSchemeMonitor.h"
 #include "PortalHotKeyService.h"
+#include "SettingsStateStorage.h"
+#include "StderrLogSink.h"
+#include "SystemClock.h"
 #include "SystemTrayStatusItem.h"
 #include "WaylandWorkspace.h"
 #include "X11Connection.h"
@@ -15,12 +23,57 @@
 #include "X11PanelWindowHints.h"
 #include "X11Workspace.h"
 #include "XEmbedTrayItem.h"
+#include "XdgAutostartEntry.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDBusConnection>
 
 using namespace Qt::StringLiterals;
 
-namespace WindowSystem {
+namespace PlatformBackends {
+
+std::unique_ptr<LogSink> createLogSink()
+{
+    if (JournalLogSink::isReachable())
+        return std::make_unique<JournalLogSink>();
+    return std::make_unique<StderrLogSink>();
+}
+
+std::unique_ptr<SoundPlayer> createSoundPlayer(LogSink *log)
+{
+    return std::make_unique<CanberraSoundPlayer>(log);
+}
+
+std::unique_ptr<LoginItemBackend> createLoginItems()
+{
+    return std::make_unique<XdgAutostartEntry>(QCoreApplication::applicationFilePath());
+}
+
+ColorSchemeMonitor *createColorSchemeMonitor(QObject *parent)
+{
+    return new PortalColorSchemeMonitor(QDBusConnection::sessionBus(), parent);
+}
+
+std::unique_ptr<Clock> createClock()
+{
+    return std::make_unique<SystemClock>();
+}
+
+std::unique_ptr<StateStorage> createStateStorage()
+{
+    return std::make_unique<SettingsStateStorage>();
+}
+
+std::unique_ptr<SecureStore> createSecureStore(const QString &account)
+{
+    return std::make_unique<KeychainSecureStore>(account);
+}
+
+std::unique_ptr<FreedesktopNotifier> createNotifier()
+{
+    return std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
+}
 
 QString missingDisplay()
 {
@@ -115,4 +168,4 @@ StatusTrayItem *createStatusTrayItem(LogSink &log, QObject *parent)
     return new DesktopStatusTrayItem(QDBusConnection::sessionBus(), log, std::move(embedded), parent);
 }
 
-} // namespace WindowSystem
+} // namespace PlatformBackends

@@ -1,8 +1,8 @@
 #include "HotKeyService.h"
 #include "LogSink.h"
 #include "ModifierMonitor.h"
+#include "PlatformBackends.h"
 #include "TestEnvironment.h"
-#include "WindowSystem.h"
 #include "Workspace.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ public:
 
 // Without an X server (the offscreen platform here, a Wayland session without XWayland in use) the factory
 // hands out backends that do nothing, and each kind says so once.
-class TestWindowSystem : public QObject
+class TestPlatformBackends : public QObject
 {
     Q_OBJECT
 
@@ -41,17 +41,17 @@ private:
     TestEnvironment m_environment;
 };
 
-void TestWindowSystem::withoutX11EverythingIsQuiet()
+void TestPlatformBackends::withoutX11EverythingIsQuiet()
 {
-    QVERIFY(!WindowSystem::hasX11());
+    QVERIFY(!PlatformBackends::hasX11());
     CaptureSink log;
     QObject owner;
     for (int round = 0; round < 2; ++round) {
-        HotKeyService *hotKeys = WindowSystem::createHotKeyService(log, &owner);
+        HotKeyService *hotKeys = PlatformBackends::createHotKeyService(log, &owner);
         QVERIFY(!hotKeys->registerHotKey(1, 1, QKeyCombination(Qt::ControlModifier, Qt::Key_P), {}));
         hotKeys->unregisterHotKey(1, 1);
-        QVERIFY(!WindowSystem::createModifierMonitor(log, &owner)->isAvailable());
-        QVERIFY(!WindowSystem::createWorkspace(log, &owner)->frontmostApplication());
+        QVERIFY(!PlatformBackends::createModifierMonitor(log, &owner)->isAvailable());
+        QVERIFY(!PlatformBackends::createWorkspace(log, &owner)->frontmostApplication());
     }
     QCOMPARE(log.lines,
              (QStringList{u"app global hot keys unavailable: no X11 connection"_s,
@@ -59,13 +59,13 @@ void TestWindowSystem::withoutX11EverythingIsQuiet()
                           u"app active window unavailable: no X11 connection"_s}));
 }
 
-void TestWindowSystem::aWaylandDisplayThatCannotBeReachedLeavesX11Alone()
+void TestPlatformBackends::aWaylandDisplayThatCannotBeReachedLeavesX11Alone()
 {
     const QString socket = m_environment.root() + u"/no-compositor"_s;
     qputenv("WAYLAND_DISPLAY", QFile::encodeName(socket));
     CaptureSink log;
     QObject owner;
-    QVERIFY(!WindowSystem::createWorkspace(log, &owner)->frontmostApplication());
+    QVERIFY(!PlatformBackends::createWorkspace(log, &owner)->frontmostApplication());
     qunsetenv("WAYLAND_DISPLAY");
     QCOMPARE(log.lines.value(0),
              u"app active window: X11 windows only, no Wayland toplevels: cannot connect to "
@@ -73,5 +73,5 @@ void TestWindowSystem::aWaylandDisplayThatCannotBeReachedLeavesX11Alone()
                  socket + u'"');
 }
 
-QTEST_MAIN(TestWindowSystem)
-#include "TestWindowSystem.moc"
+QTEST_MAIN(TestPlatformBackends)
+#include "TestPlatformBackends.moc"
