@@ -1,6 +1,7 @@
 // Starts a program, waits until it maps a top-level window with the given WM_NAME, prints the time that took
-// in milliseconds, then lets the program settle and ends it by the pid its window announces. Peak memory is
-// measured by wrapping the program in /usr/bin/time (the caller's command line does that).
+// in milliseconds and the program's peak resident memory up to then in KiB, then lets the program settle and
+// ends it by the pid its window announces. Peak memory over the whole run is measured by wrapping the program
+// in /usr/bin/time (the caller's command line does that).
 //
 // The probe waits for events instead of polling the window tree: a poll costs the X server a round trip per
 // window, and the program under test waits behind those requests for its own, so polling slows down most
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <set>
@@ -61,6 +63,17 @@ pid_t windowPid(xcb_connection_t *connection, xcb_window_t window)
         pid = static_cast<pid_t>(*static_cast<uint32_t *>(xcb_get_property_value(reply)));
     std::free(reply);
     return pid;
+}
+
+// The high-water mark of the process's resident memory (VmHWM), in KiB; 0 when it cannot be read.
+long peakResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
 }
 
 void watch(xcb_connection_t *connection, xcb_window_t window, uint32_t mask)
@@ -179,13 +192,14 @@ int main(int argc, char **argv)
         waitpid(child, &status, 0);
         return 1;
     }
+    const pid_t owner = windowPid(connection, *window);
+    const long atMap = peakResidentKiB(owner > 0 ? owner : child);
     // Let the program finish its start-up work before its peak memory is taken.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const pid_t owner = windowPid(connection, *window);
     kill(owner > 0 ? owner : child, SIGTERM);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     xcb_disconnect(connection);
-    std::printf("%.1f\n", elapsed);
+    std::printf("%.1f %ld\n", elapsed, atMap);
     return 0;
 }

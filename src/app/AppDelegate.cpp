@@ -185,9 +185,39 @@ void AppDelegate::applicationDidFinishLaunching()
     m_store->exitGhostMode();
     panelController()->showAndPin();
     activateApplication();
+    finishLaunchAfterFirstPaint();
 
     DebugLog::app().info(u"ready open="_s + QString::number(m_store->taskList().openTaskCount()) +
                          u" todayDone="_s + QString::number(m_store->taskList().completedTodayCount()));
+}
+
+void AppDelegate::finishLaunchAfterFirstPaint()
+{
+    // The keyring's library and bus connection would otherwise be set up while the panel is being put on
+    // screen. Nothing can use the key before the user acts on the panel or the status item; a window
+    // manager that never shows the panel still gets the key within a second.
+    QWidget *panel = m_panelController->panel();
+    const auto finish = [this, panel = QPointer<QWidget>(panel)] {
+        if (panel)
+            panel->removeEventFilter(this);
+        m_services->launchFinished();
+    };
+    if (!panel || !panel->isVisible()) {
+        finish();
+        return;
+    }
+    panel->installEventFilter(this);
+    QTimer::singleShot(1000, this, finish);
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_panelController && watched == m_panelController->panel()) {
+        watched->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { m_services->launchFinished(); });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::registerHotKeys()

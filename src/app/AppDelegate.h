@@ -68,8 +68,13 @@ public:
     void hidePanelByKey();
     void newTaskByKey();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool hasCompositingManager() const;
+    // Lets the work held back at start begin once the panel has been drawn.
+    void finishLaunchAfterFirstPaint();
     // The panel's frame while it is on screen, for the windows that open beside it.
     std::function<std::optional<QRect>()> visiblePanelFrame();
     void fillDemoContent(const QStringList &arguments);

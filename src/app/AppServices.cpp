@@ -58,6 +58,8 @@ AppServices::AppServices(bool persistent, QObject *owner)
     if (persistent) {
         m_storage = PlatformBackends::createStateStorage();
         m_secureStore = PlatformBackends::createSecureStore(QString(ApiKeySetting::account));
+        // The key is read as the saved state loads; the keyring is reached once the panel is up.
+        m_secureStore->hold();
         // The flag lives in the same file as the saved document: read through the storage, a check does
         // not parse the whole document again after every save.
         DebugLog::setVerboseSettingReader(
@@ -69,6 +71,12 @@ AppServices::~AppServices()
 {
     if (m_storage)
         DebugLog::setVerboseSettingReader({});
+}
+
+void AppServices::launchFinished()
+{
+    if (m_secureStore)
+        m_secureStore->release();
 }
 
 FocusStoreServices AppServices::storeServices() const

@@ -39,6 +39,8 @@ public:
     AppServices &operator=(const AppServices &) = delete;
 
     FocusStoreServices storeServices() const;
+    // The first window is up: the work held back while it was made may begin.
+    void launchFinished();
 
     SoundPlayer &sound() const { return *m_sound; }
     Notifier &notifier() const;

@@ -1,5 +1,6 @@
 #include "StatusIcon.h"
 
+#include "DeferredIconEngine.h"
 #include "SymbolIcons.h"
 
 #include <QFont>
@@ -190,10 +191,14 @@ QColor tintColor(StatusItemAppearance::Tint tint, Scheme scheme)
 
 QIcon render(const StatusItemAppearance &appearance, Scheme scheme)
 {
-    QIcon icon;
-    for (int side : sizes)
-        icon.addPixmap(renderAt(appearance, scheme, side));
-    return icon;
+    // Six sizes take a few milliseconds at start, before the panel is up, for a tray that may not be there
+    // or not ask yet: they are drawn when the icon is first used.
+    return QIcon(new DeferredIconEngine([appearance, scheme] {
+        QIcon icon;
+        for (int side : sizes)
+            icon.addPixmap(renderAt(appearance, scheme, side));
+        return icon;
+    }));
 }
 
 } // namespace StatusIcon

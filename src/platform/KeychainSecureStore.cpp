@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+#include <utility>
 
 namespace {
 
@@ -37,9 +38,8 @@ JobType *makeJob(const QString &service, const QString &account, QObject *parent
 }
 
 // The first job loads the Secret Service library and opens its bus connection, several milliseconds of
-// work on this thread. A job asked for while the application starts (the key is read when the saved state
-// is loaded) therefore begins on a later turn of the event loop, behind the start-up work queued before
-// it; the jobs keep their order among themselves.
+// work on this thread. A job therefore begins on a later turn of the event loop, behind the work queued
+// before it; the jobs keep their order among themselves.
 void startLater(QKeychain::Job *job)
 {
     QTimer::singleShot(0, job, [job] { job->start(); });
@@ -66,7 +66,7 @@ void KeychainSecureStore::readSecret(Callback done)
             result.secret = job->textData();
         done(result);
     });
-    startLater(job);
+    begin(job);
 }
 
 void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
@@ -75,7 +75,7 @@ void KeychainSecureStore::writeSecret(const QString &secret, Callback done)
     job->setTextData(secret);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, false)); });
-    startLater(job);
+    begin(job);
 }
 
 void KeychainSecureStore::deleteSecret(Callback done)
@@ -83,5 +83,28 @@ void KeychainSecureStore::deleteSecret(Callback done)
     auto *job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account, this);
     connect(job, &QKeychain::Job::finished, this,
             [job, done = std::move(done)] { done(resultOf(*job, true)); });
-    startLater(job);
+    begin(job);
+}
+
+void KeychainSecureStore::begin(QKeychain::Job *job)
+{
+    if (m_held)
+        m_waiting.append(job);
+    else
+        startLater(job);
+}
+
+void KeychainSecureStore::hold()
+{
+    m_held = true;
+}
+
+void KeychainSecureStore::release()
+{
+    m_held = false;
+    const QList<QPointer<QKeychain::Job>> waiting = std::exchange(m_waiting, {});
+    for (const QPointer<QKeychain::Job> &job : waiting) {
+        if (job)
+            startLater(job);
+    }
 }

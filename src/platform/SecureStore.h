@@ -34,4 +34,9 @@ public:
     virtual void writeSecret(const QString &secret, Callback done) = 0;
     // Deleting a secret that is not there counts as success.
     virtual void deleteSecret(Callback done) = 0;
+
+    // While held, calls wait in their order and begin once released. The application holds them while it
+    // starts: reaching the secret storage costs time and memory that the first window should not wait for.
+    virtual void hold() {}
+    virtual void release() {}
 };

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,13 +272,18 @@ QStringList SettingsStateStorage::removeLeftovers()
     const QFileInfo settings(m_filePath);
     const QString prefix = settings.fileName();
     const QDir directory = settings.dir();
-    // QSaveFile's name for its copy: the file's name, a dot and six letters or digits.
-    static const QRegularExpression pattern(u"^\\.[A-Za-z0-9]{6}$"_s);
+    // QSaveFile's name for its copy: the file's name, a dot and six letters or digits. Matched by hand: a
+    // name filter or a regular expression would bring in the regex engine at every start for a folder that
+    // is nearly always clean.
+    const auto isLeftover = [&prefix](QStringView name) {
+        if (name.size() != prefix.size() + 7 || !name.startsWith(prefix) || name.at(prefix.size()) != u'.')
+            return false;
+        return std::all_of(name.cbegin() + prefix.size() + 1, name.cend(),
+                           [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    };
     const auto leftovers = [&] {
-        QStringList names = directory.entryList({prefix + u".??????"_s}, QDir::Files | QDir::Hidden);
-        names.removeIf([&](const QString &name) {
-            return !pattern.match(QStringView(name).sliced(prefix.size())).hasMatch();
-        });
+        QStringList names = directory.entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([&](const QString &name) { return !isLeftover(name); });
         return names;
     };
     // The lock is taken only when there is something to remove.

@@ -21,6 +21,7 @@ class TestKeychainSecureStore : public QObject
 private Q_SLOTS:
     void initTestCase();
     void writeReadDelete();
+    void heldCallsBeginInOrderOnRelease();
     void storeKeepsTheKeyInTheKeychain();
 
 private:
@@ -65,6 +66,30 @@ void TestKeychainSecureStore::writeReadDelete()
     QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, Status::success);
     QCOMPARE(wait([&](auto done) { keychain.readSecret(done); }).status, Status::notFound);
     QCOMPARE(wait([&](auto done) { keychain.deleteSecret(done); }).status, Status::success);
+}
+
+void TestKeychainSecureStore::heldCallsBeginInOrderOnRelease()
+{
+    KeychainSecureStore keychain(kService, u"held"_s);
+    keychain.hold();
+    QStringList answers;
+    const auto note = [&](const QString &what) {
+        return [&answers, what](const SecureStore::Result &result) {
+            answers.append(what + u' ' +
+                           (result.status == SecureStore::Status::success ? result.secret : u"-"_s));
+        };
+    };
+    keychain.writeSecret(u"sk-held-1"_s, note(u"write"_s));
+    keychain.writeSecret(u"sk-held-2"_s, note(u"write"_s));
+    keychain.readSecret(note(u"read"_s));
+    keychain.deleteSecret(note(u"delete"_s));
+    QTest::qWait(100);
+    QVERIFY(answers.isEmpty());
+
+    keychain.release();
+    QVERIFY(QTest::qWaitFor([&] { return answers.size() == 4; }, 20000));
+    QCOMPARE(answers, QStringList({u"write "_s, u"write "_s, u"read sk-held-2"_s, u"delete "_s}));
+    QCOMPARE(wait([&](auto done) { keychain.readSecret(done); }).status, SecureStore::Status::notFound);
 }
 
 void TestKeychainSecureStore::storeKeepsTheKeyInTheKeychain()

@@ -238,8 +238,17 @@ void StatusNotifierItem::setMenu(QMenu *menu)
 
 void StatusNotifierItem::setIcon(const QIcon &icon)
 {
-    m_iconPixmaps = dbusImagesOf(icon);
+    // Converted when a host first reads it: without a host nobody does.
+    m_icon = icon;
+    m_iconPixmaps.reset();
     Q_EMIT iconChanged();
+}
+
+DBusImageList StatusNotifierItem::iconPixmaps() const
+{
+    if (!m_iconPixmaps)
+        m_iconPixmaps = dbusImagesOf(m_icon);
+    return *m_iconPixmaps;
 }
 
 void StatusNotifierItem::setToolTip(const QString &toolTip)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIcon>
 #include <functional>
+#include <optional>
 
 class DBusMenuExporter;
 class LogSink;
@@ -39,7 +40,7 @@ public:
     QString serviceName() const { return m_serviceName; }
 
     // What the adaptor publishes.
-    DBusImageList iconPixmaps() const { return m_iconPixmaps; }
+    DBusImageList iconPixmaps() const;
     DBusToolTip toolTip() const;
     QString label() const { return m_label; }
     QString labelGuide() const { return m_labelGuide; }
@@ -89,7 +90,8 @@ private:
     // The item's bus name is held, and the current watcher was asked to take the item.
     bool m_nameHeld = false;
     bool m_offered = false;
-    DBusImageList m_iconPixmaps;
+    QIcon m_icon;
+    mutable std::optional<DBusImageList> m_iconPixmaps;
     QString m_toolTip;
     QString m_label;
     QString m_labelGuide;
