@@ -43,54 +43,52 @@ bool FakeAITaskClient::answerImport(const AIResult<QString> &result)
     return answer(m_import, result);
 }
 
+template<typename T>
+void FakeAITaskClient::record(Call call, QList<Open<T>> &open, QObject *context, Done<T> done)
+{
+    m_calls.append(std::move(call));
+    open.append({context, std::move(done)});
+}
+
 void FakeAITaskClient::prioritizedTaskIDs(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
                                           const QString &mediumGoal, const QString &apiKeyOverride,
                                           const QString &model, QObject *context, Done<QList<QUuid>> done)
 {
-    Call call;
-    call.kind = Kind::priority;
-    call.tasks = tasks;
-    call.activeTaskID = activeTaskID;
-    call.mediumGoal = mediumGoal;
-    call.apiKeyOverride = apiKeyOverride;
-    call.model = model;
-    m_calls.append(call);
-    m_priority.append({context, std::move(done)});
+    record({.kind = Kind::priority,
+            .tasks = tasks,
+            .activeTaskID = activeTaskID,
+            .mediumGoal = mediumGoal,
+            .apiKeyOverride = apiKeyOverride,
+            .model = model},
+           m_priority, context, std::move(done));
 }
 
 void FakeAITaskClient::splitTask(const TaskItem &task, const QString &mediumGoal,
                                  const QString &apiKeyOverride, const QString &model, QObject *context,
                                  Done<QStringList> done)
 {
-    Call call;
-    call.kind = Kind::split;
-    call.task = task;
-    call.mediumGoal = mediumGoal;
-    call.apiKeyOverride = apiKeyOverride;
-    call.model = model;
-    m_calls.append(call);
-    m_split.append({context, std::move(done)});
+    record({.kind = Kind::split,
+            .task = task,
+            .mediumGoal = mediumGoal,
+            .apiKeyOverride = apiKeyOverride,
+            .model = model},
+           m_split, context, std::move(done));
 }
 
 void FakeAITaskClient::chat(const QString &prompt, const TaskList &tasks, const QString &mediumGoal,
                             const QString &apiKeyOverride, const QString &model, QObject *context,
                             Done<QString> done)
 {
-    Call call;
-    call.kind = Kind::chat;
-    call.prompt = prompt;
-    call.tasks = tasks;
-    call.mediumGoal = mediumGoal;
-    call.apiKeyOverride = apiKeyOverride;
-    call.model = model;
-    m_calls.append(call);
-    m_chat.append({context, std::move(done)});
+    record({.kind = Kind::chat,
+            .tasks = tasks,
+            .prompt = prompt,
+            .mediumGoal = mediumGoal,
+            .apiKeyOverride = apiKeyOverride,
+            .model = model},
+           m_chat, context, std::move(done));
 }
 
 void FakeAITaskClient::importKeyFromOnePassword(QObject *context, Done<QString> done)
 {
-    Call call;
-    call.kind = Kind::import;
-    m_calls.append(call);
-    m_import.append({context, std::move(done)});
+    record({.kind = Kind::import}, m_import, context, std::move(done));
 }

@@ -24,13 +24,13 @@ public:
     struct Call
     {
         Kind kind = Kind::priority;
-        TaskList tasks;
-        std::optional<QUuid> activeTaskID;
-        TaskItem task;
-        QString prompt;
-        QString mediumGoal;
-        QString apiKeyOverride;
-        QString model;
+        TaskList tasks{};
+        std::optional<QUuid> activeTaskID{};
+        TaskItem task{};
+        QString prompt{};
+        QString mediumGoal{};
+        QString apiKeyOverride{};
+        QString model{};
     };
 
     using QObject::QObject;
@@ -64,6 +64,8 @@ private:
 
     template<typename T>
     static bool answer(QList<Open<T>> &open, const AIResult<T> &result);
+    template<typename T>
+    void record(Call call, QList<Open<T>> &open, QObject *context, Done<T> done);
 
     QList<Call> m_calls;
     QList<Open<QList<QUuid>>> m_priority;

@@ -22,27 +22,25 @@ void FakeSecureStore::readSecret(Callback done)
 void FakeSecureStore::writeSecret(const QString &value, Callback done)
 {
     ++writeCount;
-    m_pending.append([this, value, done = std::move(done)] {
-        Result result;
-        if (failWrites) {
-            result.errorText = u"fake write failure"_s;
-        } else {
-            secret = value;
-            result.status = Status::success;
-        }
-        done(result);
-    });
+    queueChange(
+        u"fake write failure"_s, [this, value] { secret = value; }, std::move(done));
 }
 
 void FakeSecureStore::deleteSecret(Callback done)
 {
     ++deleteCount;
-    m_pending.append([this, done = std::move(done)] {
+    queueChange(
+        u"fake delete failure"_s, [this] { secret.reset(); }, std::move(done));
+}
+
+void FakeSecureStore::queueChange(const QString &failure, std::function<void()> change, Callback done)
+{
+    m_pending.append([this, failure, change = std::move(change), done = std::move(done)] {
         Result result;
         if (failWrites) {
-            result.errorText = u"fake delete failure"_s;
+            result.errorText = failure;
         } else {
-            secret.reset();
+            change();
             result.status = Status::success;
         }
         done(result);

@@ -3,6 +3,7 @@
 #include "SecureStore.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 // SecureStore in memory. Calls are queued and answered only when the test calls finishAll(), so the order
@@ -30,5 +31,8 @@ public:
     int deleteCount = 0;
 
 private:
+    // Writes and deletes fail together, through failWrites, and otherwise apply their change when answered.
+    void queueChange(const QString &failure, std::function<void()> change, Callback done);
+
     QList<std::function<void()>> m_pending;
 };
