@@ -1,6 +1,8 @@
 #include "PanelFixture.h"
 
+#include "FocusPanel.h"
 #include "FocusPanelView.h"
+#include "PanelController.h"
 #include "PanelGeometry.h"
 #include "PanelMotion.h"
 #include "PanelTheme.h"
@@ -75,6 +77,16 @@ std::unique_ptr<FocusPanelView> PanelFixture::showView()
     if (!QTest::qWaitForWindowExposed(view.get()))
         qFatal("the panel view was never exposed");
     return view;
+}
+
+std::unique_ptr<PanelController> PanelFixture::showPanel()
+{
+    auto controller = std::make_unique<PanelController>(
+        m_store.get(), [] {}, [] {});
+    controller->showAndPin();
+    if (!QTest::qWaitForWindowExposed(controller->panel()))
+        qFatal("the panel window was never exposed");
+    return controller;
 }
 
 void PanelFixture::hover(QWidget *widget, bool inside)

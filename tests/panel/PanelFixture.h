@@ -13,6 +13,7 @@
 #include <memory>
 
 class FocusPanelView;
+class PanelController;
 class QWidget;
 
 // A store on fakes for the panel's tests (storage, keyring, clock at local noon of a known day, AI client,
@@ -32,6 +33,8 @@ public:
     // The panel's root view over this store, without the panel window's callbacks, shown and exposed at
     // the panel's usual height.
     std::unique_ptr<FocusPanelView> showView();
+    // The panel window's controller over this store, without callbacks, shown, pinned and exposed.
+    std::unique_ptr<PanelController> showPanel();
 
     // The pointer entering (or leaving) `widget`, as the window system reports it.
     static void hover(QWidget *widget, bool inside);

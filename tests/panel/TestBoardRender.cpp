@@ -118,21 +118,18 @@ void TestBoardRender::boardOpen()
     fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
     fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     fixture->settings().setIsQuadrantBoardVisible(true);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    const auto controller = fixture.showPanel();
     QCoreApplication::processEvents();
-    QCOMPARE(controller.panel()->width(), 692);
-    QVERIFY(controller.view()->quadrantBoard()->isVisible());
+    QCOMPARE(controller->panel()->width(), 692);
+    QVERIFY(controller->view()->quadrantBoard()->isVisible());
     // The pointer over the first row of the first cell shows its restore and delete buttons.
     DeferredTaskRow *row =
-        controller.view()->quadrantBoard()->cell(TaskQuadrant::urgentImportant)->rows().value(0);
+        controller->view()->quadrantBoard()->cell(TaskQuadrant::urgentImportant)->rows().value(0);
     QVERIFY(row);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row->mapToGlobal(QPointF(2, 2)));
     QCoreApplication::sendEvent(row, &enter);
     QCoreApplication::processEvents();
-    save(controller.panel(), u"board-open.png"_s);
+    save(controller->panel(), u"board-open.png"_s);
 }
 
 void TestBoardRender::dragInProgress()
@@ -140,11 +137,8 @@ void TestBoardRender::dragInProgress()
     PanelFixture fixture;
     fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
     fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    FocusPanelView *view = controller.view();
+    const auto controller = fixture.showPanel();
+    FocusPanelView *view = controller->view();
 
     TaskRow *row = view->taskList()->row(fixture->taskList().visibleTasks().at(1).id);
     QVERIFY(row);
@@ -153,7 +147,7 @@ void TestBoardRender::dragInProgress()
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     QTest::mouseMove(handle, start + QPoint(0, 6));
     QCoreApplication::processEvents();
-    QCOMPARE(controller.panel()->width(), 692);
+    QCOMPARE(controller->panel()->width(), 692);
 
     const QRectF cell = view->quadrantDropFrames().value(TaskQuadrant::importantNotUrgent);
     QVERIFY(!cell.isEmpty());
@@ -162,7 +156,7 @@ void TestBoardRender::dragInProgress()
     QCoreApplication::processEvents();
     QCOMPARE(view->dragState().targetedQuadrant, std::optional(TaskQuadrant::importantNotUrgent));
     QVERIFY(view->rowDrag()->preview()->isVisible());
-    save(controller.panel(), u"board-drag.png"_s);
+    save(controller->panel(), u"board-drag.png"_s);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, target);
 }
 
@@ -172,20 +166,17 @@ void TestBoardRender::inboxAndCompleted()
     fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
     fixture->inbox().setInboxItems(sampleInbox(fixture.clock.now()));
     fixture->settings().setIsCompletedSectionExpanded(true);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    const auto controller = fixture.showPanel();
     QCoreApplication::processEvents();
-    QVERIFY(controller.view()->inboxSection()->isVisible());
-    save(controller.panel(), u"panel-inbox.png"_s);
+    QVERIFY(controller->view()->inboxSection()->isVisible());
+    save(controller->panel(), u"panel-inbox.png"_s);
 
     // The end of the same list: the later card and the open completed section.
-    TaskListArea *list = controller.view()->taskList();
+    TaskListArea *list = controller->view()->taskList();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
-    QVERIFY(controller.view()->completedSection()->isVisible());
-    save(controller.panel(), u"panel-completed.png"_s);
+    QVERIFY(controller->view()->completedSection()->isVisible());
+    save(controller->panel(), u"panel-completed.png"_s);
 }
 
 void TestBoardRender::boardEntersAndLeaves()
@@ -193,12 +184,9 @@ void TestBoardRender::boardEntersAndLeaves()
     PanelFixture fixture;
     fixture->taskList().setTasks(sampleTasks(fixture.clock.now()));
     fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    FocusPanelView *view = controller.view();
-    FocusPanel *panel = controller.panel();
+    const auto controller = fixture.showPanel();
+    FocusPanelView *view = controller->view();
+    FocusPanel *panel = controller->panel();
     const int left = panel->x();
 
     // The board as it stands without motion: what the entrance must end on.

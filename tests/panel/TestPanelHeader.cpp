@@ -358,12 +358,9 @@ void TestPanelHeader::deleteUndoOffer()
 void TestPanelHeader::escapeHides()
 {
     PanelFixture fixture(u"A"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    QTest::keyClick(controller.view()->composer()->field(), Qt::Key_Escape);
-    QVERIFY(!controller.panel()->isVisible());
+    const auto controller = fixture.showPanel();
+    QTest::keyClick(controller->view()->composer()->field(), Qt::Key_Escape);
+    QVERIFY(!controller->panel()->isVisible());
 }
 
 void TestPanelHeader::rowsSurviveUnrelatedChanges()

@@ -105,19 +105,16 @@ void TestPanelRender::renderList(PanelFixture &fixture, const QString &name)
     fixture->countdown().startPomodoro();
     fixture->countdown().setRemainingSeconds(18 * 60 + 42);
     fixture->flashStatus(u"優先順に整列しました"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    const auto controller = fixture.showPanel();
 
     // The pointer over the second subtask shows its hover actions.
     const TaskList visible = fixture->taskList().visibleTasks();
-    TaskRow *hovered = controller.view()->taskList()->row(visible.at(2).id);
+    TaskRow *hovered = controller->view()->taskList()->row(visible.at(2).id);
     QVERIFY(hovered);
     hovered->setHovering(true);
     QCoreApplication::processEvents();
     QVERIFY(!hovered->renameButton()->isHidden());
-    save(controller.panel(), name);
+    save(controller->panel(), name);
     fixture->countdown().pauseTimer();
 }
 
@@ -127,22 +124,16 @@ void TestPanelRender::nowOnly()
     fixture->taskList().setTasks(realisticTasks(fixture.clock.now()));
     fixture->settings().setMediumGoal(u"Kestrane 1.0 を今月中にリリースする"_s);
     fixture->settings().setIsTodoListHidden(true);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    QCOMPARE(controller.panel()->height(), 268);
-    save(controller.panel(), u"panel-now-only.png"_s);
+    const auto controller = fixture.showPanel();
+    QCOMPARE(controller->panel()->height(), 268);
+    save(controller->panel(), u"panel-now-only.png"_s);
 }
 
 void TestPanelRender::emptyList()
 {
     PanelFixture fixture;
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    save(controller.panel(), u"panel-empty.png"_s);
+    const auto controller = fixture.showPanel();
+    save(controller->panel(), u"panel-empty.png"_s);
 }
 
 QTEST_MAIN(TestPanelRender)

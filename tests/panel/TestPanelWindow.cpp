@@ -161,20 +161,17 @@ void TestPanelWindow::levelFollowsHardPin()
 void TestPanelWindow::ghostModeIsClickThrough()
 {
     PanelFixture fixture;
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
+    const auto controller = fixture.showPanel();
 
     fixture->settings().setIsGhostMode(true);
-    QVERIFY(controller.isClickThrough());
+    QVERIFY(controller->isClickThrough());
     // Neither hidden nor recreated: the flag changes on the live window.
-    QVERIFY(controller.panel()->isVisible());
-    QVERIFY(controller.panel()->windowHandle()->isVisible());
+    QVERIFY(controller->panel()->isVisible());
+    QVERIFY(controller->panel()->windowHandle()->isVisible());
 
-    controller.showAndPin();
+    controller->showAndPin();
     QVERIFY(!fixture->settings().isGhostMode());
-    QVERIFY(!controller.isClickThrough());
+    QVERIFY(!controller->isClickThrough());
 }
 
 void TestPanelWindow::sizeFollowsLayoutFlags()
@@ -227,11 +224,8 @@ void TestPanelWindow::nowOnlySwitchMoves()
 {
     PanelFixture fixture(u"write the report\nbook the room"_s);
     fixture->flashStatus(u"saved"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    FocusPanelView *view = controller.view();
+    const auto controller = fixture.showPanel();
+    FocusPanelView *view = controller->view();
     StatusLine *status = view->statusLine();
     QCoreApplication::processEvents();
     const int bottom = status->y();
@@ -287,11 +281,8 @@ void TestPanelWindow::nowOnlySwitchKeepsKeysOutOfTheGoal()
 {
     PanelFixture fixture;
     fixture->settings().setMediumGoal(u"ship it"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    FocusPanelView *view = controller.view();
+    const auto controller = fixture.showPanel();
+    FocusPanelView *view = controller->view();
     view->setInputFocused(true);
     QVERIFY(view->isInputFocused());
 
@@ -299,7 +290,7 @@ void TestPanelWindow::nowOnlySwitchKeepsKeysOutOfTheGoal()
     for (const bool hidden : {true, false}) {
         fixture->settings().setIsTodoListHidden(hidden);
         QCoreApplication::processEvents();
-        QWidget *focus = controller.panel()->focusWidget();
+        QWidget *focus = controller->panel()->focusWidget();
         QVERIFY(focus);
         QWidget *goal = view->goalCard();
         QVERIFY2(focus != goal && !goal->isAncestorOf(focus), focus->metaObject()->className());
@@ -464,15 +455,12 @@ void TestPanelWindow::maskFollowsTheContent()
 void TestPanelWindow::hideKeepsThePanel()
 {
     PanelFixture fixture;
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    FocusPanel *panel = controller.panel();
-    controller.hide();
+    const auto controller = fixture.showPanel();
+    FocusPanel *panel = controller->panel();
+    controller->hide();
     QVERIFY(!panel->isVisible());
-    controller.showAndPin();
-    QCOMPARE(controller.panel(), panel);
+    controller->showAndPin();
+    QCOMPARE(controller->panel(), panel);
     QVERIFY(panel->isVisible());
 }
 

@@ -317,11 +317,8 @@ void TestTaskRows::emptyStates()
 void TestTaskRows::rename()
 {
     PanelFixture fixture(u"A B"_s);
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(controller.panel()));
-    TaskRow *row = controller.view()->taskList()->row(TaskFixture::idOf(u"A"_s));
+    const auto controller = fixture.showPanel();
+    TaskRow *row = controller->view()->taskList()->row(TaskFixture::idOf(u"A"_s));
 
     row->setHovering(true);
     QTest::mouseClick(row->renameButton(), Qt::LeftButton);
@@ -347,13 +344,13 @@ void TestTaskRows::rename()
     row->titleEditor()->setText(u"Changed"_s);
     QTest::keyClick(row->titleEditor(), Qt::Key_Escape);
     QVERIFY(!row->isEditing());
-    QVERIFY(controller.panel()->isVisible());
+    QVERIFY(controller->panel()->isVisible());
     QCOMPARE(fixture->taskList().tasks().at(0).title, u"Alpha"_s);
 
     // The save button commits like Return; focus elsewhere does not close the editor.
     row->beginEditing();
     row->titleEditor()->setText(u"Beta"_s);
-    controller.view()->composer()->focusInput();
+    controller->view()->composer()->focusInput();
     QVERIFY(row->isEditing());
     QTest::mouseClick(row->saveButton(), Qt::LeftButton);
     QCOMPARE(fixture->taskList().tasks().at(0).title, u"Beta"_s);
