@@ -130,14 +130,14 @@ void TestSettingsWindow::switchesFollowTheStore()
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     auto *toggle = control<ToggleSwitch>(name);
-    const bool initial = storePropertyOwner(*m_store, property)->property(property.constData()).toBool();
+    const bool initial = storeProperty(*m_store, property).toBool();
     QCOMPARE(toggle->isChecked(), initial);
 
     toggle->click();
-    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toBool(), !initial);
+    QCOMPARE(storeProperty(*m_store, property).toBool(), !initial);
     QCOMPARE(toggle->isChecked(), !initial);
 
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), initial);
+    setStoreProperty(*m_store, property, initial);
     QCOMPARE(toggle->isChecked(), initial);
 }
 
@@ -160,17 +160,16 @@ void TestSettingsWindow::steppersStayInRange()
     QFETCH(QString, label);
     QFETCH(int, maximum);
     auto *stepper = control<QSpinBox>(name);
-    QCOMPARE(stepper->value(),
-             storePropertyOwner(*m_store, property)->property(property.constData()).toInt());
+    QCOMPARE(stepper->value(), storeProperty(*m_store, property).toInt());
 
     stepper->stepBy(1000);
-    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toInt(), maximum);
+    QCOMPARE(storeProperty(*m_store, property).toInt(), maximum);
     QCOMPARE(stepper->text(), label + QString::number(maximum) + u" 分"_s);
     stepper->stepBy(-1000);
-    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toInt(), 1);
+    QCOMPARE(storeProperty(*m_store, property).toInt(), 1);
     QCOMPARE(stepper->text(), label + u"1 分"_s);
 
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), 7);
+    setStoreProperty(*m_store, property, 7);
     QCOMPARE(stepper->value(), 7);
 }
 
@@ -190,15 +189,14 @@ void TestSettingsWindow::fieldsFollowTheStore()
     QFETCH(QByteArray, property);
     QFETCH(bool, masked);
     auto *field = control<QLineEdit>(name);
-    QCOMPARE(field->text(),
-             storePropertyOwner(*m_store, property)->property(property.constData()).toString());
+    QCOMPARE(field->text(), storeProperty(*m_store, property).toString());
     QCOMPARE(field->echoMode() == QLineEdit::Password, masked);
 
     field->selectAll();
     QTest::keyClicks(field, u"typed-1"_s);
-    QCOMPARE(storePropertyOwner(*m_store, property)->property(property.constData()).toString(), u"typed-1"_s);
+    QCOMPARE(storeProperty(*m_store, property).toString(), u"typed-1"_s);
 
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), u"from elsewhere"_s);
+    setStoreProperty(*m_store, property, u"from elsewhere"_s);
     QCOMPARE(field->text(), u"from elsewhere"_s);
 }
 
@@ -279,13 +277,13 @@ void TestSettingsWindow::statusCaptionsShowOnlyWithText()
     QFETCH(QByteArray, property);
     auto *caption = control<QLabel>(name);
 
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), QString());
+    setStoreProperty(*m_store, property, QString());
     QVERIFY(caption->isHidden());
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), u"<b>状態</b> & more"_s);
+    setStoreProperty(*m_store, property, u"<b>状態</b> & more"_s);
     QVERIFY(!caption->isHidden());
     QCOMPARE(caption->text(), u"<b>状態</b> & more"_s);
     QCOMPARE(caption->textFormat(), Qt::PlainText);
-    storePropertyOwner(*m_store, property)->setProperty(property.constData(), QString());
+    setStoreProperty(*m_store, property, QString());
     QVERIFY(caption->isHidden());
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
+#include <QVariant>
 
 // The object that publishes the property `name`: one of the store's parts, or the store itself. Lets a data
 // table name properties without saying which part holds each.
@@ -16,4 +17,14 @@ inline QObject *storePropertyOwner(FocusStore &store, const QByteArray &name)
             return part;
     }
     return &store;
+}
+
+inline QVariant storeProperty(FocusStore &store, const QByteArray &name)
+{
+    return storePropertyOwner(store, name)->property(name.constData());
+}
+
+inline void setStoreProperty(FocusStore &store, const QByteArray &name, const QVariant &value)
+{
+    storePropertyOwner(store, name)->setProperty(name.constData(), value);
 }
