@@ -93,20 +93,6 @@ geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-shows() { [ -n "$(window_named "$1")" ]; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-stack_index() {
-  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //' | tr -d ' ' | tr ',' '\n' |
-    grep -nxF "$(printf '0x%x' "$1")" | cut -d: -f1
-}
-# above A B: window A is higher than window B in the window manager's stacking order.
-above() {
-  local a b
-  a=$(stack_index "$1")
-  b=$(stack_index "$2")
-  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
-}
 # apart A B: the two windows' client areas do not overlap.
 apart() {
   local ax ay aw ah bx by bw bh

@@ -4,45 +4,14 @@
 # The hard-pinned panel (the first start's setting) stays above both, also when they take the focus.
 set -euo pipefail
 bin=$1
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: needs an X display; run through scripts/headless" >&2; exit 1; }
-work=$(mktemp -d)
-app=
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2
-  exit 1
-}
-trap '[ -n "$app" ] && { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }; rm -rf "$work"' EXIT
+source "$(dirname "$0")/x11-common.sh"
 
-# Polls a condition for up to ten seconds.
-until_true() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-shows() { [ -n "$(window_named "$1")" ]; }
 hidden() { [ -z "$(window_named "$1")" ]; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 count_named() { xdotool search --name "^$1\$" 2>/dev/null | wc -l; }
-# above A B: window A is higher than window B in the window manager's stacking order.
-stack_index() {
-  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //' | tr -d ' ' | tr ',' '\n' |
-    grep -nxF "$(printf '0x%x' "$1")" | cut -d: -f1
-}
-above() {
-  local a b
-  a=$(stack_index "$1")
-  b=$(stack_index "$2")
-  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
-}
 
 mkdir -p "$work/config" "$work/data"
-XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin" >"$work/log" 2>&1 &
-app=$!
+start app env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$bin"
+app=${pids[-1]}
 until_true shows Kestrane || fail "the panel was not mapped"
 panel=$(window_named Kestrane)
 xdotool windowactivate --sync "$panel"

@@ -63,6 +63,22 @@ until_true() {
   return 1
 }
 
+# window_named TITLE: the first mapped window with exactly that title, empty when there is none.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+shows() { [ -n "$(window_named "$1")" ]; }
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+stack_index() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //' | tr -d ' ' | tr ',' '\n' |
+    grep -nxF "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+# above A B: window A is higher than window B in the window manager's stacking order.
+above() {
+  local a b
+  a=$(stack_index "$1")
+  b=$(stack_index "$2")
+  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+
 # has_name NAME: whether someone owns the name on the session bus.
 has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
