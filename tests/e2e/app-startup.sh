@@ -57,27 +57,27 @@ until_true is_hidden "$win" || fail "Ctrl+Alt+Super+H did not hide the panel"
 again() {
   env XDG_CONFIG_HOME="$work/first/config" XDG_DATA_HOME="$work/first/data" "$@" timeout 20 "$bin" 2>&1
 }
-set +e
-out=$(again)
-status=$?
-set -e
-[ $status -eq 0 ] || fail "second start: status $status, output: $out"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "second start: not one line: $out"
-printf '%s\n' "$out" | grep -q "Kestrane is already running; asked it to show its panel" ||
-  fail "second start: $out"
+# one_line_exit WHAT STATUS REGEX COMMAND...: the command ends with STATUS and prints one line, matching the
+# extended REGEX (a refusal to start says why in one line rather than a trace).
+one_line_exit() {
+  local what=$1 wanted=$2 pattern=$3 out status
+  shift 3
+  set +e
+  out=$("$@" 2>&1)
+  status=$?
+  set -e
+  [ $status -eq "$wanted" ] || fail "$what: status $status, output: $out"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: not one line: $out"
+  printf '%s\n' "$out" | grep -qE -- "$pattern" || fail "$what: $out"
+}
+one_line_exit "second start" 0 "Kestrane is already running; asked it to show its panel" again
 until_true is_viewable "$win" || fail "the second start did not bring the first panel back"
 wait_active "$win"
 [ "$(xdotool search --onlyvisible --name '^Kestrane$' | wc -l)" -eq 1 ] || fail "two panels"
 
 # Without a session bus, the lock beside the settings file keeps a second writer out.
-set +e
-out=$(again DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
-status=$?
-set -e
-[ $status -eq 1 ] || fail "second start without a bus: status $status, output: $out"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "second start without a bus: not one line: $out"
-printf '%s\n' "$out" | grep -q "^kestrane: not starting: another Kestrane of this user is running" ||
-  fail "second start without a bus: $out"
+one_line_exit "second start without a bus" 1 "^kestrane: not starting: another Kestrane of this user is running" \
+  again DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 kill -0 "$first_pid" || fail "the first instance ended"
 
 # The debug modes are not held back.
@@ -96,14 +96,9 @@ until_true is_wide "$win" 692 || fail "demo: the panel is $(width_of "$win") wid
 stop_last
 # No display to reach: one line naming what is missing and status 1, not Qt's abort.
 for display in "" ":97"; do
-  set +e
-  out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/nodisplay" \
-    XDG_DATA_HOME="$work/nodisplay" "$bin" 2>&1)
-  status=$?
-  set -e
-  [ $status -eq 1 ] || fail "no display '$display': status $status, output: $out"
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "no display '$display': more than one line: $out"
-  printf '%s\n' "$out" | grep -qE '^kestrane: cannot start: .*display' || fail "no display '$display': $out"
+  one_line_exit "no display '$display'" 1 '^kestrane: cannot start: .*display' \
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$work/nodisplay" \
+    XDG_DATA_HOME="$work/nodisplay" "$bin"
 done
 [ ! -e "$work/nodisplay" ] || fail "no display: wrote $(ls -A "$work/nodisplay")"
 echo "app start-up ok"
