@@ -8,13 +8,7 @@ driver=$2
 
 apps="$XDG_DATA_HOME/applications"
 mkdir -p "$apps"
-cat >"$apps/kestrane-test-blocked.desktop" <<'ENTRY'
-[Desktop Entry]
-Type=Application
-Name=Blocked Viewer
-Exec=xmessage
-StartupWMClass=kestrane-blocked
-ENTRY
+app_entry "$apps/kestrane-test-blocked.desktop" "Blocked Viewer" xmessage kestrane-blocked
 
 start app "$driver" --guard --window --block-id kestrane-test-blocked.desktop
 wait_for app '^[0-9]+ ready$'

@@ -66,19 +66,8 @@ view_is() { [ "$(view "$1" "$2")" = "$3" ]; }
 
 apps="$work/data/applications"
 mkdir -p "$apps" "$work/config/Kestrane"
-cat >"$apps/kestrane-test-blocked.desktop" <<'ENTRY'
-[Desktop Entry]
-Type=Application
-Name=Blocked Terminal
-Exec=foot
-ENTRY
-cat >"$apps/kestrane-test-xblocked.desktop" <<'ENTRY'
-[Desktop Entry]
-Type=Application
-Name=Blocked Viewer
-Exec=xmessage
-StartupWMClass=kestrane-xblocked
-ENTRY
+app_entry "$apps/kestrane-test-blocked.desktop" "Blocked Terminal" foot
+app_entry "$apps/kestrane-test-xblocked.desktop" "Blocked Viewer" xmessage kestrane-xblocked
 blocked='{\"id\":\"kestrane-test-blocked.desktop\",\"name\":\"Blocked Terminal\",\"bundleIdentifier\":\"kestrane-test-blocked.desktop\"},{\"id\":\"kestrane-test-xblocked.desktop\",\"name\":\"Blocked Viewer\",\"bundleIdentifier\":\"kestrane-test-xblocked.desktop\"}'
 cat >"$work/config/Kestrane/Kestrane.conf" <<CONF
 [General]

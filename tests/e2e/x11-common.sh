@@ -79,6 +79,14 @@ above() {
   [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
 }
 
+# app_entry FILE NAME EXEC [WM_CLASS]: a desktop entry for an application to block.
+app_entry() {
+  {
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\n' "$2" "$3"
+    [ -z "${4:-}" ] || printf 'StartupWMClass=%s\n' "$4"
+  } >"$1"
+}
+
 # has_name NAME: whether someone owns the name on the session bus.
 has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
