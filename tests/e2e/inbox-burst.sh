@@ -6,9 +6,7 @@
 set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-"$py" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed"
+dbus_python "dbus" "python3-dbus is not installed"
 # Sanitizer builds run many times slower and set KESTRANE_E2E_UNTIMED: there the burst is driven and
 # checked for one rescan, but the answers are not timed.
 bound_ms=100

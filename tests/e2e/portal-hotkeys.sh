@@ -7,9 +7,7 @@ set -euo pipefail
 bin=$1
 source "$(dirname "$0")/x11-common.sh"
 portal="$here/portal-shortcuts.py"
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-"$py" -c 'import dbus, gi' 2>/dev/null || fail "python3-dbus and python3-gi (the portal stand-in) are not installed"
+dbus_python "dbus, gi" "python3-dbus and python3-gi (the portal stand-in) are not installed"
 
 # launch NAME: the binary as a Wayland session starts it, with its own configuration and data folders.
 launch() {

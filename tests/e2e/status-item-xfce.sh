@@ -9,9 +9,7 @@ set -euo pipefail
 bin=$1
 snapshot=$2
 source "$(dirname "$0")/x11-common.sh"
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-"$py" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed"
+dbus_python "dbus" "python3-dbus is not installed"
 command -v xfce4-panel >/dev/null || fail "xfce4-panel is not installed"
 command -v kded5 >/dev/null || fail "kded5 is not installed"
 

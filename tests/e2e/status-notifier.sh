@@ -11,10 +11,7 @@ bin=$1
 snapshot=$2
 source "$(dirname "$0")/x11-common.sh"
 host="$here/sni-host.py"
-# Debian's interpreter, where python3-dbus is installed, even when another python3 comes first in PATH.
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-"$py" -c 'import dbus, gi' 2>/dev/null || fail "python3-dbus and python3-gi (the host stand-in) are not installed"
+dbus_python "dbus, gi" "python3-dbus and python3-gi (the host stand-in) are not installed"
 command -v kded5 >/dev/null || fail "kded5 is not installed"
 [ -e /usr/lib/x86_64-linux-gnu/qt5/plugins/kf5/kded/statusnotifierwatcher.so ] ||
   fail "kded5's statusnotifierwatcher module (plasma-workspace) is not installed"

@@ -87,6 +87,14 @@ app_entry() {
   } >"$1"
 }
 
+# dbus_python MODULES MESSAGE: sets py to Debian's interpreter, where python3-dbus is installed, even when
+# another python3 comes first in PATH, and fails with MESSAGE when it cannot import MODULES.
+dbus_python() {
+  py=/usr/bin/python3
+  [ -x "$py" ] || py=python3
+  "$py" -c "import $1" 2>/dev/null || fail "$2"
+}
+
 # has_name NAME: whether someone owns the name on the session bus.
 has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
