@@ -305,21 +305,18 @@ void TestPanelWindow::nowOnlySwitchKeepsKeysOutOfTheGoal()
 void TestPanelWindow::onlyTheStripMovesTheWindow()
 {
     PanelFixture fixture;
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    FocusPanel *panel = controller.panel();
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const auto controller = fixture.showPanel();
+    FocusPanel *panel = controller->panel();
     const QPoint start = panel->pos();
 
     // The background of the main pane beside the header does not move the window.
-    QWidget *pane = controller.view()->mainPane();
+    QWidget *pane = controller->view()->mainPane();
     QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(8, 60));
     QTest::mouseMove(pane, QPoint(40, 90));
     QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(40, 90));
     QCOMPARE(panel->pos(), start);
 
-    DragStrip *strip = controller.view()->dragStrip();
+    DragStrip *strip = controller->view()->dragStrip();
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 7));
     QTest::mouseMove(strip, QPoint(40, 37));
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(40, 37));
@@ -354,11 +351,8 @@ void TestPanelWindow::edgesResize()
     QFETCH(Qt::Edges, edges);
     QFETCH(Qt::CursorShape, cursor);
     PanelFixture fixture;
-    PanelController controller(
-        &fixture.store(), [] {}, [] {});
-    FocusPanel *panel = controller.panel();
-    controller.showAndPin();
-    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const auto controller = fixture.showPanel();
+    FocusPanel *panel = controller->panel();
     QCOMPARE(panel->resizeEdgesAt(position), edges);
 
     // The cursor shows the band over whichever of the content's widgets lies there, and goes back off it.
