@@ -161,6 +161,14 @@ void AppDelegate::applicationDidFinishLaunching()
     DebugLog::app().info(u"launch accessory mode verbose="_s +
                          (DebugLog::isVerbose() ? u"true"_s : u"false"_s));
 
+    // The panel goes on screen first; the menus, the key grabs, the status item and the watchers are set
+    // up while the window manager maps it.
+    m_store->settings().refreshLoginItemStatus();
+    m_store->exitGhostMode();
+    panelController()->showAndPin();
+    activateApplication();
+    finishLaunchAfterFirstPaint();
+
     m_mainMenu.reset(
         AppMenu::make(weakAction(this, &AppDelegate::showPanel), weakAction(this, &AppDelegate::showSettings),
                       weakAction(this, &AppDelegate::showAIChat), weakAction(this, &AppDelegate::hidePanel),
@@ -181,11 +189,6 @@ void AppDelegate::applicationDidFinishLaunching()
 
     focusGuardController();
     reorderKeyController();
-    m_store->settings().refreshLoginItemStatus();
-    m_store->exitGhostMode();
-    panelController()->showAndPin();
-    activateApplication();
-    finishLaunchAfterFirstPaint();
 
     DebugLog::app().info(u"ready open="_s + QString::number(m_store->taskList().openTaskCount()) +
                          u" todayDone="_s + QString::number(m_store->taskList().completedTodayCount()));

@@ -49,11 +49,7 @@ AppServices::AppServices(bool persistent, QObject *owner)
     , m_notifier(createNotifier())
     , m_ai(std::make_unique<OpenRouterTaskSorter>())
     , m_panelHints(PlatformBackends::createPanelWindowHints())
-    , m_hotKeyService(PlatformBackends::createHotKeyService(DebugLog::sink(), owner))
-    , m_modifierMonitor(PlatformBackends::createModifierMonitor(DebugLog::sink(), owner))
-    , m_workspace(PlatformBackends::createWorkspace(DebugLog::sink(), owner))
-    , m_statusItem(PlatformBackends::createStatusTrayItem(DebugLog::sink(), owner))
-    , m_colorScheme(PlatformBackends::createColorSchemeMonitor(owner))
+    , m_owner(owner)
 {
     if (persistent) {
         m_storage = PlatformBackends::createStateStorage();
@@ -95,4 +91,39 @@ FocusStoreServices AppServices::storeServices() const
 Notifier &AppServices::notifier() const
 {
     return *m_notifier;
+}
+
+HotKeyService &AppServices::hotKeyService()
+{
+    if (!m_hotKeyService)
+        m_hotKeyService = PlatformBackends::createHotKeyService(DebugLog::sink(), m_owner);
+    return *m_hotKeyService;
+}
+
+ModifierMonitor *AppServices::modifierMonitor()
+{
+    if (!m_modifierMonitor)
+        m_modifierMonitor = PlatformBackends::createModifierMonitor(DebugLog::sink(), m_owner);
+    return m_modifierMonitor;
+}
+
+Workspace &AppServices::workspace()
+{
+    if (!m_workspace)
+        m_workspace = PlatformBackends::createWorkspace(DebugLog::sink(), m_owner);
+    return *m_workspace;
+}
+
+StatusTrayItem &AppServices::statusItem()
+{
+    if (!m_statusItem)
+        m_statusItem = PlatformBackends::createStatusTrayItem(DebugLog::sink(), m_owner);
+    return *m_statusItem;
+}
+
+ColorSchemeMonitor *AppServices::colorScheme()
+{
+    if (!m_colorScheme)
+        m_colorScheme = PlatformBackends::createColorSchemeMonitor(m_owner);
+    return m_colorScheme;
 }

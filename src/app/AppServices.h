@@ -33,6 +33,10 @@ public:
 
     // Without persistence (the demonstration) the settings file and the keyring are never opened. The
     // window-system services are parented to `owner`; they need the QApplication.
+    //
+    // Those the panel does not draw with (the key grabs, the modifier and window watchers, the status item,
+    // the desktop's colour scheme) are made at their first use: each talks to the display server or the bus
+    // as it starts, and the launch puts the panel on screen before it asks for them.
     AppServices(bool persistent, QObject *owner);
     ~AppServices();
     AppServices(const AppServices &) = delete;
@@ -45,11 +49,11 @@ public:
     SoundPlayer &sound() const { return *m_sound; }
     Notifier &notifier() const;
     PanelWindowHints *panelHints() const { return m_panelHints.get(); }
-    HotKeyService &hotKeyService() const { return *m_hotKeyService; }
-    ModifierMonitor *modifierMonitor() const { return m_modifierMonitor; }
-    Workspace &workspace() const { return *m_workspace; }
-    StatusTrayItem &statusItem() const { return *m_statusItem; }
-    ColorSchemeMonitor *colorScheme() const { return m_colorScheme; }
+    HotKeyService &hotKeyService();
+    ModifierMonitor *modifierMonitor();
+    Workspace &workspace();
+    StatusTrayItem &statusItem();
+    ColorSchemeMonitor *colorScheme();
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<FreedesktopNotifier> m_notifier;
     std::unique_ptr<AITaskClient> m_ai;
     std::unique_ptr<PanelWindowHints> m_panelHints;
+    QObject *m_owner = nullptr;
     HotKeyService *m_hotKeyService = nullptr;
     ModifierMonitor *m_modifierMonitor = nullptr;
     Workspace *m_workspace = nullptr;
