@@ -18,6 +18,13 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 // Large enough for any window class, application id or client list we read.
 constexpr uint32_t maxPropertyWords = 1u << 16;
 
+// Atoms are the server's for its lifetime, and the process talks to one server.
+QHash<QByteArray, xcb_atom_t> &atomCache()
+{
+    static QHash<QByteArray, xcb_atom_t> cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<X11Connection> X11Connection::fromApplication()
@@ -51,7 +58,7 @@ X11Connection::X11Connection(xcb_connection_t *connection, int screenNumber, xcb
 
 xcb_atom_t X11Connection::atom(const char *name) const
 {
-    static QHash<QByteArray, xcb_atom_t> cache;
+    QHash<QByteArray, xcb_atom_t> &cache = atomCache();
     const QByteArray key(name);
     if (auto found = cache.constFind(key); found != cache.cend())
         return *found;
@@ -61,6 +68,22 @@ xcb_atom_t X11Connection::atom(const char *name) const
     if (atom != XCB_ATOM_NONE)
         cache.insert(key, atom);
     return atom;
+}
+
+void X11Connection::internAtoms(const QByteArrayList &names) const
+{
+    QHash<QByteArray, xcb_atom_t> &cache = atomCache();
+    QList<std::pair<QByteArray, xcb_intern_atom_cookie_t>> pending;
+    for (const QByteArray &name : names) {
+        if (!cache.contains(name))
+            pending.append({name, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()),
+                                                  name.constData())});
+    }
+    for (const auto &[name, cookie] : pending) {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+        if (reply && reply->atom != XCB_ATOM_NONE)
+            cache.insert(name, reply->atom);
+    }
 }
 
 QByteArray X11Connection::byteProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -18,6 +19,8 @@ public:
 
     // Interned once per process and name.
     xcb_atom_t atom(const char *name) const;
+    // Interns every name not yet known in one round trip, where atom() would take one each.
+    void internAtoms(const QByteArrayList &names) const;
 
     // The raw bytes of a property of 8-bit format (strings); empty when absent.
     QByteArray byteProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;

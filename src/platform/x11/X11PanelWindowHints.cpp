@@ -38,7 +38,17 @@ constexpr uint32_t kSourceApplication = 1;
 
 X11PanelWindowHints::X11PanelWindowHints(const X11Connection &x11)
     : m_x11(x11)
-{}
+{
+    // Asked for before the panel is shown, where each name on its own would cost a round trip.
+    m_x11.internAtoms({"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE_STICKY",
+                       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_RESTACK_WINDOW",
+                       compositingSelection()});
+}
+
+QByteArray X11PanelWindowHints::compositingSelection() const
+{
+    return "_NET_WM_CM_S" + QByteArray::number(m_x11.screenNumber());
+}
 
 void X11PanelWindowHints::applyPanelHints(quintptr windowId)
 {
@@ -65,14 +75,19 @@ void X11PanelWindowHints::apply(quintptr windowId, bool panel)
     // Before the window manager manages the window the client owns these properties and writes them;
     // afterwards it asks the window manager. Both are sent, because a window being mapped right now may be
     // on either side of that line; a manager ignores requests for windows it does not manage yet.
+    // Both asked at once: one round trip, and the states are dropped unread when the window is managed.
+    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, window);
+    const xcb_get_property_cookie_t statesCookie =
+        xcb_get_property(c, false, window, netWmState, XCB_ATOM_ATOM, 0, 1024);
     const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    if (!attributes || attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        xcb_discard_reply(c, statesCookie.sequence);
     if (!attributes)
         return;
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
         QList<xcb_atom_t> states;
-        const Reply<xcb_get_property_reply_t> current(xcb_get_property_reply(
-            c, xcb_get_property(c, false, window, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        const Reply<xcb_get_property_reply_t> current(xcb_get_property_reply(c, statesCookie, nullptr));
         if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
             const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(current.get()));
             const int count = xcb_get_property_value_length(current.get()) / 4;
@@ -116,7 +131,7 @@ void X11PanelWindowHints::raiseWithoutFocus(quintptr windowId)
 bool X11PanelWindowHints::hasCompositingManager() const
 {
     xcb_connection_t *c = m_x11.connection();
-    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(m_x11.screenNumber());
+    const QByteArray selection = compositingSelection();
     const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, m_x11.atom(selection.constData())), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;

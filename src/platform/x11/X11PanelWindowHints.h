@@ -18,6 +18,7 @@ public:
 
 private:
     void apply(quintptr windowId, bool panel);
+    QByteArray compositingSelection() const;
 
     X11Connection m_x11;
 };
