@@ -5,6 +5,7 @@
 #include "DebugLog.h"
 #include "FreedesktopNotifier.h"
 #include "HotKeyService.h"
+#include "LazyHttpTransport.h"
 #include "LogSink.h"
 #include "LoginItemBackend.h"
 #include "ModifierMonitor.h"
@@ -47,7 +48,7 @@ AppServices::AppServices(bool persistent, QObject *owner)
     , m_loginItems(PlatformBackends::createLoginItems())
     , m_sound(PlatformBackends::createSoundPlayer(&DebugLog::sink()))
     , m_notifier(createNotifier())
-    , m_ai(std::make_unique<OpenRouterTaskSorter>())
+    , m_ai(std::make_unique<OpenRouterTaskSorter>(std::make_unique<LazyHttpTransport>()))
     , m_panelHints(PlatformBackends::createPanelWindowHints())
     , m_owner(owner)
 {

@@ -5,6 +5,7 @@
 #include "CaretBlinkLimiter.h"
 #include "DebugCommand.h"
 #include "DebugLog.h"
+#include "LazyHttpTransport.h"
 #include "OpenRouterAPIKeyProvider.h"
 #include "OpenRouterTaskSorter.h"
 #include "PlatformBackends.h"
@@ -77,7 +78,7 @@ int runAIMode(int argc, char **argv, const DebugCommand &command)
 {
     qInstallMessageHandler(dropQtMessages);
     QCoreApplication application(argc, argv);
-    OpenRouterTaskSorter client;
+    OpenRouterTaskSorter client(std::make_unique<LazyHttpTransport>());
     const KestraneMain::DebugModeResult result =
         command.kind == DebugCommand::Kind::split
             ? KestraneMain::runDebugSplit(client, command.taskTitles.constFirst(), command.mediumGoal)

@@ -6,7 +6,7 @@ AIError::AIError(OpenRouterSorterError error)
     : m_sorterError(error)
 {}
 
-AIError AIError::network(QNetworkReply::NetworkError code, const QString &message)
+AIError AIError::network(int code, const QString &message)
 {
     AIError error;
     error.m_kind = Kind::network;

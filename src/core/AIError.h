@@ -2,13 +2,12 @@
 
 #include "OpenRouterSorterError.h"
 
-#include <QNetworkReply>
 #include <QString>
 #include <optional>
 
-// Why an AI request failed: one of the sorter's own errors, the transport's error as the network stack
-// reported it, or an answer that could not be decoded. Windows turn every failure into fixed texts of their
-// own; only the command-line modes print description().
+// Why an AI request failed: one of the sorter's own errors, the transport's error as it reported it (also
+// a network module that could not be loaded), or an answer that could not be decoded. Windows turn every
+// failure into fixed texts of their own; only the command-line modes print description().
 class AIError
 {
 public:
@@ -19,12 +18,13 @@ public:
     };
 
     AIError(OpenRouterSorterError error); // implicit: every sorter error is an AIError
-    static AIError network(QNetworkReply::NetworkError code, const QString &message);
+    // `code` is the transport's own (QNetworkReply::NetworkError for the network module).
+    static AIError network(int code, const QString &message);
     static AIError decoding(const QString &reason);
 
     Kind kind() const { return m_kind; }
     std::optional<OpenRouterSorterError> sorterError() const;
-    QNetworkReply::NetworkError networkError() const { return m_networkError; }
+    int networkError() const { return m_networkError; }
     // The case name for the sorter's errors, "networkError(...)" or "decodingError(...)" otherwise.
     QString description() const;
 
@@ -35,6 +35,6 @@ private:
 
     Kind m_kind = Kind::sorter;
     OpenRouterSorterError m_sorterError = OpenRouterSorterError::badResponse;
-    QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
+    int m_networkError = 0;
     QString m_detail;
 };

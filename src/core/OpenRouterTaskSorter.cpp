@@ -6,10 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -149,28 +145,17 @@ AIResult<QStringList> stringListMember(const QString &text, QLatin1StringView ke
 }
 
 // A status outside 200-299 is the service's refusal whatever the transport adds to it; only then does a
-// transport error count, and a reply without any status was no HTTP answer at all.
-AIResult<QString> answerText(QNetworkReply *reply, const QByteArray &body, bool tooLarge)
+// transport error count, and an answer without any status was no HTTP answer at all.
+AIResult<QString> answerText(const HttpTransport::Answer &answer)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (tooLarge || (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)))
+    if (answer.tooLarge || (answer.status && (*answer.status < 200 || *answer.status > 299)))
         return OpenRouterSorterError::badResponse;
-    if (reply->error() != QNetworkReply::NoError)
-        return AIError::network(reply->error(), reply->errorString());
-    if (!status.isValid())
+    if (answer.error != HttpTransport::kNoError)
+        return AIError::network(answer.error, answer.errorString);
+    if (!answer.status)
         return OpenRouterSorterError::badResponse;
-    return firstChoiceContent(body);
+    return firstChoiceContent(answer.body);
 }
-
-// The body as it arrives, up to the cap. Qt's own buffer is bounded too, so that a fast sender cannot pile
-// up more than a chunk behind the reader.
-struct AnswerBody
-{
-    QByteArray bytes;
-    bool tooLarge = false;
-};
-
-constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 template<typename T>
 void deliverLater(QObject *context, AITaskClient::Done<T> done, AIResult<T> result)
@@ -210,25 +195,18 @@ QString OpenRouterTaskSorter::defaultModel()
     return u"~anthropic/claude-sonnet-latest"_s;
 }
 
-OpenRouterTaskSorter::OpenRouterTaskSorter(QObject *parent)
-    : OpenRouterTaskSorter(QUrl(kServiceOrigin), parent)
+OpenRouterTaskSorter::OpenRouterTaskSorter(std::unique_ptr<HttpTransport> transport, QObject *parent)
+    : OpenRouterTaskSorter(std::move(transport), QUrl(kServiceOrigin), parent)
 {}
 
-OpenRouterTaskSorter::OpenRouterTaskSorter(const QUrl &serviceOrigin, QObject *parent)
+OpenRouterTaskSorter::OpenRouterTaskSorter(std::unique_ptr<HttpTransport> transport,
+                                           const QUrl &serviceOrigin, QObject *parent)
     : QObject(parent)
+    , m_transport(std::move(transport))
     , m_endpoint(serviceOrigin.resolved(QUrl(kCompletionsPath)))
 {}
 
-QNetworkAccessManager &OpenRouterTaskSorter::network()
-{
-    // Made at the first request: most runs never send one, and the manager brings up the network stack.
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        // The bearer key must never follow a redirect to another host.
-        m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    }
-    return *m_network;
-}
+OpenRouterTaskSorter::~OpenRouterTaskSorter() = default;
 
 void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &model,
                                 const QString &systemMessage, const QString &userMessage, double temperature,
@@ -240,49 +218,18 @@ void OpenRouterTaskSorter::send(const QString &apiKeyOverride, const QString &mo
         return;
     }
 
-    QNetworkRequest request(m_endpoint);
-    request.setTransferTimeout(kRequestTimeoutMilliseconds);
-    request.setRawHeader("Authorization", "Bearer " + key.value().toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    request.setRawHeader("X-OpenRouter-Title", "Kestrane");
-
-    QNetworkReply *reply =
-        network().post(request, requestBody(model, systemMessage, userMessage, temperature));
-    reply->setReadBufferSize(kReadBufferBytes);
-    auto body = std::make_shared<AnswerBody>();
-    const auto refuse = [reply, body] {
-        body->tooLarge = true;
-        body->bytes = QByteArray();
-        reply->abort();
+    HttpTransport::Request request;
+    request.url = m_endpoint;
+    request.headers = {
+        {"Authorization", "Bearer " + key.value().toUtf8()},
+        {"Content-Type", "application/json"},
+        {"X-OpenRouter-Title", "Kestrane"},
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, refuse] {
-        bool known = false;
-        const qlonglong announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced > kMaximumAnswerBytes && !body->tooLarge)
-            refuse();
-    });
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body, refuse] {
-        if (body->tooLarge)
-            return;
-        const QByteArray chunk = reply->read(kMaximumAnswerBytes - body->bytes.size() + 1);
-        if (body->bytes.size() + chunk.size() > kMaximumAnswerBytes)
-            return refuse();
-        body->bytes += chunk;
-    });
-    // A flag rather than a QPointer: the abort below finishes the reply while `context` is being destroyed.
-    auto wanted = std::make_shared<bool>(true);
-    QObject::connect(context, &QObject::destroyed, reply, [reply, wanted] {
-        *wanted = false;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, wanted, body, done = std::move(done)] {
-        reply->deleteLater();
-        if (!*wanted)
-            return;
-        if (!body->tooLarge)
-            body->bytes += reply->read(kMaximumAnswerBytes - body->bytes.size() + 1);
-        const bool tooLarge = body->tooLarge || body->bytes.size() > kMaximumAnswerBytes;
-        done(answerText(reply, tooLarge ? QByteArray() : body->bytes, tooLarge));
+    request.body = requestBody(model, systemMessage, userMessage, temperature);
+    request.maximumAnswerBytes = kMaximumAnswerBytes;
+    request.transferTimeoutMilliseconds = kRequestTimeoutMilliseconds;
+    m_transport->post(request, context, [done = std::move(done)](const HttpTransport::Answer &answer) {
+        done(answerText(answer));
     });
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "AITaskClient.h"
+#include "HttpTransport.h"
 
 #include <QObject>
 #include <QUrl>
-
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+#include <memory>
 
 // The client of OpenRouter's chat-completions service: one POST per call, no retry, no cache, no logging.
-// The HTTP exchange runs on the network stack's own thread; callbacks come back on the thread of the
-// caller's context object. The key is resolved per call and goes only into the Authorization header of a
-// request to the fixed service origin (redirects are followed only within that origin).
+// The HTTP exchange is the transport's; callbacks come back on the thread of the caller's context object.
+// The key is resolved per call and goes only into the Authorization header of a request to the fixed
+// service origin (the transport follows redirects only within that origin).
 class OpenRouterTaskSorter : public QObject, public AITaskClient
 {
     Q_OBJECT
@@ -32,10 +30,12 @@ public:
     static AIResult<QList<QUuid>> orderedIDs(const QString &text);
     static AIResult<QStringList> subtasks(const QString &text);
 
-    explicit OpenRouterTaskSorter(QObject *parent = nullptr);
+    explicit OpenRouterTaskSorter(std::unique_ptr<HttpTransport> transport, QObject *parent = nullptr);
     // For tests: the scheme, host and port of a local stand-in for the service. Nothing a user can set
     // reaches this constructor.
-    OpenRouterTaskSorter(const QUrl &serviceOrigin, QObject *parent);
+    OpenRouterTaskSorter(std::unique_ptr<HttpTransport> transport, const QUrl &serviceOrigin,
+                         QObject *parent);
+    ~OpenRouterTaskSorter() override;
 
     void prioritizedTaskIDs(const TaskList &tasks, const std::optional<QUuid> &activeTaskID,
                             const QString &mediumGoal, const QString &apiKeyOverride, const QString &model,
@@ -51,8 +51,7 @@ private:
     // Resolves the key, posts the body and hands the first choice's text (or the failure) to `done`.
     void send(const QString &apiKeyOverride, const QString &model, const QString &systemMessage,
               const QString &userMessage, double temperature, QObject *context, Done<QString> done);
-    QNetworkAccessManager &network();
 
+    std::unique_ptr<HttpTransport> m_transport;
     QUrl m_endpoint;
-    QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "DebugCommand.h"
 #include "FakeOpenRouterServer.h"
 #include "KestraneMain.h"
+#include "NetworkHttpTransport.h"
 #include "OpenRouterTaskSorter.h"
 #include "TestEnvironment.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -168,7 +170,7 @@ void TestDebugCommand::aiModes()
         response.status = status;
         return response;
     });
-    OpenRouterTaskSorter client(server.origin(), nullptr);
+    OpenRouterTaskSorter client(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
 
     const KestraneMain::DebugModeResult result =
         titles.size() == 1 ? KestraneMain::runDebugSplit(client, titles.constFirst(), goal)

@@ -1,5 +1,6 @@
 #include "FakeOpenRouterServer.h"
 #include "JsonValues.h"
+#include "NetworkHttpTransport.h"
 #include "OpenRouterTaskSorter.h"
 #include "TestEnvironment.h"
 
@@ -184,7 +185,7 @@ void TestOpenRouterTaskSorter::requests()
 
     FakeOpenRouterServer server;
     server.setResponse(FakeOpenRouterServer::answer(u"{}"_s));
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
     run(sorter, operation, u"  sk-test \n"_s, goal, withNow ? std::optional<QUuid>(kSecond) : std::nullopt,
         withTasks ? twoTasks() : TaskList{}, model);
 
@@ -273,7 +274,7 @@ void TestOpenRouterTaskSorter::answers()
 
     FakeOpenRouterServer server;
     server.setResponse({status, body, {}, false});
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
     QTEST(run(sorter, operation), "expected");
     QCOMPARE(server.requests().size(), 1);
 }
@@ -302,7 +303,7 @@ void TestOpenRouterTaskSorter::answerSizeIsCapped()
     response.unannounced = unannounced;
     FakeOpenRouterServer server;
     server.setResponse(response);
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
     QTEST(run(sorter, u"chat"_s), "expected");
 }
 
@@ -312,14 +313,14 @@ void TestOpenRouterTaskSorter::transportFailures()
     FakeOpenRouterServer::Response halfAnswer = FakeOpenRouterServer::answer(u"a long enough answer text"_s);
     halfAnswer.closeMidAnswer = true;
     server.setResponse(halfAnswer);
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
     QVERIFY(run(sorter, u"chat"_s).startsWith("error:networkError("_L1));
 
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     const QUrl nobody(u"http://127.0.0.1:"_s + QString::number(closed.serverPort()));
     closed.close();
-    OpenRouterTaskSorter unreachable(nobody, nullptr);
+    OpenRouterTaskSorter unreachable(std::make_unique<NetworkHttpTransport>(), nobody, nullptr);
     QVERIFY(run(unreachable, u"priority"_s).startsWith("error:networkError("_L1));
 }
 
@@ -339,7 +340,7 @@ void TestOpenRouterTaskSorter::missingKeySendsNothing()
     QFETCH(QString, operation);
 
     FakeOpenRouterServer server;
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
     QCOMPARE(run(sorter, operation, keyOverride), u"error:missingAPIKey"_s);
     QTest::qWait(0);
     QCOMPARE(server.connectionCount(), 0);
@@ -351,7 +352,7 @@ void TestOpenRouterTaskSorter::redirectsStayOnTheOrigin()
     elsewhere.setResponse(FakeOpenRouterServer::answer(u"{}"_s));
     FakeOpenRouterServer server;
     server.setResponse({307, {}, elsewhere.origin().toEncoded() + "/api/v1/chat/completions", false});
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
 
     QVERIFY(run(sorter, u"chat"_s).startsWith("error:"_L1));
     QCOMPARE(server.requests().size(), 1);
@@ -362,7 +363,7 @@ void TestOpenRouterTaskSorter::goneContextHearsNothing()
 {
     FakeOpenRouterServer server;
     server.setResponse(FakeOpenRouterServer::answer(u"late"_s));
-    OpenRouterTaskSorter sorter(server.origin(), nullptr);
+    OpenRouterTaskSorter sorter(std::make_unique<NetworkHttpTransport>(), server.origin(), nullptr);
 
     bool answered = false;
     auto context = std::make_unique<QObject>();

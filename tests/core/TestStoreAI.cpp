@@ -11,6 +11,7 @@
 #include "TaskListState.h"
 #include "TestEnvironment.h"
 
+#include <QNetworkReply>
 #include <QTest>
 #include <memory>
 
