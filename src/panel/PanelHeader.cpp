@@ -54,7 +54,7 @@ PanelHeader::PanelHeader(QWidget *parent)
     texts->setSpacing(1);
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(6);
-    m_phaseMark = plainLabel(PanelFonts::system(14), PanelTheme::primary(), this);
+    m_phaseMark = plainLabel(PanelFonts::withEmoji(PanelFonts::system(14)), PanelTheme::primary(), this);
     m_phaseMark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_phaseMark->setFixedWidth(20);
     m_remaining = new TabularLabel(this);

@@ -33,6 +33,14 @@ QStringList families()
 
 namespace PanelFonts {
 
+QFont withEmoji(QFont font)
+{
+    static const bool installed = QFontDatabase::hasFamily(u"Noto Color Emoji"_s);
+    if (installed)
+        font.setFamilies(font.families() << u"Noto Color Emoji"_s);
+    return font;
+}
+
 QFont system(qreal pixels, QFont::Weight weight)
 {
     QFont font;

@@ -11,6 +11,11 @@ QFont system(qreal pixels, QFont::Weight weight = QFont::Normal);
 // digits are tabular, which keeps the countdown from jittering.
 QFont rounded(qreal pixels, QFont::Weight weight = QFont::Normal);
 
+// `font` for text that is mostly emoji (the countdown's tomato and cup): the desktop's colour emoji face
+// follows the panel's own, where Qt would otherwise try every fallback face of fontconfig's list in turn
+// for each of them.
+QFont withEmoji(QFont font);
+
 QFont caption(QFont::Weight weight = QFont::Normal);
 QFont caption2(QFont::Weight weight = QFont::Normal);
 QFont headline();
