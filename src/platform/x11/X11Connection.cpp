@@ -58,16 +58,12 @@ X11Connection::X11Connection(xcb_connection_t *connection, int screenNumber, xcb
 
 xcb_atom_t X11Connection::atom(const char *name) const
 {
-    QHash<QByteArray, xcb_atom_t> &cache = atomCache();
     const QByteArray key(name);
-    if (auto found = cache.constFind(key); found != cache.cend())
+    const QHash<QByteArray, xcb_atom_t> &cache = atomCache();
+    if (const auto found = cache.constFind(key); found != cache.cend())
         return *found;
-    const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), key.constData());
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    if (atom != XCB_ATOM_NONE)
-        cache.insert(key, atom);
-    return atom;
+    internAtoms({key});
+    return cache.value(key, XCB_ATOM_NONE);
 }
 
 void X11Connection::internAtoms(const QByteArrayList &names) const
