@@ -41,8 +41,11 @@ until_true has_panel || fail "the panel was not mapped"
 win=$(panel_window)
 xprop -id "$win" WM_NAME | grep -qF '"Kestrane"' || fail "WM_NAME is not Kestrane"
 wait_active "$win"
-# The network stack is loaded with the first AI request, not at start.
-! grep -q libQt6Network "/proc/${pids[-1]}/maps" || fail "the panel started with QtNetwork loaded"
+# The network stack is loaded with the first AI request, not at start. The widgets' library shows that the
+# maps read are the panel's own.
+maps=$(cat "/proc/${pids[-1]}/maps") || fail "the panel's memory maps could not be read"
+grep -q libQt6Widgets <<<"$maps" || fail "the maps read are not the panel's"
+! grep -q libQt6Network <<<"$maps" || fail "the panel started with QtNetwork loaded"
 
 # The show/hide hot key toggles the panel; shown again, it is the active window again.
 xdotool key --clearmodifiers ctrl+alt+super+p
